@@ -1,0 +1,28 @@
+# The two commands of the README: `make run` and `make test`. Both install what
+# is missing first, so they work on a fresh Debian 12 machine.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: deps configure build test run clean
+
+deps:
+	./scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+run: build
+	@if [ -x $(BUILD_DIR)/bin/orvane ]; then \
+	  exec $(BUILD_DIR)/bin/orvane; \
+	else \
+	  $(BUILD_DIR)/bin/orvane-engine || true; \
+	fi
+
+clean:
+	rm -rf $(BUILD_DIR)
