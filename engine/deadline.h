@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+
+namespace orvane::engine {
+
+/// The point in time after which a run's git commands and folder walk stop.
+/// A run uses one deadline for everything, except the abort of a failed rebase,
+/// which gets a fresh one of its own.
+struct Deadline {
+  std::chrono::steady_clock::time_point at;
+
+  static Deadline after(std::chrono::steady_clock::duration span) {
+    return Deadline{std::chrono::steady_clock::now() + span};
+  }
+  bool expired() const { return std::chrono::steady_clock::now() >= at; }
+};
+
+/// The cause text of every failure that the deadline produced.
+inline constexpr const char* kDeadlineExceeded = "context deadline exceeded";
+
+}  // namespace orvane::engine
