@@ -1,0 +1,52 @@
+#pragma once
+
+// The state of one run, built by the command line and passed to every step.
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/config.h"
+#include "engine/deadline.h"
+#include "engine/error.h"
+#include "engine/git_runner.h"
+#include "engine/safety_settings.h"
+
+namespace orvane::engine {
+
+/// The deadline of a whole run.
+inline constexpr std::chrono::seconds kRunDeadline{120};
+
+struct Engine {
+  Deadline ctx;
+  Config config;
+  std::set<std::string> production;                // repository identities
+  std::map<std::string, SafetySettings> policies;  // keyed by repository identity
+  bool approvePublish = false;
+  std::string discardToken;
+  std::string pruneToken;
+  bool autoCleanup = false;  // "--auto"
+
+  GitRunner* runner = nullptr;  // owned by the caller, outlives the run
+
+  /// git in `dir` under the run's deadline.
+  Result<std::string> git(const std::string& dir, const std::vector<std::string>& args) const;
+
+  /// The repository identity: the canonical absolute git common directory.
+  Result<std::string> common(const std::string& dir) const;
+
+  /// The non-bare worktree paths of the repository at `dir`, in git's order, as git prints them.
+  Result<std::vector<std::string>> worktrees(const std::string& dir) const;
+
+  /// Reads the configuration file strictly, checks it and resolves its repositories.
+  MaybeError loadConfig(const std::string& path);
+
+  /// Checks every switch value and indexes the overrides by repository identity.
+  MaybeError loadPolicies();
+
+  /// The effective settings of the repository that holds `path`.
+  Result<SafetySettings> policy(const std::string& path) const;
+};
+
+}  // namespace orvane::engine
