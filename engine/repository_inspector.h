@@ -1,0 +1,45 @@
+#pragma once
+
+// The branch inspection of one whole repository, behind one small interface so
+// that the way its git calls are made can change without touching the scan.
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/report.h"
+
+namespace orvane::engine {
+
+/// What the scan knows of one repository before its branches are read.
+struct RepositoryUnit {
+  std::string foundPath;                   // the folder where the walk found it
+  Repository shared;                       // the fields every entry of the repository carries
+  std::vector<std::string> worktreePaths;  // canonical, present, not yet reported, in git's order
+  bool listBranches = false;               // git listed at least one worktree
+};
+
+struct RepositoryInspection {
+  /// One entry per worktree, in order, then one per local branch checked out nowhere.
+  std::vector<Repository> entries;
+  /// Why the branches checked out nowhere could not be listed (reported against foundPath).
+  MaybeError branchListError;
+};
+
+class RepositoryInspector {
+ public:
+  virtual ~RepositoryInspector() = default;
+  virtual RepositoryInspection inspectRepository(const RepositoryUnit& unit) = 0;
+};
+
+/// Inspects each worktree and branch with its own git commands.
+class GitRepositoryInspector : public RepositoryInspector {
+ public:
+  explicit GitRepositoryInspector(const Engine& engine) : engine_(engine) {}
+  RepositoryInspection inspectRepository(const RepositoryUnit& unit) override;
+
+ private:
+  const Engine& engine_;
+};
+
+}  // namespace orvane::engine

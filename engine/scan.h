@@ -1,0 +1,19 @@
+#pragma once
+
+// The scan: every local branch under the watched folders, inspected through git.
+
+#include "engine/engine.h"
+#include "engine/report.h"
+
+namespace orvane::engine {
+
+class RepositoryInspector;
+
+/// Walks the watched folders and inspects every repository found. Never fails:
+/// problems become the report's errors and warnings or an entry's error text.
+Report scan(const Engine& engine);
+
+/// The same, with each repository's branches inspected by `inspector`.
+Report scan(const Engine& engine, RepositoryInspector& inspector);
+
+}  // namespace orvane::engine
