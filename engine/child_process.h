@@ -1,0 +1,44 @@
+#pragma once
+
+// One child process run to completion under a deadline: started with
+// posix_spawn in its own process group, standard input the null device,
+// standard output and standard error collected through two pipes.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/deadline.h"
+
+namespace orvane::engine {
+
+struct ChildRequest {
+  std::string program;            // absolute path; PATH is not searched
+  std::vector<std::string> args;  // after the program name
+  std::string dir;                // working folder; empty keeps the engine's
+  std::vector<std::string> environment;
+};
+
+struct ChildOutcome {
+  bool started = false;
+  std::string startError;  // why it did not start, when !started
+  bool exited = false;     // reaped; false only when it outlived the cut-off
+  int waitStatus = 0;      // as waitpid reports it, when exited
+  bool killed = false;     // the deadline passed and its group was killed
+  std::string out;
+  std::string err;
+
+  bool succeeded() const;
+  /// "exit status N", "signal: NAME" or the start error.
+  std::string processError() const;
+};
+
+/// How long the output is still awaited after the group was killed.
+inline constexpr std::chrono::seconds kKillGrace{2};
+
+/// Runs the child until it exits or the deadline passes, then kills its whole
+/// process group. Once the child itself has exited only output already in the
+/// pipes is read: a descendant that still holds them open is not waited for.
+ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline);
+
+}  // namespace orvane::engine

@@ -1,0 +1,104 @@
+#include "engine/process_git_runner.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/child_process.h"
+
+namespace orvane::engine {
+
+const std::vector<std::string> kGitLocationVariables{
+    "GIT_DIR",        "GIT_NAMESPACE",        "GIT_WORK_TREE",
+    "GIT_COMMON_DIR", "GIT_INDEX_FILE",       "GIT_OBJECT_DIRECTORY",
+    "GIT_ALTERNATE_OBJECT_DIRECTORIES",
+};
+
+namespace {
+
+std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+bool isLocationVariable(const std::string& name) {
+  return std::find(kGitLocationVariables.begin(), kGitLocationVariables.end(), name) !=
+         kGitLocationVariables.end();
+}
+
+std::string valueOf(const std::vector<std::string>& environment, const std::string& name) {
+  for (auto entry = environment.rbegin(); entry != environment.rend(); ++entry) {
+    if (nameOf(*entry) == name && entry->size() > name.size()) return entry->substr(name.size() + 1);
+  }
+  return "";
+}
+
+bool executableFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::eaccess(path.c_str(), X_OK) == 0;
+}
+
+std::string trimmed(const std::string& text) {
+  const char* space = " \t\n\r\f\v";
+  const std::size_t first = text.find_first_not_of(space);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> gitEnvironment(const std::vector<std::string>& inherited) {
+  std::vector<std::string> all;
+  for (const std::string& entry : inherited) {
+    if (!isLocationVariable(nameOf(entry))) all.push_back(entry);
+  }
+  all.push_back("GIT_TERMINAL_PROMPT=0");
+  all.push_back("GIT_OPTIONAL_LOCKS=0");
+
+  // Keep each name once, where it last occurs.
+  std::vector<std::string> kept;
+  std::set<std::string> seen;
+  for (auto entry = all.rbegin(); entry != all.rend(); ++entry) {
+    if (seen.insert(nameOf(*entry)).second) kept.push_back(*entry);
+  }
+  std::reverse(kept.begin(), kept.end());
+  return kept;
+}
+
+Result<std::string> findGit(const std::string& pathValue) {
+  std::size_t at = 0;
+  while (at <= pathValue.size()) {
+    std::size_t end = pathValue.find(':', at);
+    if (end == std::string::npos) end = pathValue.size();
+    const std::string folder = pathValue.substr(at, end - at);
+    at = end + 1;
+    if (folder.empty() || folder[0] != '/') continue;
+    const std::string candidate = folder + (folder.back() == '/' ? "git" : "/git");
+    if (executableFile(candidate)) return candidate;
+  }
+  return Error{"exec: \"git\": executable file not found in $PATH"};
+}
+
+ProcessGitRunner::ProcessGitRunner(std::vector<std::string> environment)
+    : environment_(gitEnvironment(environment)) {}
+
+Result<std::string> ProcessGitRunner::run(const Deadline& deadline, const std::string& dir,
+                                          const std::vector<std::string>& args) {
+  const Error timedOut{std::string("git timed out: ") + kDeadlineExceeded,
+                       ErrorKind::DeadlineExceeded};
+  if (deadline.expired()) return timedOut;
+  if (!git_) git_ = findGit(valueOf(environment_, "PATH"));
+  if (!git_->ok()) return wrapError("git", git_->error());
+
+  ChildOutcome outcome = runChild(ChildRequest{git_->value(), args, dir, environment_}, deadline);
+  if (outcome.succeeded()) {
+    if (!outcome.out.empty() && outcome.out.back() == '\n') outcome.out.pop_back();
+    return std::move(outcome.out);
+  }
+  if (deadline.expired()) return timedOut;
+  const std::string text = trimmed(outcome.out + outcome.err);
+  if (!text.empty()) return Error{text};
+  return Error{"git: " + outcome.processError()};
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,40 @@
+#pragma once
+
+// The GitRunner that starts the user's installed git.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/git_runner.h"
+
+namespace orvane::engine {
+
+/// The names of the inherited variables that would point git elsewhere than
+/// the folder it is given.
+extern const std::vector<std::string> kGitLocationVariables;
+
+/// The environment git runs with: `inherited` without the git location
+/// variables, with GIT_TERMINAL_PROMPT=0 and GIT_OPTIONAL_LOCKS=0 added, and
+/// each name kept once, at its last occurrence, with its last value.
+std::vector<std::string> gitEnvironment(const std::vector<std::string>& inherited);
+
+/// The first executable file named "git" in an absolute entry of `pathValue`;
+/// relative and empty entries are skipped, so git is never taken from the
+/// folder a command runs in.
+Result<std::string> findGit(const std::string& pathValue);
+
+class ProcessGitRunner : public GitRunner {
+ public:
+  /// `environment` is the engine's own, as "NAME=value" entries in order.
+  explicit ProcessGitRunner(std::vector<std::string> environment);
+
+  Result<std::string> run(const Deadline& deadline, const std::string& dir,
+                          const std::vector<std::string>& args) override;
+
+ private:
+  std::vector<std::string> environment_;
+  std::optional<Result<std::string>> git_;  // looked up at the first run only
+};
+
+}  // namespace orvane::engine

@@ -1,0 +1,22 @@
+#include "engine/system_error.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace orvane::engine {
+
+std::string errnoText(int errnum) {
+  std::string text = std::strerror(errnum);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+Error systemError(const std::string& operation, const std::string& path, int errnum) {
+  ErrorKind kind = ErrorKind::General;
+  if (errnum == ENOENT) kind = ErrorKind::NotExist;
+  if (errnum == EACCES || errnum == EPERM) kind = ErrorKind::PermissionDenied;
+  return Error{operation + " " + path + ": " + errnoText(errnum), kind};
+}
+
+}  // namespace orvane::engine

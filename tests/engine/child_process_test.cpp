@@ -1,0 +1,105 @@
+#include "engine/child_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <thread>
+
+#include "tests/engine/git_fixture.h"
+
+namespace orvane::engine {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ChildProcessTest : public testing::GitFixture {
+ protected:
+  ChildOutcome sh(const std::string& script, std::chrono::milliseconds limit = 60s) {
+    return runChild(ChildRequest{"/bin/sh", {"-c", script}, root, environment()},
+                    Deadline::after(limit));
+  }
+};
+
+bool processGone(pid_t pid) {
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string ignored, state;
+    if (!(stat >> ignored >> ignored >> state) || state == "Z") return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+TEST_F(ChildProcessTest, CollectsOutputStatusAndFolder) {
+  const ChildOutcome outcome = sh("pwd; echo oops >&2; cat; exit 3");
+  EXPECT_TRUE(outcome.started && outcome.exited);
+  EXPECT_FALSE(outcome.killed);
+  EXPECT_EQ(outcome.out, root + "\n");  // cat read the null device
+  EXPECT_EQ(outcome.err, "oops\n");
+  EXPECT_FALSE(outcome.succeeded());
+  EXPECT_EQ(outcome.processError(), "exit status 3");
+  EXPECT_EQ(sh("kill -TERM $$").processError(), "signal: terminated");
+}
+
+TEST_F(ChildProcessTest, PassesEnvironmentAndArgumentsAsGiven) {
+  const ChildOutcome outcome = runChild(
+      ChildRequest{"/usr/bin/env", {"-0"}, root, {"ONE=1", "TWO=$(two) x"}}, Deadline::after(60s));
+  EXPECT_EQ(outcome.out, std::string("ONE=1\0TWO=$(two) x\0", 19));
+}
+
+TEST_F(ChildProcessTest, RunsInOwnGroupWithDefaultSignals) {
+  struct sigaction previous {};
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  const ChildOutcome outcome = sh("cut -d' ' -f1,5 /proc/$$/stat; grep SigIgn /proc/self/status");
+  sigaction(SIGPIPE, &previous, nullptr);
+
+  std::istringstream lines(outcome.out);
+  std::string pid, group, label;
+  unsigned long long ignored = 0;
+  lines >> pid >> group >> label >> std::hex >> ignored;
+  EXPECT_EQ(pid, group);
+  EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << outcome.out;
+}
+
+TEST_F(ChildProcessTest, DeadlineKillsTheWholeGroup) {
+  const ChildOutcome outcome = sh("sleep 60 & echo $! > grandchild; echo started; wait", 300ms);
+  EXPECT_TRUE(outcome.killed);
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.out, "started\n");
+  std::ifstream file(path("grandchild"));
+  pid_t grandchild = 0;
+  ASSERT_TRUE(file >> grandchild);
+  EXPECT_TRUE(processGone(grandchild));
+}
+
+TEST_F(ChildProcessTest, DoesNotWaitForDescendantsHoldingThePipes) {
+  // The background sleep keeps both pipes open after the shell has exited.
+  const ChildOutcome outcome = sh("sleep 30 & echo $! > grandchild; echo done; echo warn >&2", 20s);
+  EXPECT_FALSE(outcome.killed);
+  EXPECT_TRUE(outcome.succeeded());
+  EXPECT_EQ(outcome.out, "done\n");
+  EXPECT_EQ(outcome.err, "warn\n");
+  std::ifstream file(path("grandchild"));
+  pid_t grandchild = 0;
+  if (file >> grandchild) ::kill(grandchild, SIGKILL);
+}
+
+TEST_F(ChildProcessTest, ReportsWhyItDidNotStart) {
+  const ChildOutcome missing =
+      runChild(ChildRequest{path("no-such-program"), {}, root, {}}, Deadline::after(60s));
+  EXPECT_FALSE(missing.started);
+  EXPECT_EQ(missing.processError(),
+            "fork/exec " + path("no-such-program") + ": no such file or directory");
+
+  const ChildOutcome badFolder =
+      runChild(ChildRequest{"/bin/true", {}, path("gone"), {}}, Deadline::after(60s));
+  EXPECT_FALSE(badFolder.started);
+  EXPECT_EQ(badFolder.processError(), "chdir " + path("gone") + ": no such file or directory");
+}
+
+}  // namespace
+}  // namespace orvane::engine
