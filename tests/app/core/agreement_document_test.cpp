@@ -2,6 +2,8 @@
 
 #include "app/core/engine_failure.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace orvane {
@@ -138,6 +140,15 @@ TEST(AgreementDocumentTest, BlankTextGivesOnlyTheDateParagraph) {
   AgreementDocument document(QStringLiteral(" \n\t\n\r\n\u3000\nLast updated: 1 June 2025\n\n"));
   EXPECT_EQ(document.blocks(),
             (QList<AgreementBlock>{{Kind::paragraph(), "Last updated: 1 June 2025"}}));
+}
+
+TEST(AgreementDocumentTest, ShippedAgreementIsValid) {
+  QFile file(QStringLiteral(":/EULA.md"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  AgreementDocument document(QString::fromUtf8(file.readAll()));
+  EXPECT_FALSE(document.lastUpdated().isEmpty());
+  ASSERT_FALSE(document.blocks().isEmpty());
+  EXPECT_EQ(document.blocks().front().kind, Kind::heading(1));
 }
 
 }  // namespace
