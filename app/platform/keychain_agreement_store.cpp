@@ -22,7 +22,9 @@ QKeychain::Error run(QKeychain::Job& job) {
   QEventLoop loop;
   QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
   job.start();
-  loop.exec();
+  // User input waits until the keyring answers, so that no click can start
+  // a second acceptance while this one is under way.
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
   return job.error();
 }
 
