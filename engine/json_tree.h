@@ -1,0 +1,36 @@
+#pragma once
+
+// A parsed JSON value that keeps every object member in document order,
+// duplicates included, so that a reader can let the later one win.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvane::engine {
+
+struct JsonNode {
+  enum class Type { Null, Boolean, Integer, Unsigned, Float, String, Array, Object };
+
+  Type type = Type::Null;
+  bool boolean = false;
+  std::int64_t integer = 0;
+  std::uint64_t unsignedInteger = 0;
+  std::string text;  // a string's value, or a fraction's digits as written
+  std::vector<JsonNode> items;
+  std::vector<std::pair<std::string, JsonNode>> members;
+};
+
+struct JsonParse {
+  JsonNode value;          // the first value of the input, when complete
+  bool complete = false;   // the first value ended before any failure
+  std::string error;       // the parser's message; empty when the whole input was one value
+};
+
+/// Parses `input`, which must hold one JSON value and white space only.
+/// A failure after the first value still hands that value back.
+JsonParse parseJson(std::string_view input);
+
+}  // namespace orvane::engine

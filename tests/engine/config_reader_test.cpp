@@ -1,0 +1,105 @@
+#include "engine/config_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::engine {
+namespace {
+
+TEST(ReadConfig, RefusesWhatItDoesNotFullyUnderstand) {
+  const struct {
+    std::string file;
+    std::string error;
+  } cases[] = {
+      {"", "read config: parse error at line 1, column 1: syntax error while parsing value - "
+           "unexpected end of input; expected '[', '{', or a literal"},
+      {" \n", "read config: parse error at line 2, column 1: syntax error while parsing value - "
+              "unexpected end of input; expected '[', '{', or a literal"},
+      {"{\"watched_folders\": [", "read config: parse error at line 1, column 22: syntax error while "
+                                  "parsing value - unexpected end of input; expected '[', '{', or a literal"},
+      {"\xEF\xBB\xBF{}", "read config: byte-order mark before the JSON object"},
+      {"null", "read config: the configuration must be a JSON object"},
+      {"[]", "read config: the configuration must be a JSON object"},
+      {R"({"bogus": 1})", R"(read config: unknown key "bogus" in the configuration)"},
+      {R"({"safety_defaults": {"push_existng": true}})",
+       R"(read config: unknown key "push_existng" in safety_defaults)"},
+      {R"({"repo_safety": {"/r": {"colour": "red"}}})",
+       R"(read config: unknown key "colour" in repo_safety "/r")"},
+      {R"({"repo_safety": []})", "read config: repo_safety must be an object"},
+      {R"({"safety_defaults": {"push_tags": "yes"}})",
+       "read config: safety_defaults.push_tags must be true or false"},
+      {R"({"repo_safety": {"/r": {"publish": 1}}})",
+       R"(read config: repo_safety "/r".publish must be a text)"},
+      {R"({"watched_folders": "/a"})", "read config: watched_folders must be a list of texts"},
+      {R"({"excluded_repos": [1]})", "read config: excluded_repos entry must be a text"},
+      {R"({"interval_seconds": 1.5})", "read config: interval_seconds must be a whole number"},
+      {R"({"interval_seconds": "60"})", "read config: interval_seconds must be a whole number"},
+      {R"({"interval_seconds": 9223372036854775808})", "read config: interval_seconds is out of range"},
+      // The first value's own faults come before what follows it.
+      {R"({"bogus": 1} {})", R"(read config: unknown key "bogus" in the configuration)"},
+      {"{} {}", "config must contain one JSON object"},
+      {"{}\n[]", "config must contain one JSON object"},
+      {"{} trailing", "config must contain one JSON object"},
+      {"{}}", "config must contain one JSON object"},
+  };
+  for (const auto& c : cases) {
+    const Result<Config> result = readConfig(c.file);
+    ASSERT_FALSE(result.ok()) << c.file;
+    EXPECT_EQ(result.error().message, c.error) << c.file;
+  }
+}
+
+TEST(ReadConfig, DecodesEveryKey) {
+  const Result<Config> result = readConfig(R"({
+    "excluded_repos": ["/x"], "watched_folders": ["/w1", "/w2"], "production_repos": null,
+    "interval_seconds": 30, "repository_order": ["/b", "/a"],
+    "safety_defaults": {"push_existing": false, "publish": "always", "cleanup": null,
+                        "discard_worktree": true},
+    "repo_safety": {"/r": {"pull_rebase": true, "cleanup": "off"}, "/s": null}
+  }  )" "\n");
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  const Config& config = *result;
+  EXPECT_EQ(config.ExcludedRepos, std::vector<std::string>{"/x"});
+  EXPECT_EQ(config.WatchedFolders, (std::vector<std::string>{"/w1", "/w2"}));
+  EXPECT_TRUE(config.ProductionRepos.empty());
+  EXPECT_EQ(config.IntervalSeconds, 30);
+  EXPECT_EQ(config.RepositoryOrder, (std::vector<std::string>{"/b", "/a"}));
+  SafetySettings defaults;
+  defaults.PushExisting = false;
+  defaults.Publish = "always";
+  defaults.DiscardWorktree = true;
+  EXPECT_EQ(config.SafetyDefaults, defaults);
+  SafetySettings own;
+  own.PullRebase = true;
+  own.Cleanup = "off";
+  EXPECT_EQ(config.RepoSafety, (std::map<std::string, SafetySettings>{{"/r", own}, {"/s", {}}}));
+}
+
+TEST(ReadConfig, MatchesKeysRegardlessOfCaseAndLetsTheLaterWin) {
+  const Result<Config> result = readConfig(R"({
+    "watched_folders": ["/first"], "Watched_Folders": ["/second"],
+    "INTERVAL_SECONDS": 5, "interval_seconds": 7,
+    "safety_defaults": {"Push_Tags": true}, "safety_defaults": {"pull_ff": false}
+  })");
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(result->WatchedFolders, std::vector<std::string>{"/second"});
+  EXPECT_EQ(result->IntervalSeconds, 7);
+  // A repeated object is read into the same record, as each key is met.
+  EXPECT_EQ(result->SafetyDefaults.PushTags, true);
+  EXPECT_EQ(result->SafetyDefaults.PullFF, false);
+}
+
+TEST(ReadConfig, LooksNoFurtherThanTheLimit) {
+  std::string file = "{}";
+  file.resize(2 * kConfigLimit, ' ');
+  file.replace(kConfigLimit + 10, 5, "{} {}");  // beyond the limit: never read
+  EXPECT_TRUE(readConfig(file).ok());
+
+  std::string cut = R"({"repository_order": [")";
+  cut.resize(kConfigLimit + 10, 'a');
+  cut += "\"]}";
+  EXPECT_EQ(readConfig(cut).error().message.substr(0, 50),
+            "read config: parse error at line 1, column 1048577");
+}
+
+}  // namespace
+}  // namespace orvane::engine
