@@ -1,0 +1,89 @@
+#include "engine/folder_entries.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace orvane::engine {
+
+Error fileError(std::string_view operation, const std::string& path, int errorNumber) {
+  std::string reason = std::strerror(errorNumber);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  ErrorKind kind = ErrorKind::General;
+  if (errorNumber == ENOENT) kind = ErrorKind::NotExist;
+  if (errorNumber == EACCES || errorNumber == EPERM) kind = ErrorKind::PermissionDenied;
+  std::string message(operation);
+  message += " " + path + ": " + reason;
+  return Error{std::move(message), kind};
+}
+
+Result<std::vector<FolderEntry>> readFolder(const std::string& path) {
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr) return fileError("open", path, errno);
+  std::vector<FolderEntry> entries;
+  errno = 0;
+  while (dirent* entry = readdir(folder)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat info {};
+      isFolder = fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 S_ISDIR(info.st_mode);
+    }
+    entries.push_back(FolderEntry{std::move(name), isFolder});
+    errno = 0;
+  }
+  int readError = errno;
+  closedir(folder);
+  if (readError != 0) return fileError("readdirent", path, readError);
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+MaybeError lookUp(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return fileError("lstat", path, errno);
+  return std::nullopt;
+}
+
+Result<std::string> readFileText(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fileError("open", path, errno);
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Error error = fileError("read", path, errno);
+      close(fd);
+      return error;
+    }
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  return text;
+}
+
+std::string joinPath(const std::string& folder, std::string_view name) {
+  std::string joined = folder;
+  if (joined.empty() || joined.back() != '/') joined += '/';
+  joined += name;
+  return joined;
+}
+
+std::string lastElement(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace orvane::engine

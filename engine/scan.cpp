@@ -1,0 +1,113 @@
+#include "engine/scan.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/canonical_path.h"
+#include "engine/discovery.h"
+#include "engine/folder_entries.h"
+#include "engine/missing_worktrees.h"
+#include "engine/repository_inspector.h"
+#include "engine/worktree_paths.h"
+
+namespace orvane::engine {
+
+namespace {
+
+// The state of one scan while the walk hands it repositories.
+class Scan {
+ public:
+  Scan(const Engine& engine, RepositoryInspector& inspector)
+      : engine_(engine), inspector_(inspector) {
+    for (const std::string& excluded : engine.config.ExcludedRepos) {
+      if (auto id = engine.common(excluded)) excludedIDs_.insert(*id);
+    }
+  }
+
+  Report run() {
+    walkRepositories(
+        engine_, [this](const std::string& path) { found(path); },
+        [this](const std::string& path, const Error& error) { addError(path, error); });
+    if (engine_.ctx.expired()) addError("", Error{kDeadlineExceeded, ErrorKind::DeadlineExceeded});
+    std::stable_sort(report_.Repositories.begin(), report_.Repositories.end(),
+                     [](const Repository& a, const Repository& b) {
+                       return a.Path != b.Path ? a.Path < b.Path : a.Branch < b.Branch;
+                     });
+    return std::move(report_);
+  }
+
+ private:
+  void found(const std::string& path) {
+    auto id = engine_.common(path);
+    if (!id) return addError(path, id.error());
+    if (!seenRepos_.insert(*id).second) return;
+    auto paths = engine_.worktrees(path);
+    if (!paths) return addError(path, paths.error());
+    for (const std::string& listed : *paths) registeredPaths_.insert(cleanPath(listed));
+    // Registered paths are kept first, so an excluded repository's vanished
+    // worktrees are no scan problem either.
+    if (excludedIDs_.count(*id) != 0) return;
+
+    RepositoryUnit unit;
+    unit.foundPath = path;
+    unit.listBranches = !paths->empty();
+    Repository& shared = unit.shared;
+    shared.RepoPath = repositoryPath(*paths, path);
+    shared.Name = lastElement(shared.RepoPath);
+    shared.Production = engine_.production.count(*id) != 0;
+    shared.Safety = effectiveSafety(*id);
+    MissingWorktreePreview preview = missingWorktreePreview(engine_, path, &*paths);
+    shared.MissingWorktrees = std::move(preview.missing);
+    shared.PruneToken = std::move(preview.token);
+
+    for (const std::string& listed : *paths) {
+      auto worktree = canonical(listed);
+      if (!worktree) {
+        // A vanished worktree is among the missing ones.
+        if (worktree.error().kind != ErrorKind::NotExist) addError(listed, worktree.error());
+        continue;
+      }
+      if (seenPaths_.insert(*worktree).second) unit.worktreePaths.push_back(*worktree);
+    }
+    RepositoryInspection inspection = inspector_.inspectRepository(unit);
+    for (Repository& entry : inspection.entries) report_.Repositories.push_back(std::move(entry));
+    if (inspection.branchListError) addError(path, *inspection.branchListError);
+  }
+
+  void addError(const std::string& path, const Error& error) {
+    if (error.kind == ErrorKind::NotExist && registeredPaths_.count(cleanPath(path)) != 0) return;
+    if (error.kind == ErrorKind::PermissionDenied) {
+      report_.Warnings.push_back(ScanError{path, error.message});
+    } else {
+      report_.Errors.push_back(ScanError{path, error.message});
+    }
+  }
+
+  // Built-in values, then the configuration's defaults, then the repository's own.
+  SafetySettings effectiveSafety(const std::string& id) const {
+    SafetySettings settings = builtInSafety().overlay(engine_.config.SafetyDefaults);
+    auto own = engine_.policies.find(id);
+    return own == engine_.policies.end() ? settings : settings.overlay(own->second);
+  }
+
+  const Engine& engine_;
+  RepositoryInspector& inspector_;
+  Report report_;
+  std::set<std::string> seenRepos_;
+  std::set<std::string> registeredPaths_;
+  std::set<std::string> excludedIDs_;
+  std::set<std::string> seenPaths_;
+};
+
+}  // namespace
+
+Report scan(const Engine& engine, RepositoryInspector& inspector) {
+  return Scan(engine, inspector).run();
+}
+
+Report scan(const Engine& engine) {
+  GitRepositoryInspector inspector(engine);
+  return scan(engine, inspector);
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,148 @@
+#include "engine/discovery.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/engine/git_fixture.h"
+
+namespace orvane::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::GitFixture;
+
+class DiscoveryTest : public GitFixture {
+ protected:
+  // The paths the walk hands to `found`, and "path: error" for each failure, in order.
+  std::vector<std::string> walkEvents(const std::vector<std::string>& watched) {
+    Engine engine = makeEngine();
+    engine.config.WatchedFolders = watched;
+    std::vector<std::string> events;
+    walkRepositories(
+        engine, [&](const std::string& path) { events.push_back(path); },
+        [&](const std::string& path, const Error& error) {
+          events.push_back(path + ": " + error.message);
+        });
+    return events;
+  }
+
+  std::string discoverText(const std::vector<std::string>& watched) {
+    Engine engine = makeEngine();
+    engine.config.WatchedFolders = watched;
+    StringOutput out;
+    MaybeError failure = discover(engine, out);
+    EXPECT_FALSE(failure) << failure->message;
+    return out.text;
+  }
+};
+
+TEST(SkipDiscoveryDirectoryTest, SkipsHiddenDependencyAndBuildFolders) {
+  for (const char* name : {".git", ".hidden", ".", "Pods", "dist", "build", "vendor",
+                           "DerivedData", "node_modules"}) {
+    EXPECT_TRUE(skipDiscoveryDirectory(name)) << name;
+  }
+  for (const char* name : {"Build", "src", "node_modules2", "my.build", "pods"}) {
+    EXPECT_FALSE(skipDiscoveryDirectory(name)) << name;
+  }
+}
+
+TEST_F(DiscoveryTest, FindsRepositoriesDownToSixLevelsInWalkOrder) {
+  makeRepo("w");  // the watched folder itself, depth 0
+  makeRepo("w/a/b/c/d/e/six");
+  makeRepo("w/a/b/c/d/e/f/seven");
+  makeRepo("w/Build/kept");
+  makeRepo("w/inner/nested");  // repositories inside repositories are found
+  for (const char* skipped : {"w/node_modules/dep", "w/build/out", "w/.hidden/secret",
+                              "w/vendor/lib"}) {
+    makeRepo(skipped);
+  }
+  makeRepo("elsewhere/linked");
+  fs::create_directory_symlink(path("elsewhere/linked"), path("w/link"));
+
+  EXPECT_EQ(walkEvents({path("w")}),
+            (std::vector<std::string>{path("w"), path("w/Build/kept"),
+                                      path("w/a/b/c/d/e/six"), path("w/inner/nested")}));
+}
+
+TEST_F(DiscoveryTest, GitFolderWithoutHeadIsStillFound) {
+  fs::create_directories(path("w/odd/.git"));
+  EXPECT_EQ(walkEvents({path("w")}), std::vector<std::string>{path("w/odd")});
+}
+
+TEST_F(DiscoveryTest, LibraryIsEnteredOnlyWhenWatchedItself) {
+  makeRepo("home/Library/inside");
+  makeRepo("home/code/project");
+  const char* previous = std::getenv("HOME");
+  std::string saved = previous ? previous : "";
+  ::setenv("HOME", home.c_str(), 1);
+  std::vector<std::string> fromHome = walkEvents({home});
+  std::vector<std::string> fromLibrary = walkEvents({home + "/Library"});
+  ::setenv("HOME", saved.c_str(), 1);
+
+  EXPECT_EQ(fromHome, std::vector<std::string>{home + "/code/project"});
+  EXPECT_EQ(fromLibrary, std::vector<std::string>{home + "/Library/inside"});
+}
+
+TEST_F(DiscoveryTest, UnreadableFolderIsReportedAndItsSiblingsWalked) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  makeRepo("w/a-locked/repo");
+  makeRepo("w/b-open/repo");
+  ::chmod(path("w/a-locked").c_str(), 0);
+  std::vector<std::string> events = walkEvents({path("w")});
+  ::chmod(path("w/a-locked").c_str(), 0755);
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        path("w/a-locked") + ": open " + path("w/a-locked") + ": permission denied",
+                        path("w/b-open/repo")}));
+}
+
+TEST_F(DiscoveryTest, StreamsEachRepositoryOnceAndMissingFoldersLast) {
+  const std::string main = makeRepo("w/app");
+  git(main, {"worktree", "add", "-q", "-b", "one", path("w/aaa-one")});
+  git(main, {"worktree", "add", "-q", "-b", "two", path("w/zzz-two")});
+  makeRepo("w/x <&> y");
+
+  // The missing folder comes first in the configuration and is reported last;
+  // "w" inside the watched root does not repeat the repositories.
+  std::string text = discoverText({"/nowhere/at-all", path(""), path("w")});
+  const std::string app = path("w/app");
+  EXPECT_EQ(text,
+            "{\"repository\":{\"path\":\"" + path("w/aaa-one") + "\",\"repo_path\":\"" + app +
+                "\",\"name\":\"app\"}}\n"
+                "{\"repository\":{\"path\":\"" + path("w/x \\u003c\\u0026\\u003e y") +
+                "\",\"repo_path\":\"" + path("w/x \\u003c\\u0026\\u003e y") +
+                "\",\"name\":\"x \\u003c\\u0026\\u003e y\"}}\n"
+                "{\"issue\":{\"path\":\"/nowhere/at-all\",\"error\":\"lstat /nowhere: no such file or directory\"}}\n"
+                "{\"done\":true}\n");
+}
+
+TEST_F(DiscoveryTest, BareRepositoryNamesItsFirstPresentWorktree) {
+  const std::string seed = makeRepo("seed");
+  git(root, {"clone", "-q", "--bare", seed, path("w/proj/.git")});
+  const std::string bare = path("w/proj/.git");
+  git(bare, {"worktree", "add", "-q", path("w/proj/first"), "main"});
+  git(bare, {"worktree", "add", "-q", "-b", "second", path("w/proj/second")});
+  fs::remove_all(path("w/proj/first"));
+
+  EXPECT_EQ(discoverText({path("w")}),
+            "{\"repository\":{\"path\":\"" + path("w/proj") + "\",\"repo_path\":\"" +
+                path("w/proj/second") + "\",\"name\":\"second\"}}\n{\"done\":true}\n");
+}
+
+TEST_F(DiscoveryTest, PassedDeadlineEndsWithoutTheDoneLine) {
+  makeRepo("w/repo");
+  Engine engine = makeEngine();
+  engine.config.WatchedFolders = {path("w")};
+  engine.ctx = Deadline{std::chrono::steady_clock::now()};
+  StringOutput out;
+  MaybeError failure = discover(engine, out);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->message, "context deadline exceeded");
+  EXPECT_EQ(out.text, "");
+}
+
+}  // namespace
+}  // namespace orvane::engine
