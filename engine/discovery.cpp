@@ -16,6 +16,7 @@
 #include "engine/folder_entries.h"
 #include "engine/json_writer.h"
 #include "engine/report.h"
+#include "engine/system_error.h"
 #include "engine/worktree_paths.h"
 
 namespace orvane::engine {
@@ -33,13 +34,13 @@ bool skipDiscoveryDirectory(std::string_view name) {
 MaybeError checkRepositoryMarkerAccess(const std::string& path) {
   std::string marker = joinPath(path, ".git");
   struct stat info {};
-  if (stat(marker.c_str(), &info) != 0) return fileError("stat", marker, errno);
+  if (stat(marker.c_str(), &info) != 0) return systemError("stat", marker, errno);
   if (S_ISDIR(info.st_mode)) {
     if (auto entries = readFolder(marker); !entries) return entries.error();
     marker = joinPath(marker, "HEAD");
   }
   int fd = open(marker.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fileError("open", marker, errno);
+  if (fd < 0) return systemError("open", marker, errno);
   close(fd);
   return std::nullopt;
 }

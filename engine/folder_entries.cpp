@@ -6,26 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
-namespace orvane::engine {
+#include "engine/system_error.h"
 
-Error fileError(std::string_view operation, const std::string& path, int errorNumber) {
-  std::string reason = std::strerror(errorNumber);
-  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  ErrorKind kind = ErrorKind::General;
-  if (errorNumber == ENOENT) kind = ErrorKind::NotExist;
-  if (errorNumber == EACCES || errorNumber == EPERM) kind = ErrorKind::PermissionDenied;
-  std::string message(operation);
-  message += " " + path + ": " + reason;
-  return Error{std::move(message), kind};
-}
+namespace orvane::engine {
 
 Result<std::vector<FolderEntry>> readFolder(const std::string& path) {
   DIR* folder = opendir(path.c_str());
-  if (folder == nullptr) return fileError("open", path, errno);
+  if (folder == nullptr) return systemError("open", path, errno);
   std::vector<FolderEntry> entries;
   errno = 0;
   while (dirent* entry = readdir(folder)) {
@@ -42,7 +32,7 @@ Result<std::vector<FolderEntry>> readFolder(const std::string& path) {
   }
   int readError = errno;
   closedir(folder);
-  if (readError != 0) return fileError("readdirent", path, readError);
+  if (readError != 0) return systemError("readdirent", path, readError);
   std::sort(entries.begin(), entries.end(),
             [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return entries;
@@ -50,13 +40,13 @@ Result<std::vector<FolderEntry>> readFolder(const std::string& path) {
 
 MaybeError lookUp(const std::string& path) {
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return fileError("lstat", path, errno);
+  if (lstat(path.c_str(), &info) != 0) return systemError("lstat", path, errno);
   return std::nullopt;
 }
 
 Result<std::string> readFileText(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fileError("open", path, errno);
+  if (fd < 0) return systemError("open", path, errno);
   std::string text;
   char buffer[4096];
   for (;;) {
@@ -64,7 +54,7 @@ Result<std::string> readFileText(const std::string& path) {
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      Error error = fileError("read", path, errno);
+      Error error = systemError("read", path, errno);
       close(fd);
       return error;
     }

@@ -19,9 +19,6 @@ struct FolderEntry {
 /// The folder's entries in byte order of their names, links not followed.
 Result<std::vector<FolderEntry>> readFolder(const std::string& path);
 
-/// "<operation> <path>: <reason>", with the kind the error number stands for.
-Error fileError(std::string_view operation, const std::string& path, int errorNumber);
-
 /// The path is looked up without following a final symbolic link: no error
 /// when something is there.
 MaybeError lookUp(const std::string& path);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/json_writer.h"
@@ -31,8 +32,8 @@ class ScanTest : public GitFixture {
 
   // A bare remote with "main", and a clone of it at `relative`.
   std::string cloneWithRemote(const std::string& relative) {
-    const std::string remote = makeBare(relative + "-remote.git");
-    const std::string seed = makeRepo(relative + "-seed");
+    const std::string remote = makeBare("remotes/" + relative + ".git");
+    const std::string seed = makeRepo("remotes/" + relative + "-seed");
     git(seed, {"push", "-q", remote, "main"});
     return makeClone(remote, relative);
   }
@@ -53,7 +54,7 @@ TEST_F(ScanTest, NothingWatchedGivesTheEmptyReport) {
 
 TEST_F(ScanTest, BranchAheadAndBehindIsReportedWithItsCommitsNewestFirst) {
   const std::string app = cloneWithRemote("w/app");
-  const std::string other = makeClone(path("w/app-remote.git"), "other");
+  const std::string other = makeClone(path("remotes/w/app.git"), "other");
   commitFile(other, "theirs.txt", "t\n", "Their change");
   git(other, {"push", "-q", "origin", "main"});
   git(app, {"fetch", "-q"});
@@ -142,9 +143,13 @@ TEST_F(ScanTest, WaitingCommitsListRenamesBothWaysAndMergedPathsOnce) {
     for (const std::string& f : c.Files) line += " " + f;
     seen.push_back(line);
   }
-  // Against its first parent the merge brings side.txt; against the second, the rename.
-  EXPECT_EQ(seen, (std::vector<std::string>{"Merge side: side.txt README README.md",
-                                            "Side: side.txt", "Rename: README README.md"}));
+  // Against its first parent the merge brings side.txt; against the second, the
+  // rename. The two commits below it may come in either order (same date).
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], "Merge side: side.txt README README.md");
+  std::sort(seen.begin() + 1, seen.end());
+  EXPECT_EQ(seen[1], "Rename: README README.md");
+  EXPECT_EQ(seen[2], "Side: side.txt");
   EXPECT_EQ(main.Ahead, 3);
 }
 
@@ -194,6 +199,7 @@ TEST_F(ScanTest, BranchNameIsReadInFullWhenATagSharesIt) {
 
 TEST_F(ScanTest, SignaturesShownByConfigurationStayOutOfTheCommitList) {
   const std::string app = cloneWithRemote("w/app");
+  if (std::system("command -v ssh-keygen >/dev/null") != 0) GTEST_SKIP() << "no ssh-keygen to sign with";
   const std::string key = path("key");
   ASSERT_EQ(std::system(("ssh-keygen -q -t ed25519 -N '' -f '" + key + "' >/dev/null").c_str()), 0);
   git(app, {"config", "gpg.format", "ssh"});
