@@ -1,12 +1,34 @@
+// orvane-engine: one request per run, answered in JSON on standard output.
+// Nothing is ever written to standard error: the application reads both
+// streams as one reply.
+
+#include <signal.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <exception>
 
-int main() {
-  const char* reply =
-      "{\"error\":\"usage: orvane-engine scan|push|pull [--config file] [--confirm repo-name] "
-      "[repo-path branch]\"}\n";
-  ssize_t ignored = write(STDOUT_FILENO, reply, std::strlen(reply));
-  (void)ignored;
+#include "engine/command.h"
+#include "engine/environment.h"
+#include "engine/fd_output.h"
+#include "engine/process_git_runner.h"
+#include "engine/reply.h"
+
+using namespace orvane::engine;
+
+int main(int argc, char** argv) {
+  // A closed standard output must come back as a failed write, not end the run.
+  ::signal(SIGPIPE, SIG_IGN);
+  FdOutput out(STDOUT_FILENO);
+  try {
+    RunSeams seams;
+    seams.environment = processEnvironment();
+    ProcessGitRunner runner(seams.environment);
+    seams.runner = &runner;
+    return execute(std::vector<std::string>(argv + 1, argv + argc), out, seams);
+  } catch (const std::exception& failure) {
+    (void)out.write(errorObject(std::string("internal error: ") + failure.what()) + "\n");
+  } catch (...) {
+    (void)out.write(errorObject("internal error") + "\n");
+  }
   return 1;
 }

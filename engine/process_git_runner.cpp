@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/child_process.h"
+#include "engine/environment.h"
 
 namespace orvane::engine {
 
@@ -18,18 +19,9 @@ const std::vector<std::string> kGitLocationVariables{
 
 namespace {
 
-std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
-
 bool isLocationVariable(const std::string& name) {
   return std::find(kGitLocationVariables.begin(), kGitLocationVariables.end(), name) !=
          kGitLocationVariables.end();
-}
-
-std::string valueOf(const std::vector<std::string>& environment, const std::string& name) {
-  for (auto entry = environment.rbegin(); entry != environment.rend(); ++entry) {
-    if (nameOf(*entry) == name && entry->size() > name.size()) return entry->substr(name.size() + 1);
-  }
-  return "";
 }
 
 bool executableFile(const std::string& path) {
@@ -50,7 +42,7 @@ std::string trimmed(const std::string& text) {
 std::vector<std::string> gitEnvironment(const std::vector<std::string>& inherited) {
   std::vector<std::string> all;
   for (const std::string& entry : inherited) {
-    if (!isLocationVariable(nameOf(entry))) all.push_back(entry);
+    if (!isLocationVariable(environmentName(entry))) all.push_back(entry);
   }
   all.push_back("GIT_TERMINAL_PROMPT=0");
   all.push_back("GIT_OPTIONAL_LOCKS=0");
@@ -59,7 +51,7 @@ std::vector<std::string> gitEnvironment(const std::vector<std::string>& inherite
   std::vector<std::string> kept;
   std::set<std::string> seen;
   for (auto entry = all.rbegin(); entry != all.rend(); ++entry) {
-    if (seen.insert(nameOf(*entry)).second) kept.push_back(*entry);
+    if (seen.insert(environmentName(*entry)).second) kept.push_back(*entry);
   }
   std::reverse(kept.begin(), kept.end());
   return kept;
@@ -87,7 +79,7 @@ Result<std::string> ProcessGitRunner::run(const Deadline& deadline, const std::s
   const Error timedOut{std::string("git timed out: ") + kDeadlineExceeded,
                        ErrorKind::DeadlineExceeded};
   if (deadline.expired()) return timedOut;
-  if (!git_) git_ = findGit(valueOf(environment_, "PATH"));
+  if (!git_) git_ = findGit(environmentValue(environment_, "PATH"));
   if (!git_->ok()) return wrapError("git", git_->error());
 
   ChildOutcome outcome = runChild(ChildRequest{git_->value(), args, dir, environment_}, deadline);

@@ -1,0 +1,25 @@
+#include "engine/environment.h"
+
+#include <unistd.h>
+
+namespace orvane::engine {
+
+std::string environmentName(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+std::string environmentValue(const std::vector<std::string>& environment, const std::string& name) {
+  for (auto entry = environment.rbegin(); entry != environment.rend(); ++entry) {
+    if (entry->size() > name.size() && entry->compare(0, name.size(), name) == 0 &&
+        (*entry)[name.size()] == '=') {
+      return entry->substr(name.size() + 1);
+    }
+  }
+  return "";
+}
+
+std::vector<std::string> processEnvironment() {
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) entries.emplace_back(*entry);
+  return entries;
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,141 @@
+#include "engine/command.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/child_process.h"
+#include "engine/json_writer.h"
+#include "tests/engine/git_fixture.h"
+
+namespace orvane::engine {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the built engine, as the application does, and checks what it printed.
+class CommandTest : public testing::GitFixture {
+ protected:
+  ChildOutcome engine(std::vector<std::string> args, std::vector<std::string> env = {}) {
+    if (env.empty()) env = environment();
+    for (std::string& arg : args) {
+      if (arg.starts_with("@")) arg = root + arg.substr(1);
+    }
+    return runChild(ChildRequest{ORVANE_ENGINE_PATH, args, root, env}, Deadline::after(60s));
+  }
+  void expectError(const std::vector<std::string>& args, std::string message,
+                   const std::vector<std::string>& env = {}) {
+    for (std::size_t at = message.find('@'); at != std::string::npos; at = message.find('@')) {
+      message.replace(at, 1, root);
+    }
+    std::string shown;
+    for (const std::string& arg : args) shown += engine::quoted(arg) + " ";
+    const ChildOutcome outcome = engine(args, env);
+    EXPECT_EQ(outcome.out, "{\"error\":" + jsonQuote(message) + "}\n") << shown;
+    EXPECT_EQ(outcome.err, "") << shown;
+    EXPECT_EQ(outcome.processError(), "exit status 1") << shown;
+  }
+};
+
+constexpr const char* kUsage =
+    "usage: orvane-engine scan|push|pull [--config file] [--confirm repo-name] [repo-path branch]";
+constexpr const char* kVerbUsage =
+    "usage: scan --config file; push|pull [--config file] [--confirm repo-name] repo-path branch";
+constexpr const char* kNotApply = "option does not apply to this action";
+// A command line that passed every check reaches the configuration.
+constexpr const char* kOpened = "open config: open @/none.json: no such file or directory";
+
+TEST_F(CommandTest, ChecksTheCommandLine) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{}, kUsage},
+      {{"Scan"}, "unknown action \"Scan\""},
+      {{"", "--config", "@/none.json"}, "unknown action \"\""},
+      {{"Scan", "-x"}, "unknown action \"Scan\""},
+      {{"scan", "--config", "@/none.json"}, kOpened},
+      {{"scan", "--confirm", "", "--config", "@/none.json"}, kOpened},
+      {{"scan", "--confirm", "repo", "--config", "@/none.json"}, kVerbUsage},
+      {{"discover", "extra", "--config", "@/none.json"}, kVerbUsage},
+      {{"scan", "--auto"}, kNotApply},
+      {{"push", "a", "--config", "@/none.json"}, kVerbUsage},
+      {{"push", "a", "b", "c", "--config", "@/none.json"}, kVerbUsage},
+      {{"push", "a", "", "--config", "@/none.json"}, kOpened},
+      {{"push", "--confirm", "--auto", "a", "b", "--config", "@/none.json"}, kOpened},
+      {{"push", "--config", "-dash", "a", "b"}, "open config: open -dash: no such file or directory"},
+      {{"push", "a", "b", "--confirm"}, "--confirm requires a value"},
+      {{"push", "a", "b", "--prune-token"}, "--prune-token requires a value"},
+      {{"push", "-x", "a", "b"}, "unsupported option \"-x\"; only single-branch actions are allowed"},
+      {{"push", "a", "b", "-"}, "unsupported option \"-\"; only single-branch actions are allowed"},
+      {{"push", "--config=c.json", "a", "b"},
+       "unsupported option \"--config=c.json\"; only single-branch actions are allowed"},
+      {{"push", "--Auto", "a", "b"}, "unsupported option \"--Auto\"; only single-branch actions are allowed"},
+      {{"push", "-x", "a"}, "unsupported option \"-x\"; only single-branch actions are allowed"},
+      {{"push", "a", "--auto"}, kVerbUsage},
+      {{"push", "a", "b", "--discard-token", "", "--config", "@/none.json"}, kOpened},
+      {{"push", "a", "b", "--discard-token", "t"}, kNotApply},
+      {{"push", "a", "b", "--approve-publish"}, kNotApply},
+      {{"cleanup", "a", "b", "--prune-token", "t"}, kNotApply},
+      {{"prune-worktrees", "a", "b", "--auto"}, kNotApply},
+      {{"publish", "a", "b", "--approve-publish", "--config", "@/none.json"}, kOpened},
+      {{"cleanup", "a", "b", "--auto", "--discard-token", "t", "--config", "@/none.json"}, kOpened},
+      {{"prune-worktrees", "a", "b", "--prune-token", "t", "--config", "@/none.json"}, kOpened},
+      {{"cleanup-list", "a", "b", "--confirm", "name", "--config", "@/none.json"}, kOpened},
+      {{"scan", "--config", "@/first.json", "--config", "@/none.json"}, kOpened},
+      {{"scan", "--config", ""}, "open config: open : no such file or directory"},
+  };
+  for (const auto& c : cases) expectError(c.args, c.error);
+}
+
+TEST_F(CommandTest, EveryVerbIsKnownAndChecked) {
+  for (const char* verb : {"push", "pull", "rebase", "cleanup", "publish", "rewrite", "push-tags",
+                           "cleanup-list", "delete-remote", "prune-worktrees"}) {
+    EXPECT_TRUE(validVerb(verb)) << verb;
+    expectError({verb, "a", "b", "--config", "@/none.json"}, kOpened);
+  }
+  EXPECT_TRUE(validVerb("scan") && validVerb("discover"));
+  EXPECT_FALSE(validVerb("fetch") || validVerb("PUSH") || validVerb("push "));
+}
+
+TEST_F(CommandTest, FindsTheDefaultConfiguration) {
+  const std::vector<std::string> base{"PATH=/usr/bin:/bin"};
+  auto with = [&](std::vector<std::string> extra) {
+    extra.insert(extra.begin(), base.begin(), base.end());
+    return extra;
+  };
+  expectError({"scan"}, "open config: open " + home + "/.local/share/Orvane/config.json: no such file or directory",
+              with({"HOME=" + home}));
+  expectError({"scan"}, "open config: open @/data/Orvane/config.json: no such file or directory",
+              with({"HOME=" + home, "XDG_DATA_HOME=" + path("data")}));
+  expectError({"scan"}, "open config: open " + home + "/.local/share/Orvane/config.json: no such file or directory",
+              with({"HOME=" + home, "XDG_DATA_HOME=relative"}));
+  // The home folder is looked up before the options, so "--config" does not help.
+  writeFile(path("c.json"), "{}");
+  expectError({"scan", "--config", "@/c.json"}, "$HOME is not defined", base);
+  expectError({"push", "-x"}, "$HOME is not defined", with({"HOME="}));
+}
+
+TEST_F(CommandTest, LoadsTheConfigurationBeforeAnyVerb) {
+  writeFile(path("c.json"), R"({"production_repos": [")" + root + R"("]})");
+  expectError({"scan", "--config", "@/c.json"},
+              "production repo @: fatal: not a git repository (or any of the parent directories): .git");
+}
+
+TEST_F(CommandTest, EscapesTheReply) {
+  const ChildOutcome outcome = engine({"<b>&\xff"});
+  EXPECT_EQ(outcome.out, R"({"error":"unknown action \"\u003cb\u003e\u0026\\xff\""})" "\n");
+}
+
+TEST_F(CommandTest, ClosedOutputEndsWithStatusOneNotASignal) {
+  const std::string script = std::string("{ sleep 0.3; '") + ORVANE_ENGINE_PATH +
+                             "' Scan; echo $? > status; } | true";
+  runChild(ChildRequest{"/bin/sh", {"-c", script}, root, environment()}, Deadline::after(60s));
+  std::ifstream status(path("status"));
+  std::string code;
+  status >> code;
+  EXPECT_EQ(code, "1");
+}
+
+}  // namespace
+}  // namespace orvane::engine
