@@ -28,7 +28,8 @@ class ConfigLoaderTest : public testing::GitFixture {
 };
 
 TEST_F(ConfigLoaderTest, ChecksTheFileInOrder) {
-  makeRepo("repo");
+  const std::string repo = makeRepo("repo");
+  git(repo, {"worktree", "add", "-q", "-b", "side", path("side")});
   fs::create_directories(path("plain"));
   const std::string notARepo = "fatal: not a git repository (or any of the parent directories): .git";
   const struct {
@@ -49,7 +50,7 @@ TEST_F(ConfigLoaderTest, ChecksTheFileInOrder) {
        "@/gone: cleanup must be suggest, auto or off"},
       {R"({"repo_safety": {"repo": {}}})", "repository override repo: path must be absolute: repo"},
       {R"({"repo_safety": {"@/plain": {}}})", notARepo},
-      {R"({"repo_safety": {"@/repo": {}, "@/repo/.git/..": {}}})",
+      {R"({"repo_safety": {"@/repo": {}, "@/side": {"publish": "off"}}})",
        "duplicate overrides for the same repository"},
       {R"({"watched_folders": ["x"], "repo_safety": {"@/plain": {}}})", "watched folder must be absolute: x"},
       {R"({"repo_safety": {"@/plain": {}}, "production_repos": ["@/gone"]})", notARepo},
