@@ -56,6 +56,7 @@ bool ChildOutcome::succeeded() const {
 
 std::string ChildOutcome::processError() const {
   if (!started) return startError;
+  if (!waitError.empty()) return waitError;
   if (!exited) return "signal: killed";
   if (WIFEXITED(waitStatus)) return "exit status " + std::to_string(WEXITSTATUS(waitStatus));
   if (WIFSIGNALED(waitStatus)) {
@@ -81,8 +82,13 @@ ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline) {
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0));
   Clock::time_point cutOff = deadline.at;
   for (;;) {
-    if (::waitpid(child.pid, &outcome.waitStatus, WNOHANG) == child.pid) {
+    const pid_t reaped = ::waitpid(child.pid, &outcome.waitStatus, WNOHANG);
+    if (reaped == child.pid) {
       outcome.exited = true;
+      break;
+    }
+    if (reaped < 0 && errno != EINTR) {
+      outcome.waitError = "wait: " + errnoText(errno);  // gone, its status unknown
       break;
     }
     if (Clock::now() >= cutOff) {
@@ -97,7 +103,10 @@ ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline) {
     for (int fd : {child.out, child.err, pidfd}) {
       if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
     }
-    if (::poll(fds, count, pollTimeout(cutOff, pidfd >= 0)) < 0 && errno != EINTR) break;
+    if (::poll(fds, count, pollTimeout(cutOff, pidfd >= 0)) < 0 && errno != EINTR) {
+      outcome.waitError = "poll: " + errnoText(errno);
+      break;
+    }
     drain(child.out, outcome.out);
     drain(child.err, outcome.err);
   }

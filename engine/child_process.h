@@ -25,11 +25,12 @@ struct ChildOutcome {
   bool exited = false;     // reaped; false only when it outlived the cut-off
   int waitStatus = 0;      // as waitpid reports it, when exited
   bool killed = false;     // the deadline passed and its group was killed
+  std::string waitError;   // why waiting failed, when it did
   std::string out;
   std::string err;
 
   bool succeeded() const;
-  /// "exit status N", "signal: NAME" or the start error.
+  /// "exit status N", "signal: NAME", the start error or the wait error.
   std::string processError() const;
 };
 

@@ -69,6 +69,7 @@ SpawnedChild spawnChild(const ChildRequest& request) {
   sigemptyset(&none);
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);  // ignored by the engine, not by git
+  sigaddset(&defaults, SIGCHLD);  // git waits for its own children
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setpgroup(&attributes, 0);

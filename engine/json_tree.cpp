@@ -6,6 +6,10 @@ namespace orvane::engine {
 
 namespace {
 
+// Far deeper than any configuration, and shallow enough that freeing the tree,
+// which recurses, cannot exhaust the stack.
+constexpr std::size_t kMaxDepth = 64;
+
 JsonNode nodeOf(JsonNode::Type type) {
   JsonNode node;
   node.type = type;
@@ -81,6 +85,10 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
   bool open(JsonNode::Type type) {
+    if (open_.size() == kMaxDepth) {
+      parse_.error = "values nested deeper than " + std::to_string(kMaxDepth) + " levels";
+      return false;
+    }
     open_.push_back(place(nodeOf(type)));
     return true;
   }

@@ -18,6 +18,9 @@ using namespace orvane::engine;
 int main(int argc, char** argv) {
   // A closed standard output must come back as a failed write, not end the run.
   ::signal(SIGPIPE, SIG_IGN);
+  // An ignored SIGCHLD, inherited from whoever started us, would reap git
+  // behind our back and leave its exit status unknown.
+  ::signal(SIGCHLD, SIG_DFL);
   FdOutput out(STDOUT_FILENO);
   try {
     RunSeams seams;

@@ -50,12 +50,14 @@ TEST_F(ChildProcessTest, PassesEnvironmentAndArgumentsAsGiven) {
 }
 
 TEST_F(ChildProcessTest, RunsInOwnGroupWithDefaultSignals) {
-  struct sigaction previous {};
-  struct sigaction ignore {};
+  // Ignored signals pass to children; these two must not reach git.
+  struct sigaction previousPipe {}, previousChild {}, ignore {};
   ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, &previous);
+  sigaction(SIGPIPE, &ignore, &previousPipe);
+  sigaction(SIGCHLD, &ignore, &previousChild);
   const ChildOutcome outcome = sh("cut -d' ' -f1,5 /proc/$$/stat; grep SigIgn /proc/self/status");
-  sigaction(SIGPIPE, &previous, nullptr);
+  sigaction(SIGPIPE, &previousPipe, nullptr);
+  sigaction(SIGCHLD, &previousChild, nullptr);
 
   std::istringstream lines(outcome.out);
   std::string pid, group, label;
@@ -63,6 +65,11 @@ TEST_F(ChildProcessTest, RunsInOwnGroupWithDefaultSignals) {
   lines >> pid >> group >> label >> std::hex >> ignored;
   EXPECT_EQ(pid, group);
   EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << outcome.out;
+  EXPECT_EQ(ignored & (1ull << (SIGCHLD - 1)), 0u) << outcome.out;
+  // The child was reaped for us, so its status is unknown, but nobody waited
+  // for the deadline.
+  EXPECT_FALSE(outcome.killed);
+  EXPECT_EQ(outcome.processError(), "wait: no child processes");
 }
 
 TEST_F(ChildProcessTest, DeadlineKillsTheWholeGroup) {

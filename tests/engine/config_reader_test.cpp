@@ -48,6 +48,23 @@ TEST(ReadConfig, RefusesWhatItDoesNotFullyUnderstand) {
   }
 }
 
+TEST(ReadConfig, RefusesDeepNestingWithoutCrashing) {
+  const std::string deep = "{\"repository_order\": " + std::string(500000, '[');
+  const std::string shallow = std::string(63, '[') + std::string(63, ']');
+  const struct {
+    std::string file;
+    std::string error;
+  } cases[] = {
+      {deep, "read config: values nested deeper than 64 levels"},
+      {"{\"repository_order\": " + shallow + "}", "read config: repository_order entry must be a text"},
+  };
+  for (const auto& c : cases) {
+    const Result<Config> result = readConfig(c.file);
+    ASSERT_FALSE(result.ok()) << c.file;
+    EXPECT_EQ(result.error().message, c.error) << c.file;
+  }
+}
+
 TEST(ReadConfig, DecodesEveryKey) {
   const Result<Config> result = readConfig(R"({
     "excluded_repos": ["/x"], "watched_folders": ["/w1", "/w2"], "production_repos": null,
