@@ -42,5 +42,9 @@ std::string jsonQuote(std::string_view text);
 /// The text in double quotes with backslash escapes for quotes, backslashes and
 /// unprintable characters: the "%q" of the engine's messages.
 std::string quoted(std::string_view text);
+// Exact matches, so that std::quoted, found through the argument's namespace,
+// never wins an unqualified call.
+inline std::string quoted(const std::string& text) { return quoted(std::string_view(text)); }
+inline std::string quoted(const char* text) { return quoted(std::string_view(text)); }
 
 }  // namespace orvane::engine

@@ -29,7 +29,7 @@ class CommandTest : public testing::GitFixture {
       message.replace(at, 1, root);
     }
     std::string shown;
-    for (const std::string& arg : args) shown += engine::quoted(arg) + " ";
+    for (const std::string& arg : args) shown += quoted(arg) + " ";
     const ChildOutcome outcome = engine(args, env);
     EXPECT_EQ(outcome.out, "{\"error\":" + jsonQuote(message) + "}\n") << shown;
     EXPECT_EQ(outcome.err, "") << shown;

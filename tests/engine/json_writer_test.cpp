@@ -37,7 +37,7 @@ TEST(Quoted, QuotesMessages) {
       {"rtl\u202eoverride\u00a0", R"("rtl\u202eoverride\u00a0")"},
       {"\U000F0000", R"("\U000f0000")"},
   };
-  for (const auto& c : cases) EXPECT_EQ(engine::quoted(c.text), c.quoted) << c.quoted;
+  for (const auto& c : cases) EXPECT_EQ(quoted(c.text), c.quoted) << c.quoted;
 }
 
 TEST(JsonWriter, WritesCompactNestedValues) {
