@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace orvane {
+
+// The "error" text when `json` is the engine's error object (a JSON object
+// whose top-level "error" member is a string); none otherwise.
+std::optional<QString> engineErrorMessage(const QByteArray& json);
+
+// The message shown for an engine run that did not exit with status 0: the
+// error object's text, else the whole output when it is non-empty UTF-8
+// text, else a fixed notice.
+QString engineFailureMessage(const QByteArray& output);
+
+}  // namespace orvane
