@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <csignal>
+
 #include <unistd.h>
 
 namespace orvane {
@@ -21,6 +23,15 @@ class QtChildProcess : public ChildProcess {
     process_.setStandardInputFile(QProcess::nullDevice());
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setChildProcessModifier([] { ::setpgid(0, 0); });
+  }
+
+  // A child still running here (its caller is unwinding) is stopped with its
+  // whole group and reaped, so no process outlives its request.
+  ~QtChildProcess() override {
+    if (process_.state() == QProcess::NotRunning) return;
+    if (group_ > 0) ::kill(-group_, SIGKILL);
+    process_.kill();
+    process_.waitForFinished(-1);
   }
 
   void start() {

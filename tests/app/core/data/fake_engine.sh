@@ -1,0 +1,37 @@
+#!/bin/bash
+# Stands in for orvane-engine in the client's tests. Each run records its
+# arguments (one per line) in $FAKE_ENGINE_DIR/call-N (N counts the runs from
+# 1), its PATH in path-N and whether standard input was at end of file in
+# stdin-N, then follows the first steps file that exists of
+# steps.VERB.K (the K-th run of VERB), steps.VERB and steps:
+#   out FILE      print FILE as it is       err FILE        the same on standard error
+#   sleep SECONDS pause                     await FILE      wait until FILE exists
+#   exit STATUS   end with STATUS
+#   hang          start a long sleep in the background and wait for it
+#   kill          end by SIGKILL
+# Without "exit" the run ends with status 0.
+dir=${FAKE_ENGINE_DIR:?}
+verb=$1
+n=$(($(ls "$dir" | grep -c '^call-') + 1))
+k=$(($(cat "$dir/count.$verb" 2>/dev/null || echo 0) + 1))
+echo "$k" > "$dir/count.$verb"
+printf '%s' "${PATH-<unset>}" > "$dir/path-$n"
+if IFS= read -r -t 1 -n 1 _; then echo data; elif (($? > 128)); then echo open; else echo eof; fi > "$dir/stdin-$n"
+echo $$ >> "$dir/pids"
+printf '%s\n' "$@" > "$dir/args.tmp" && mv "$dir/args.tmp" "$dir/call-$n"
+steps=$dir/steps
+for candidate in "$dir/steps.$verb.$k" "$dir/steps.$verb"; do
+  if [ -e "$candidate" ]; then steps=$candidate; break; fi
+done
+[ -e "$steps" ] || exit 0
+while read -r step arg; do
+  case $step in
+    out) cat "$dir/$arg" ;;
+    err) cat "$dir/$arg" >&2 ;;
+    sleep) sleep "$arg" ;;
+    await) while [ ! -e "$dir/$arg" ]; do sleep 0.02; done ;;
+    exit) exit "$arg" ;;
+    hang) sleep 60 & echo $! >> "$dir/pids"; wait ;;
+    kill) kill -KILL $$ ;;
+  esac
+done < "$steps"
