@@ -282,5 +282,29 @@ TEST_F(ScanTest, UnreadableFolderIsOnlyAWarning) {
   EXPECT_EQ(report.Repositories.size(), 1u);
 }
 
+TEST_F(ScanTest, BareRepositoryIsNamedByItsFirstPresentWorktreeAndAllLinkedOnesAreChecked) {
+  const std::string seed = makeRepo("seed");
+  const std::string bare = path("w/proj/.git");
+  git(root, {"clone", "-q", "--bare", seed, bare});
+  git(bare, {"branch", "idle"});
+  git(bare, {"worktree", "add", "-q", path("w/proj/first"), "main"});
+  git(bare, {"worktree", "add", "-q", "-b", "second", path("w/proj/second")});
+  fs::remove_all(path("w/proj/first"));
+
+  Report report = scanFolders({path("w")});
+  EXPECT_TRUE(report.Errors.empty());
+  std::vector<std::string> order;
+  for (const Repository& r : report.Repositories) {
+    order.push_back(r.Path + " " + r.Branch);
+    EXPECT_EQ(r.RepoPath, path("w/proj/second"));
+    EXPECT_EQ(r.Name, "second");
+    EXPECT_EQ(r.MissingWorktrees, std::vector<std::string>{path("w/proj/first")});
+    EXPECT_EQ(r.PruneToken.size(), 64u);
+  }
+  // "main" is still held by the vanished worktree, so it has no entry of its own.
+  EXPECT_EQ(order, (std::vector<std::string>{path("w/proj") + " idle",
+                                             path("w/proj/second") + " second"}));
+}
+
 }  // namespace
 }  // namespace orvane::engine
