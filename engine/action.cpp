@@ -1,0 +1,71 @@
+#include "engine/action.h"
+
+#include "engine/canonical_path.h"
+#include "engine/guarded_mutation.h"
+#include "engine/scan.h"
+
+namespace orvane::engine {
+namespace {
+
+// Everything between opening the log and writing its line.
+MaybeError runAction(const Engine& engine, const std::string& verb, const std::string& path,
+                     const std::string& branch, const std::string& confirm, ActionLog& log) {
+  auto canonicalPath = canonical(path);
+  if (!canonicalPath) return canonicalPath.error();
+  const Report report = scan(engine);
+  if (engine.ctx.expired()) return Error{kDeadlineExceeded, ErrorKind::DeadlineExceeded};
+  if (!report.Errors.empty()) {
+    const ScanError& first = report.Errors.front();
+    return Error{"resolve watched repositories: " + first.Path + ": " + first.Error};
+  }
+  const Repository* picked = pickBranch(report, *canonicalPath, branch);
+  if (picked == nullptr) return Error{"branch is not watched; rescan first"};
+  if (!picked->Error.empty()) return Error{picked->Error};
+  if (picked->Detached && verb != "prune-worktrees") return Error{"detached HEAD; select a branch in git first"};
+  return mutate(engine, *picked, verb, confirm, log);
+}
+
+}  // namespace
+
+const Repository* pickBranch(const Report& report, const std::string& path, const std::string& branch) {
+  const Repository* detached = nullptr;
+  for (const Repository& entry : report.Repositories) {
+    if (entry.Path != path) continue;
+    if (!entry.Detached && entry.Branch == branch) return &entry;
+    if (entry.Detached && detached == nullptr) detached = &entry;
+  }
+  return detached;
+}
+
+ActionOutcome action(const Engine& engine, const std::string& configPath, const std::string& verb,
+                     const std::string& path, const std::string& branch, const std::string& confirm) {
+  ActionOutcome outcome;
+  ActionLog& log = outcome.log;
+  log.Time = formatActionTime(std::chrono::system_clock::now());
+  log.Repo = path;
+  log.Branch = branch;
+  log.Action = verb;
+
+  auto file = ActionLogFile::open(actionLogPath(configPath));
+  if (!file) {
+    outcome.error = wrapError("open action log", file.error());
+    return outcome;
+  }
+  outcome.error = runAction(engine, verb, path, branch, confirm, log);
+
+  // The one line of this action, success or failure; the lock is gone by now.
+  if (outcome.error) {
+    log.Error = outcome.error->message;
+  } else {
+    log.Result = "ok";
+  }
+  if (auto written = file->append(actionLogJson(log) + "\n")) {
+    outcome.error = wrapError("action result " + log.Result + "; write action log", *written);
+  } else if (auto synced = file->sync()) {
+    outcome.error = wrapError("action result " + log.Result + "; sync action log", *synced);
+  }
+  file->close();
+  return outcome;
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,38 @@
+#pragma once
+
+// The lock file that keeps two engine runs from acting on one repository at
+// once. It lives in the git common directory, so it covers every worktree.
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "engine/error.h"
+
+namespace orvane::engine {
+
+inline constexpr const char* kActionLockName = "orvane-action.lock";
+
+class ActionLock {
+ public:
+  /// Creates `<commonDir>/orvane-action.lock` exclusively, empty, mode 0600.
+  /// Fails with "repository action already running (or stale <path>): <cause>".
+  static Result<ActionLock> acquire(const std::string& commonDir);
+
+  ActionLock(ActionLock&& other) noexcept;
+  ActionLock& operator=(ActionLock&&) = delete;
+  /// Removes the lock file, unless it is no longer the one this run created.
+  ~ActionLock();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  ActionLock(std::string path, dev_t device, ino_t inode)
+      : path_(std::move(path)), device_(device), inode_(inode) {}
+
+  std::string path_;  // empty once moved from
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+}  // namespace orvane::engine

@@ -1,0 +1,218 @@
+#include "engine/cleanup.h"
+
+#include <map>
+
+#include "engine/canonical_path.h"
+#include "engine/discard_manifest.h"
+#include "engine/guarded_mutation.h"
+#include "engine/json_writer.h"
+#include "engine/remote_refs.h"
+#include "engine/scan.h"
+#include "engine/split.h"
+#include "engine/worktree_state.h"
+
+namespace orvane::engine {
+namespace {
+
+constexpr const char* kRefused = "uncommitted or ignored files; cleanup refused";
+
+struct MergeTargets {
+  std::string defaultRef;
+  std::string defaultCommit;
+  std::string upstreamCommit;
+};
+
+// The remote's default branch and the upstream's commit, as the remote has them now.
+Result<MergeTargets> remoteTargets(const Engine& engine, const Repository& r, const UpstreamRef& up) {
+  auto defaultRef = defaultBranch(engine, r.Path, up.remote);
+  if (!defaultRef) return defaultRef.error();
+  auto defaultCommit = fetch(engine, r.Path, up.remote, *defaultRef);
+  if (!defaultCommit) return defaultCommit.error();
+  auto upstreamCommit = fetch(engine, r.Path, up.remote, up.merge);
+  if (!upstreamCommit) return upstreamCommit.error();
+  return MergeTargets{*defaultRef, *defaultCommit, *upstreamCommit};
+}
+
+// The same from the local tracking refs, without the network.
+Result<MergeTargets> trackedTargets(const Engine& engine, const Repository& r, const UpstreamRef& up) {
+  auto tracking = engine.git(r.Path, {"symbolic-ref", "--quiet", "refs/remotes/" + up.remote + "/HEAD"});
+  if (!tracking) return tracking.error();
+  const std::string prefix = "refs/remotes/" + up.remote + "/";
+  if (!tracking->starts_with(prefix)) return Error{"invalid remote default branch"};
+  auto defaultCommit = engine.git(r.Path, {"rev-parse", "--verify", *tracking});
+  if (!defaultCommit) return defaultCommit.error();
+  auto upstreamCommit = engine.git(r.Path, {"rev-parse", "--verify", r.Upstream});
+  if (!upstreamCommit) return upstreamCommit.error();
+  return MergeTargets{"refs/heads/" + tracking->substr(prefix.size()), *defaultCommit, *upstreamCommit};
+}
+
+bool isAncestor(const Engine& engine, const std::string& path, const std::string& commit,
+                const std::string& of) {
+  return engine.git(path, {"merge-base", "--is-ancestor", commit, of}).ok();
+}
+
+// Empty when the worktree has no staged, unstaged, untracked or ignored file.
+Result<std::string> cleanupStatus(const Engine& engine, const std::string& path) {
+  return engine.git(path, {"status", "--porcelain=v1", "-z", "--untracked-files=normal", "--ignored",
+                           "--ignore-submodules=none"});
+}
+
+MaybeError refuseSubmodules(const Engine& engine, const std::string& path) {
+  auto staged = engine.git(path, {"ls-files", "--stage"});
+  if (!staged) return staged.error();
+  for (const std::string& line : splitOn(*staged, '\n')) {
+    if (line.size() > 6 && line.starts_with("160000 ")) return Error{"remove worktrees containing submodules in git"};
+  }
+  return std::nullopt;
+}
+
+// Removes the linked worktree of `r`, discarding its files only when that was
+// allowed, typed and previewed with an unchanged token.
+MaybeError removeWorktree(const Engine& engine, const Repository& r, bool mayDiscard, const std::string& confirm) {
+  if (!mayDiscard) {
+    auto status = cleanupStatus(engine, r.Path);
+    if (!status) return status.error();
+    if (!status->empty()) return Error{kRefused};
+  }
+  auto manifest = discardManifest(engine, r.Path);
+  if (!manifest) return manifest.error();
+  if (manifest->files.empty()) {
+    auto removed = engine.git(r.RepoPath, {"worktree", "remove", "--", r.Path});
+    return removed ? MaybeError{} : MaybeError{removed.error()};
+  }
+  if (!mayDiscard) return Error{kRefused};
+  if (confirm != r.Name) return Error{"discard needs --confirm to exactly match " + quoted(r.Name)};
+  if (engine.discardToken.empty() || engine.discardToken != manifest->token) {
+    return Error{"files changed or no discard preview; review cleanup-list again"};
+  }
+  if (auto submodules = refuseSubmodules(engine, r.Path)) return submodules;
+  auto removed = engine.git(r.RepoPath, {"worktree", "remove", "--force", "--", r.Path});
+  return removed ? MaybeError{} : MaybeError{removed.error()};
+}
+
+}  // namespace
+
+void writeJson(JsonWriter& json, const CleanupCandidate& candidate) {
+  json.beginObject();
+  json.key("path");
+  json.string(candidate.Path);
+  json.key("branch");
+  json.string(candidate.Branch);
+  json.key("name");
+  json.string(candidate.Name);
+  json.key("files");
+  json.stringArray(candidate.Files);
+  json.key("token");
+  json.string(candidate.Token);
+  json.key("dirty");
+  json.boolean(candidate.Dirty);
+  json.endObject();
+}
+
+void writeJson(JsonWriter& json, const std::vector<CleanupCandidate>& candidates) {
+  json.beginArray();
+  for (const CleanupCandidate& candidate : candidates) writeJson(json, candidate);
+  json.endArray();
+}
+
+Result<std::string> defaultBranch(const Engine& engine, const std::string& path, const std::string& remote) {
+  auto listed = engine.git(path, {"ls-remote", "--symref", remote, "HEAD"});
+  if (!listed) return listed.error();
+  for (const std::string& line : splitOn(*listed, '\n')) {
+    if (line.size() < 16 || !line.starts_with("ref: refs/heads/")) continue;
+    const std::vector<std::string> fields = splitFields(line);
+    if (fields.size() == 3 && fields[2] == "HEAD") return fields[1];
+  }
+  return Error{"remote default branch is unavailable"};
+}
+
+MaybeError cleanupEligible(const Engine& engine, const Repository& r, bool refresh) {
+  auto listed = engine.worktrees(r.Path);
+  if (!listed) return listed.error();
+  if (listed->empty() || (!r.NotCheckedOut && r.Path == listed->front())) {
+    return Error{"cannot clean up the main worktree"};
+  }
+  auto up = upstream(engine, r);
+  if (!up) return up.error();
+  auto targets = refresh ? remoteTargets(engine, r, *up) : trackedTargets(engine, r, *up);
+  if (!targets) return targets.error();
+  if ("refs/heads/" + r.Branch == targets->defaultRef) return Error{"cannot clean up the default branch"};
+  if (isAncestor(engine, r.Path, r.Head, targets->defaultCommit) &&
+      isAncestor(engine, r.Path, r.Head, targets->upstreamCommit)) {
+    return std::nullopt;
+  }
+  return Error{"branch must be merged into the default branch and pushed"};
+}
+
+MaybeError cleanup(const Engine& engine, Repository& r, const SafetySettings& settings,
+                   const std::string& confirm, ActionLog& log) {
+  if (engine.autoCleanup && (settings.Cleanup != "auto" || r.Production)) {
+    return Error{"automatic cleanup is disabled for this repository"};
+  }
+  if (auto ineligible = cleanupEligible(engine, r, true)) return ineligible;
+  if (auto changed = unchanged(engine, r)) return changed;
+  if (!r.NotCheckedOut) {
+    const bool mayDiscard = on(settings.DiscardWorktree, false) && !engine.autoCleanup;
+    if (auto failure = removeWorktree(engine, r, mayDiscard, confirm)) return failure;
+  }
+  log.Old = r.Head;
+  // git's safe delete refuses a branch it does not itself see as merged.
+  auto deleted = engine.git(r.RepoPath, {"branch", "-d", "--", r.Branch});
+  if (!deleted) return deleted.error();
+  return std::nullopt;
+}
+
+namespace {
+
+// Whether the scanned record may be offered; any failing test drops it.
+std::optional<CleanupCandidate> candidateFor(const Engine& engine, const Repository& record, bool discard) {
+  if (!record.Error.empty() || record.Detached) return std::nullopt;
+  if (cleanupEligible(engine, record, false)) return std::nullopt;
+  CleanupCandidate candidate{record.Path, record.Branch, record.Name, {}, {}, false};
+  if (record.NotCheckedOut) return candidate;
+  if (visibleIndex(engine, record.Path) || idle(engine, record.Path)) return std::nullopt;
+  if (!discard) {
+    auto status = cleanupStatus(engine, record.Path);
+    if (!status || !status->empty()) return std::nullopt;
+  }
+  auto manifest = discardManifest(engine, record.Path);
+  if (!manifest) return std::nullopt;
+  if (!manifest->files.empty() && !discard) return std::nullopt;
+  candidate.Dirty = !manifest->files.empty();
+  candidate.Files = std::move(manifest->files);
+  candidate.Token = std::move(manifest->token);
+  return candidate;
+}
+
+}  // namespace
+
+Result<std::vector<CleanupCandidate>> cleanupList(const Engine& engine, const std::string& path) {
+  auto canonicalPath = canonical(path);
+  if (!canonicalPath) return canonicalPath.error();
+  const Report report = scan(engine);
+  if (!report.Errors.empty()) return Error{report.Errors.front().Error};
+  bool watched = false;
+  for (const Repository& record : report.Repositories) watched = watched || record.Path == *canonicalPath;
+  if (!watched) return Error{"repository is not watched"};
+  auto identity = engine.common(*canonicalPath);
+  if (!identity) return identity.error();
+  auto settings = engine.policy(*canonicalPath);
+  if (!settings) return settings.error();
+
+  std::vector<CleanupCandidate> candidates;
+  if (settings->Cleanup == "off") return candidates;
+  const bool discard = on(settings->DiscardWorktree, false);
+  std::map<std::string, bool> sameRepository;  // by record path: one identity lookup per folder
+  for (const Repository& record : report.Repositories) {
+    auto known = sameRepository.find(record.Path);
+    if (known == sameRepository.end()) {
+      auto id = engine.common(record.Path);
+      known = sameRepository.emplace(record.Path, id && *id == *identity).first;
+    }
+    if (!known->second) continue;
+    if (auto candidate = candidateFor(engine, record, discard)) candidates.push_back(std::move(*candidate));
+  }
+  return candidates;
+}
+
+}  // namespace orvane::engine
