@@ -3,8 +3,6 @@
 // The lock file that keeps two engine runs from acting on one repository at
 // once. It lives in the git common directory, so it covers every worktree.
 
-#include <sys/types.h>
-
 #include <string>
 
 #include "engine/error.h"
@@ -21,18 +19,15 @@ class ActionLock {
 
   ActionLock(ActionLock&& other) noexcept;
   ActionLock& operator=(ActionLock&&) = delete;
-  /// Removes the lock file, unless it is no longer the one this run created.
+  /// Removes the lock file this run created.
   ~ActionLock();
 
   const std::string& path() const { return path_; }
 
  private:
-  ActionLock(std::string path, dev_t device, ino_t inode)
-      : path_(std::move(path)), device_(device), inode_(inode) {}
+  explicit ActionLock(std::string path) : path_(std::move(path)) {}
 
   std::string path_;  // empty once moved from
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
 };
 
 }  // namespace orvane::engine

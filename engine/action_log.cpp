@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/file_error.h"
+#include "engine/system_error.h"
 #include "engine/json_writer.h"
 
 namespace orvane::engine {
@@ -81,7 +81,7 @@ std::string actionLogPath(const std::string& configPath) {
 
 Result<ActionLogFile> ActionLogFile::open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return fileError("open", path, errno);
+  if (fd < 0) return systemError("open", path, errno);
   return ActionLogFile(fd, path);
 }
 
@@ -98,13 +98,13 @@ MaybeError ActionLogFile::append(const std::string& line) {
   do {
     written = ::write(fd_, line.data(), line.size());
   } while (written < 0 && errno == EINTR);
-  if (written < 0) return fileError("write", path_, errno);
+  if (written < 0) return systemError("write", path_, errno);
   if (static_cast<size_t>(written) != line.size()) return Error{"write " + path_ + ": short write"};
   return std::nullopt;
 }
 
 MaybeError ActionLogFile::sync() {
-  if (::fsync(fd_) != 0) return fileError("sync", path_, errno);
+  if (::fsync(fd_) != 0) return systemError("sync", path_, errno);
   return std::nullopt;
 }
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "engine/file_error.h"
+#include "engine/system_error.h"
 #include "engine/sha256.h"
 #include "engine/split.h"
 
@@ -31,10 +31,10 @@ MaybeError hashRegularFile(Sha256& hash, const std::string& full, const std::str
   // No following of a link and no blocking on a FIFO: the file may have been
   // swapped since git listed it, and fstat says what was really opened.
   const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fileError("open", full, errno);
+  if (fd < 0) return systemError("open", full, errno);
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    const Error failure = fileError("stat", full, errno);
+    const Error failure = systemError("stat", full, errno);
     ::close(fd);
     return failure;
   }
@@ -50,7 +50,7 @@ MaybeError hashRegularFile(Sha256& hash, const std::string& full, const std::str
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      const Error failure = fileError("read", full, errno);
+      const Error failure = systemError("read", full, errno);
       ::close(fd);
       return failure;
     }
@@ -64,7 +64,7 @@ MaybeError hashLinkTarget(Sha256& hash, const std::string& full) {
   std::string target(4096, '\0');
   while (true) {
     const ssize_t length = ::readlink(full.c_str(), target.data(), target.size());
-    if (length < 0) return fileError("readlink", full, errno);
+    if (length < 0) return systemError("readlink", full, errno);
     if (static_cast<std::size_t>(length) < target.size()) {
       target.resize(static_cast<std::size_t>(length));
       break;
@@ -80,7 +80,7 @@ MaybeError hashEntry(Sha256& hash, const std::string& worktree, const std::strin
   struct stat info {};
   if (::lstat(full.c_str(), &info) != 0) {
     if (errno == ENOENT) return std::nullopt;  // deleted: nothing to keep
-    return fileError("lstat", full, errno);
+    return systemError("lstat", full, errno);
   }
   if (S_ISLNK(info.st_mode)) return hashLinkTarget(hash, full);
   if (S_ISREG(info.st_mode)) return hashRegularFile(hash, full, relative);
