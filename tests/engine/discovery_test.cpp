@@ -68,6 +68,12 @@ TEST_F(DiscoveryTest, FindsRepositoriesDownToSixLevelsInWalkOrder) {
                                       path("w/a/b/c/d/e/six"), path("w/inner/nested")}));
 }
 
+TEST_F(DiscoveryTest, FolderReachedAgainHigherUpIsWalkedDeeper) {
+  makeRepo("w/a/b/c/d/e/f/g/deep");  // eight levels below w, six below w/a/b
+  EXPECT_EQ(walkEvents({path("w"), path("w/a/b")}),
+            std::vector<std::string>{path("w/a/b/c/d/e/f/g/deep")});
+}
+
 TEST_F(DiscoveryTest, GitFolderWithoutHeadIsStillFound) {
   fs::create_directories(path("w/odd/.git"));
   EXPECT_EQ(walkEvents({path("w")}), std::vector<std::string>{path("w/odd")});

@@ -85,6 +85,11 @@ TEST_F(ScanTest, DetachedUnbornGoneUpstreamAndUncheckedBranchesGetTheirOwnEntrie
   git(app, {"worktree", "add", "-q", "--detach", detached, "HEAD"});
   writeFile(detached + "/untracked.txt", "u\n");
   git(app, {"branch", "idle"});
+  // "waiting" is one commit ahead of origin/main, and checked out nowhere.
+  const std::string waiting = commitFile(app, "waiting.txt", "w\n", "Waiting");
+  git(app, {"branch", "waiting"});
+  git(app, {"branch", "-q", "-u", "origin/main", "waiting"});
+  git(app, {"reset", "-q", "--hard", "HEAD~"});
   git(app, {"branch", "gone"});
   git(app, {"config", "branch.gone.remote", "origin"});
   git(app, {"config", "branch.gone.merge", "refs/heads/gone"});
@@ -110,6 +115,15 @@ TEST_F(ScanTest, DetachedUnbornGoneUpstreamAndUncheckedBranchesGetTheirOwnEntrie
   EXPECT_FALSE(idle.Dirty);
   EXPECT_EQ(idle.Head, head);
 
+  const Repository& ahead = entry(report, app, "waiting");
+  EXPECT_TRUE(ahead.NotCheckedOut);
+  EXPECT_EQ(ahead.Head, waiting);
+  EXPECT_EQ(ahead.Upstream, "refs/remotes/origin/main");
+  EXPECT_EQ(ahead.Ahead, 1);
+  EXPECT_EQ(ahead.Behind, 0);
+  ASSERT_EQ(ahead.Commits.size(), 1u);
+  EXPECT_EQ(ahead.Commits[0].Files, std::vector<std::string>{"waiting.txt"});
+
   const Repository& gone = entry(report, app, "gone");
   EXPECT_EQ(gone.Upstream, "refs/remotes/origin/gone");
   EXPECT_NE(gone.Error, "");
@@ -122,7 +136,7 @@ TEST_F(ScanTest, DetachedUnbornGoneUpstreamAndUncheckedBranchesGetTheirOwnEntrie
   std::vector<std::string> order;
   for (const Repository& r : report.Repositories) order.push_back(r.Path + " " + r.Branch);
   EXPECT_EQ(order, (std::vector<std::string>{app + " gone", app + " idle", app + " main",
-                                             detached + " ", unborn + " main"}));
+                                             app + " waiting", detached + " ", unborn + " main"}));
 }
 
 TEST_F(ScanTest, WaitingCommitsListRenamesBothWaysAndMergedPathsOnce) {
