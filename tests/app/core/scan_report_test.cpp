@@ -1,0 +1,77 @@
+#include "app/core/scan_report.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "app/core/configuration.h"
+#include "app/core/json_reader.h"
+#include "decode_failure.h"
+
+namespace orvane {
+namespace {
+
+QByteArray dataFile(const char* name) {
+  QFile file(QStringLiteral(ORVANE_TEST_DATA_DIR "/") + QLatin1String(name));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+  return file.readAll();
+}
+
+ScanReport decode(const QByteArray& json) {
+  return ScanReport::fromJson(JsonReader(parseJson(json)));
+}
+
+const auto readReport = [](const nlohmann::json& d) { ScanReport::fromJson(JsonReader(d)); };
+
+TEST(ScanReportTest, DecodesAScanOfAWorkspace) {
+  const ScanReport report = decode(dataFile("scan_report_workspace.json"));
+  ASSERT_EQ(report.repositories.size(), 5);
+  EXPECT_EQ(report.errors.size(), 1);
+  ASSERT_TRUE(report.warnings.has_value());
+  EXPECT_EQ(report.warnings->size(), 1);
+  EXPECT_TRUE(report.errors.front().error.startsWith("fatal: not a git repository"));
+
+  QStringList states;
+  for (const Repository& repository : report.repositories) states << repository.state();
+  EXPECT_EQ(states, QStringList({"Diverged \u00b7 resolve in git", "Pull: check out in git first",
+                                 "Detached HEAD", "Publish", "All pushed"}));
+
+  const Repository& main = report.repositories[0];
+  EXPECT_EQ(main.commits.size(), 2);
+  EXPECT_EQ(main.commits[0].files, QStringList({"notes.txt", "docs/notes.txt"}));
+  EXPECT_EQ(main.commits[1].subject, "Add <b> tags & more");
+  EXPECT_TRUE(main.production);
+  EXPECT_EQ(main.missingWorktrees, QStringList({"/Users/dev/src/app-gone"}));
+  ASSERT_TRUE(main.pruneToken.has_value());
+  EXPECT_EQ(main.pruneToken->size(), 64);
+  EXPECT_EQ(main.settings(Configuration()).publish, PublishPolicy::Always);
+
+  const Repository& fresh = report.repositories[4];
+  EXPECT_TRUE(fresh.head.isEmpty());
+  EXPECT_TRUE(fresh.error.has_value());
+  EXPECT_EQ(fresh.missingWorktrees, std::nullopt);
+  EXPECT_EQ(fresh.pruneToken, std::nullopt);
+  EXPECT_EQ(fresh.primaryAction(fresh.settings(Configuration())), std::nullopt);
+}
+
+TEST(ScanReportTest, WarningsAreOptionalErrorsAreNot) {
+  const ScanReport empty = decode(dataFile("scan_report_empty.json"));
+  EXPECT_EQ(empty, (ScanReport{{}, {}, std::nullopt}));
+  EXPECT_EQ(decodeFailure(R"({"repositories": []})", readReport), "errors is missing");
+  EXPECT_EQ(decodeFailure(R"({"errors": []})", readReport), "repositories is missing");
+  EXPECT_EQ(decodeFailure(R"({"repositories": [], "errors": [{"path": "/x"}]})", readReport),
+            "errors[0].error is missing");
+  EXPECT_EQ(decodeFailure(R"({"repositories": [], "errors": [], "warnings": [{"error": "e"}]})",
+                          readReport),
+            "warnings[0].path is missing");
+}
+
+TEST(ScanReportTest, OneBadCommitFailsTheWholeReport) {
+  nlohmann::json report = parseJson(dataFile("scan_report_workspace.json"));
+  report["repositories"][0]["commits"][1].erase("files");
+  EXPECT_EQ(decodeFailure(QByteArray::fromStdString(report.dump()), readReport),
+            "repositories[0].commits[1].files is missing");
+}
+
+}  // namespace
+}  // namespace orvane
