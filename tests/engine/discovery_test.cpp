@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/engine/git_fixture.h"
+#include "tests/engine/unprivileged.h"
 
 namespace orvane::engine {
 namespace {
@@ -93,16 +94,23 @@ TEST_F(DiscoveryTest, LibraryIsEnteredOnlyWhenWatchedItself) {
   EXPECT_EQ(fromLibrary, std::vector<std::string>{home + "/Library/inside"});
 }
 
-TEST_F(DiscoveryTest, UnreadableFolderIsReportedAndItsSiblingsWalked) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+TEST_F(DiscoveryTest, UnreadableFolderOrMarkerIsReportedAndItsSiblingsWalked) {
   makeRepo("w/a-locked/repo");
-  makeRepo("w/b-open/repo");
+  makeRepo("w/b-marker");
+  makeRepo("w/c-open/repo");
+  ::chmod(root.c_str(), 0755);
   ::chmod(path("w/a-locked").c_str(), 0);
-  std::vector<std::string> events = walkEvents({path("w")});
+  ::chmod(path("w/b-marker/.git/HEAD").c_str(), 0);
+  std::optional<std::string> events = testing::runUnprivileged([&] {
+    std::string joined;
+    for (const std::string& event : walkEvents({path("w")})) joined += event + "\n";
+    return joined;
+  });
   ::chmod(path("w/a-locked").c_str(), 0755);
-  EXPECT_EQ(events, (std::vector<std::string>{
-                        path("w/a-locked") + ": open " + path("w/a-locked") + ": permission denied",
-                        path("w/b-open/repo")}));
+  ASSERT_TRUE(events);
+  EXPECT_EQ(*events, path("w/a-locked") + ": open " + path("w/a-locked") + ": permission denied\n" +
+                         path("w/b-marker") + ": open " + path("w/b-marker/.git/HEAD") +
+                         ": permission denied\n" + path("w/c-open/repo") + "\n");
 }
 
 TEST_F(DiscoveryTest, StreamsEachRepositoryOnceAndMissingFoldersLast) {

@@ -9,6 +9,7 @@
 
 #include "engine/json_writer.h"
 #include "tests/engine/git_fixture.h"
+#include "tests/engine/unprivileged.h"
 
 namespace orvane::engine {
 namespace {
@@ -284,16 +285,21 @@ TEST_F(ScanTest, MissingWatchedFolderIsAnErrorAndAPassedDeadlineToo) {
 }
 
 TEST_F(ScanTest, UnreadableFolderIsOnlyAWarning) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  makeRepo("w/app");
+  const std::string app = makeRepo("w/app");
   fs::create_directories(path("w/locked"));
+  // The repositories belong to root; the unprivileged scan must still trust them.
+  writeFile(home + "/.gitconfig", "[safe]\n\tdirectory = *\n");
+  ::chmod(root.c_str(), 0755);
   ::chmod(path("w/locked").c_str(), 0);
-  Report report = scanFolders({path("w")});
+  std::optional<std::string> json =
+      testing::runUnprivileged([&] { return jsonOf(scanFolders({path("w")})); });
   ::chmod(path("w/locked").c_str(), 0755);
-  EXPECT_TRUE(report.Errors.empty());
-  ASSERT_EQ(report.Warnings.size(), 1u);
-  EXPECT_EQ(report.Warnings[0].Path, path("w/locked"));
-  EXPECT_EQ(report.Repositories.size(), 1u);
+  ASSERT_TRUE(json);
+  EXPECT_NE(json->find("{\"repositories\":[{\"path\":\"" + app + "\""), std::string::npos) << *json;
+  EXPECT_NE(json->find("\"errors\":[],\"warnings\":[{\"path\":\"" + path("w/locked") +
+                       "\",\"error\":\"open " + path("w/locked") + ": permission denied\"}]}"),
+            std::string::npos)
+      << *json;
 }
 
 TEST_F(ScanTest, BareRepositoryIsNamedByItsFirstPresentWorktreeAndAllLinkedOnesAreChecked) {
