@@ -8,6 +8,7 @@
 #include "app/core/engine_failure.h"
 #include "app/core/json_reader.h"
 #include "tests/app/core/fake_engine.h"
+#include "tests/app/core/qt_printers.h"
 
 namespace orvane {
 namespace {

@@ -5,10 +5,12 @@
 # stdin-N, then follows the first steps file that exists of
 # steps.VERB.K (the K-th run of VERB), steps.VERB and steps:
 #   out FILE      print FILE as it is       err FILE        the same on standard error
-#   sleep SECONDS pause                     await FILE      wait until FILE exists
+#   sleep SECONDS pause
 #   exit STATUS   end with STATUS
-#   hang          start a long sleep in the background and wait for it
+#   hang          start a long sleep in the background
+#   wait          wait for what runs in the background
 #   kill          end by SIGKILL
+#   keep-config   copy the file named by the third argument to config-seen
 # Without "exit" the run ends with status 0.
 dir=${FAKE_ENGINE_DIR:?}
 verb=$1
@@ -29,9 +31,10 @@ while read -r step arg; do
     out) cat "$dir/$arg" ;;
     err) cat "$dir/$arg" >&2 ;;
     sleep) sleep "$arg" ;;
-    await) while [ ! -e "$dir/$arg" ]; do sleep 0.02; done ;;
     exit) exit "$arg" ;;
-    hang) sleep 60 & echo $! >> "$dir/pids"; wait ;;
+    hang) sleep 60 & echo $! >> "$dir/pids" ;;
+    wait) wait ;;
     kill) kill -KILL $$ ;;
+    keep-config) cp "$3" "$dir/config-seen" ;;
   esac
 done < "$steps"
