@@ -26,10 +26,10 @@ const auto readReport = [](const nlohmann::json& d) { ScanReport::fromJson(JsonR
 TEST(ScanReportTest, DecodesAScanOfAWorkspace) {
   const ScanReport report = decode(dataFile("scan_report_workspace.json"));
   ASSERT_EQ(report.repositories.size(), 5);
-  EXPECT_EQ(report.errors.size(), 1);
-  ASSERT_TRUE(report.warnings.has_value());
-  EXPECT_EQ(report.warnings->size(), 1);
+  ASSERT_EQ(report.errors.size(), 1);
+  EXPECT_EQ(report.errors.front().path, "/Users/dev/src/broken");
   EXPECT_TRUE(report.errors.front().error.startsWith("fatal: not a git repository"));
+  EXPECT_EQ(report.warnings, std::nullopt);
 
   QStringList states;
   for (const Repository& repository : report.repositories) states << repository.state();
@@ -38,8 +38,9 @@ TEST(ScanReportTest, DecodesAScanOfAWorkspace) {
 
   const Repository& main = report.repositories[0];
   EXPECT_EQ(main.commits.size(), 2);
-  EXPECT_EQ(main.commits[0].files, QStringList({"notes.txt", "docs/notes.txt"}));
-  EXPECT_EQ(main.commits[1].subject, "Add <b> tags & more");
+  EXPECT_EQ(main.commits[0].subject, "Add <b> tags & more");
+  EXPECT_EQ(main.commits[1].files, QStringList({"docs/notes.txt", "notes.txt"}));
+  EXPECT_EQ(main.commits[0].sha.size(), 7);
   EXPECT_TRUE(main.production);
   EXPECT_EQ(main.missingWorktrees, QStringList({"/Users/dev/src/app-gone"}));
   ASSERT_TRUE(main.pruneToken.has_value());
@@ -64,11 +65,14 @@ TEST(ScanReportTest, WarningsAreOptionalErrorsAreNot) {
   EXPECT_EQ(decodeFailure(R"({"repositories": [], "errors": [], "warnings": [{"error": "e"}]})",
                           readReport),
             "warnings[0].path is missing");
+  const ScanReport warned = decode(
+      R"({"repositories": [], "errors": [], "warnings": [{"path": "/p", "error": "denied"}]})");
+  EXPECT_EQ(warned.warnings, QList<ScanIssue>({ScanIssue{"/p", "denied"}}));
 }
 
 TEST(ScanReportTest, OneBadCommitFailsTheWholeReport) {
   nlohmann::json report = parseJson(dataFile("scan_report_workspace.json"));
-  report["repositories"][0]["commits"][1].erase("files");
+  report["repositories"][0]["commits"][1].erase("files");  // recorded with two commits
   EXPECT_EQ(decodeFailure(QByteArray::fromStdString(report.dump()), readReport),
             "repositories[0].commits[1].files is missing");
 }
