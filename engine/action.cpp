@@ -8,9 +8,8 @@ namespace orvane::engine {
 namespace {
 
 // Everything between opening the log and writing its line.
-MaybeError runAction(const Engine& engine, const std::string& verb, const std::string& path,
-                     const std::string& branch, const std::string& confirm, ActionLog& log) {
-  auto canonicalPath = canonical(path);
+MaybeError runAction(const Engine& engine, const ActionRequest& request, ActionLog& log) {
+  auto canonicalPath = canonical(request.path);
   if (!canonicalPath) return canonicalPath.error();
   const Report report = scan(engine);
   if (engine.ctx.expired()) return Error{kDeadlineExceeded, ErrorKind::DeadlineExceeded};
@@ -18,11 +17,11 @@ MaybeError runAction(const Engine& engine, const std::string& verb, const std::s
     const ScanError& first = report.Errors.front();
     return Error{"resolve watched repositories: " + first.Path + ": " + first.Error};
   }
-  const Repository* picked = pickBranch(report, *canonicalPath, branch);
+  const Repository* picked = pickBranch(report, *canonicalPath, request.branch);
   if (picked == nullptr) return Error{"branch is not watched; rescan first"};
   if (!picked->Error.empty()) return Error{picked->Error};
-  if (picked->Detached && verb != "prune-worktrees") return Error{"detached HEAD; select a branch in git first"};
-  return mutate(engine, *picked, verb, confirm, log);
+  if (picked->Detached && request.verb != "prune-worktrees") return Error{"detached HEAD; select a branch in git first"};
+  return mutate(engine, *picked, request.verb, request.confirm, log);
 }
 
 }  // namespace
@@ -37,21 +36,20 @@ const Repository* pickBranch(const Report& report, const std::string& path, cons
   return detached;
 }
 
-ActionOutcome action(const Engine& engine, const std::string& configPath, const std::string& verb,
-                     const std::string& path, const std::string& branch, const std::string& confirm) {
+ActionOutcome action(const Engine& engine, const ActionRequest& request) {
   ActionOutcome outcome;
   ActionLog& log = outcome.log;
   log.Time = formatActionTime(std::chrono::system_clock::now());
-  log.Repo = path;
-  log.Branch = branch;
-  log.Action = verb;
+  log.Repo = request.path;
+  log.Branch = request.branch;
+  log.Action = request.verb;
 
-  auto file = ActionLogFile::open(actionLogPath(configPath));
+  auto file = ActionLogFile::open(actionLogPath(request.configPath));
   if (!file) {
     outcome.error = wrapError("open action log", file.error());
     return outcome;
   }
-  outcome.error = runAction(engine, verb, path, branch, confirm, log);
+  outcome.error = runAction(engine, request, log);
 
   // The one line of this action, success or failure; the lock is gone by now.
   if (outcome.error) {

@@ -8,6 +8,7 @@
 #include "engine/action_log.h"
 #include "engine/engine.h"
 #include "engine/report.h"
+#include "engine/verbs.h"
 
 namespace orvane::engine {
 
@@ -16,10 +17,10 @@ struct ActionOutcome {
   MaybeError error;  // the action's failure, or the log's own
 };
 
-/// Runs `verb` on `branch` of the worktree at `path` and appends one line to
-/// `actions.jsonl` beside `configPath` on every way out after opening it.
-ActionOutcome action(const Engine& engine, const std::string& configPath, const std::string& verb,
-                     const std::string& path, const std::string& branch, const std::string& confirm);
+/// Runs the request's verb on its branch of the worktree at its path and
+/// appends one line to `actions.jsonl` beside its configuration file on every
+/// way out after opening it.
+ActionOutcome action(const Engine& engine, const ActionRequest& request);
 
 /// The record at exactly `path` for `branch`; only when none matches, the
 /// detached record at that path. Null when neither exists.

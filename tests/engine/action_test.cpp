@@ -1,0 +1,95 @@
+#include "engine/action.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/child_process.h"
+#include "tests/engine/action_fixture.h"
+
+namespace orvane::engine {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class ActionTest : public testing::ActionFixture {};
+
+TEST_F(ActionTest, TheReplyIsTheLogLineOfASuccessfulPush) {
+  const std::string before = git(work, {"rev-parse", "HEAD"});
+  const std::string head = commitFile(work, "mine.txt", "m\n", "Mine");
+  const ChildOutcome run = runChild(
+      ChildRequest{ORVANE_ENGINE_PATH, {"push", "--config", configPath, work, "main"}, root, environment()},
+      Deadline::after(60s));
+  ASSERT_TRUE(run.succeeded()) << run.out << run.err;
+
+  const std::vector<std::string> lines = logLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(run.out, lines[0] + "\n");
+  const std::string rest = ",\"repo\":\"" + work + "\",\"branch\":\"main\",\"action\":\"push\",\"old_sha\":\"" +
+                           before + "\",\"new_sha\":\"" + head + "\",\"result\":\"ok\"}";
+  EXPECT_TRUE(lines[0].starts_with("{\"time\":\"")) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(rest)) << lines[0];
+  EXPECT_EQ(git(remote, {"rev-parse", "main"}), head);
+}
+
+TEST_F(ActionTest, AFailedActionStillAppendsItsLine) {
+  const ActionOutcome outcome = act("rebase", work, "main");
+  EXPECT_EQ(resultOf(outcome), "rebase is disabled in safety settings");
+  const std::vector<std::string> lines = logLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], actionLogJson(outcome.log));
+  EXPECT_TRUE(lines[0].ends_with(
+      R"("old_sha":"","new_sha":"","result":"","error":"rebase is disabled in safety settings"})"))
+      << lines[0];
+}
+
+TEST_F(ActionTest, ALogThatCannotBeOpenedStopsTheActionUnlogged) {
+  fs::create_directories(path("conf/actions.jsonl"));  // a folder where the file belongs
+  const ActionOutcome outcome = act("push", work, "main");
+  EXPECT_EQ(resultOf(outcome),
+            "open action log: open " + path("conf/actions.jsonl") + ": is a directory");
+}
+
+TEST_F(ActionTest, RefusalsOfTheFrame) {
+  fs::create_directory_symlink(work, path("alias"));
+  git(work, {"branch", "--no-track", "topic"});
+  git(work, {"update-ref", "-d", "refs/remotes/origin/main"});  // main's upstream is gone
+  const struct {
+    std::string path;
+    std::string branch;
+    std::string message;
+  } cases[] = {
+      {"relative/path", "main", "path must be absolute: relative/path"},
+      {work, "nosuch", "branch is not watched; rescan first"},
+      {other, "main", "branch is not watched; rescan first"},
+      {path("alias"), "main", "fatal: bad revision 'HEAD...refs/remotes/origin/main'"},
+  };
+  for (const auto& c : cases) {
+    const ActionOutcome outcome = act("push", c.path, c.branch);
+    EXPECT_EQ(resultOf(outcome), c.message) << c.path << " " << c.branch;
+    EXPECT_EQ(outcome.log.Repo, c.path);  // as received, not resolved
+  }
+  EXPECT_EQ(logLines().size(), std::size(cases));
+}
+
+TEST_F(ActionTest, AScanErrorBlocksEveryAction) {
+  const std::string gone = path("gone");
+  configure("\"production_repos\":[],\"excluded_repos\":[],\"watched_folders\":[\"" + watched + "\",\"" + gone +
+            "\"]");
+  const ActionOutcome outcome = act("push", work, "main");
+  EXPECT_EQ(resultOf(outcome),
+            "resolve watched repositories: " + gone + ": lstat " + gone + ": no such file or directory");
+}
+
+TEST_F(ActionTest, ADetachedWorktreeRefusesAllButItsOwnBranchesElsewhere) {
+  const std::string head = commitFile(work, "mine.txt", "m\n", "Mine");
+  git(work, {"checkout", "-q", "--detach"});
+  EXPECT_EQ(resultOf(act("push", work, "topic")), "detached HEAD; select a branch in git first");
+  // "main" is now checked out nowhere: its own record is picked, not the detached one.
+  EXPECT_EQ(resultOf(act("push", work, "main")), "ok");
+  EXPECT_EQ(git(remote, {"rev-parse", "main"}), head);
+}
+
+}  // namespace
+}  // namespace orvane::engine
