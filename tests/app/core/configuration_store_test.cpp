@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/core/engine_failure.h"
@@ -142,20 +143,44 @@ TEST_F(ConfigurationStoreTest, UnreadableItemFailsWithItsPath) {
   EXPECT_THROW(dangling.load(), EngineFailure);
 }
 
+/// Saves in a child process that runs as "nobody" when the suite runs as root
+/// (whom folder modes do not bind); returns the failure's message, or "saved".
+QString saveWithoutPrivileges(const ConfigurationStore& store, const Configuration& configuration) {
+  int channel[2];
+  if (::pipe(channel) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    QByteArray message = "saved";
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) message = "no setuid";
+    try {
+      if (message == "saved") store.save(configuration);
+    } catch (const EngineFailure& failure) {
+      message = failure.message().toUtf8();
+    }
+    (void)!::write(channel[1], message.constData(), size_t(message.size()));
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  QByteArray message;
+  char buffer[512];
+  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+    message.append(buffer, count);
+  }
+  ::close(channel[0]);
+  ::waitpid(child, nullptr, 0);
+  return QString::fromUtf8(message);
+}
+
 TEST_F(ConfigurationStoreTest, FailedSaveKeepsThePreviousFileAndLeavesNoTemporary) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder modes";
   const ConfigurationStore store(folder.path("locked/config.json"));
   store.save(Configuration({"/old"}, {}, 60));
   const QByteArray previous = readFile(store.url());
-  ASSERT_EQ(::chmod(QFile::encodeName(folder.path("locked")).constData(), 0500), 0);
-  try {
-    store.save(Configuration({"/new"}, {}, 60));
-    FAIL() << "saved into a read-only folder";
-  } catch (const EngineFailure& failure) {
-    EXPECT_EQ(failure.message(), "Could not create a temporary file in " + folder.path("locked") +
-                                     ": Permission denied");
-  }
-  ::chmod(QFile::encodeName(folder.path("locked")).constData(), 0700);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder.path("locked")).constData(), 0555), 0);
+  EXPECT_EQ(saveWithoutPrivileges(store, Configuration({"/new"}, {}, 60)),
+            "Could not create a temporary file in " + folder.path("locked") +
+                ": Permission denied");
   EXPECT_EQ(readFile(store.url()), previous);
   EXPECT_EQ(QDir(folder.path("locked")).entryList(QDir::Files | QDir::Hidden),
             QStringList({"config.json"}));
