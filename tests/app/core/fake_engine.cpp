@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QThread>
 
+#include "app/core/qt_process_launcher.h"
+
 #include <cerrno>
 #include <csignal>
+#include <functional>
 
 namespace orvane::testing {
 
@@ -68,24 +71,52 @@ QList<qint64> FakeEngine::processes() const {
 
 namespace {
 
+// The fields of /proc/PID/stat after the command name: state first, then
+// parent, then process group. Empty when the process is gone.
+QList<QByteArray> statFields(const QString& pid) {
+  QFile stat("/proc/" + pid + "/stat");
+  if (!stat.open(QIODevice::ReadOnly)) return {};
+  const QByteArray line = stat.readAll();
+  return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
 // Gone, or a zombie that only waits for whoever adopted it to reap it.
 bool ended(qint64 pid) {
   if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) return true;
-  QFile stat("/proc/" + QString::number(pid) + "/stat");
-  if (!stat.open(QIODevice::ReadOnly)) return true;
-  const QByteArray line = stat.readAll();
-  const qsizetype close = line.lastIndexOf(')');
-  return close >= 0 && line.mid(close + 2, 1) == "Z";
+  const QList<QByteArray> fields = statFields(QString::number(pid));
+  return fields.isEmpty() || fields[0] == "Z";
+}
+
+bool groupEnded(qint64 group) {
+  for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QList<QByteArray> fields = statFields(pid);
+    if (fields.size() > 2 && fields[0] != "Z" && fields[2].toLongLong() == group) return false;
+  }
+  return true;
+}
+
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 200; ++i) {
+    if (condition()) return true;
+    QThread::msleep(25);
+  }
+  return false;
 }
 
 }  // namespace
 
 bool processGone(qint64 pid) {
-  for (int i = 0; i < 200; ++i) {
-    if (ended(pid)) return true;
-    QThread::msleep(25);
-  }
-  return false;
+  return eventually([&] { return ended(pid); });
+}
+
+bool processGroupGone(qint64 group) {
+  return eventually([&] { return groupEnded(group); });
+}
+
+std::unique_ptr<ChildProcess> RecordingLauncher::launch(const ProcessRequest& request) {
+  auto child = QtProcessLauncher().launch(request);
+  groups.append(child->processGroup());
+  return child;
 }
 
 }  // namespace orvane::testing

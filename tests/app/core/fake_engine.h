@@ -46,5 +46,14 @@ class FakeEngine {
 /// True when no process with this id exists any more, waiting a little for
 /// the system to reap it.
 bool processGone(qint64 pid);
+/// The same for every process of a process group.
+bool processGroupGone(qint64 group);
+
+/// Launches through QProcess and keeps the process group of every child.
+class RecordingLauncher : public ProcessLauncher {
+ public:
+  std::unique_ptr<ChildProcess> launch(const ProcessRequest& request) override;
+  QList<qint64> groups;
+};
 
 }  // namespace orvane::testing
