@@ -6,9 +6,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <future>
-#include <thread>
-
 #include "app/core/engine_client.h"
 #include "app/core/engine_failure.h"
 #include "app/core/json_reader.h"
@@ -180,21 +177,7 @@ TEST(DiscoverClientTest, CancellingWhileTheEngineWalksStopsIt) {
   engine.steps("hang\nout first\nwait\n");
   const EngineClient client = engine.client();
   DiscoveryCancellation cancellation;
-  std::promise<void> firstEvent;
-  std::exception_ptr outcome;
-  std::thread worker([&] {
-    try {
-      bool announced = false;
-      client.discover({"/w"}, cancellation, [&](const DiscoveryEvent&) {
-        if (!std::exchange(announced, true)) firstEvent.set_value();
-      });
-    } catch (...) {
-      outcome = std::current_exception();
-    }
-  });
-  firstEvent.get_future().wait();
-  cancellation.cancel();
-  worker.join();
+  const std::exception_ptr outcome = testing::cancelAtFirstEvent(client, {"/w"}, cancellation);
 
   ASSERT_TRUE(outcome);
   EXPECT_THROW(std::rethrow_exception(outcome), DiscoveryCancelled);

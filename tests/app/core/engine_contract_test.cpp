@@ -5,9 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <future>
-#include <thread>
-
 #include "app/core/discovery_cancellation.h"
 #include "app/core/discovery_event.h"
 #include "app/core/engine_client.h"
@@ -65,6 +62,64 @@ TEST(EngineContractTest, EngineErrorReachesTheUserAsItsMessage) {
   }
 }
 
+TEST(EngineContractTest, RefreshCleansUpAMergedPushedWorktreeAutomatically) {
+  GitWorld world;
+  const QString remote = world.makeBare("remotes/app.git");
+  const QString app = world.makeClone(remote, "work/app");
+  const QString done = world.path("work/app-done");
+  world.git(app, {"worktree", "add", "-q", "-b", "done", done});
+  world.commitFile(done, "done.txt", "Finish the work");
+  world.git(done, {"push", "-q", "-u", "origin", "done"});
+  world.git(app, {"merge", "-q", "--ff-only", "done"});
+  world.git(app, {"push", "-q", "origin", "main"});
+  Configuration configuration({world.path("work")}, {}, 60);
+  configuration.safetyDefaults.cleanup = CleanupPolicy::Auto;
+  world.save(configuration);
+
+  const WorkspaceRefresh refresh = world.client().refresh(configuration);
+
+  EXPECT_TRUE(refresh.actionErrors.isEmpty()) << refresh.actionErrors.first().toStdString();
+  EXPECT_TRUE(refresh.candidates.isEmpty());
+  EXPECT_NE(find(refresh.report, app, "main"), nullptr);
+  EXPECT_EQ(find(refresh.report, done, "done"), nullptr);  // from the second scan
+  EXPECT_FALSE(QFileInfo::exists(done));
+  EXPECT_EQ(world.git(app, {"branch", "--list", "done"}), "");
+}
+
+TEST(EngineContractTest, PruneWithTheScansTokenUnwatchesTheWorktree) {
+  GitWorld world;
+  const QString app = world.makeRepo("work/app");
+  const QString gone = world.path("work/app-gone");
+  world.git(app, {"worktree", "add", "-q", "-b", "gone", gone});
+  QDir(gone).removeRecursively();
+  const Configuration configuration({world.path("work"), gone + "/"}, {}, 60);
+  world.save(configuration);
+  const EngineClient client = world.client();
+
+  const ScanReport report = client.scan();
+  const Repository* entry = find(report, app, "main");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->missingWorktrees, QStringList({gone}));
+  ASSERT_TRUE(entry->pruneToken.has_value());
+
+  const EngineActionOutcome outcome = client.act("prune-worktrees", *entry, std::nullopt);
+  EXPECT_EQ(outcome.prunedWorktrees, QStringList({gone}));
+  EXPECT_EQ(outcome.applying(configuration).watchedFolders, QStringList({world.path("work")}));
+  EXPECT_EQ(world.git(app, {"worktree", "list", "--porcelain"}).count("worktree "), 1);
+}
+
+TEST(EngineContractTest, PruneWithAStaleTokenIsRefused) {
+  GitWorld world;
+  const QString app = world.makeRepo("work/app");
+  world.git(app, {"worktree", "add", "-q", "-b", "gone", world.path("work/app-gone")});
+  QDir(world.path("work/app-gone")).removeRecursively();
+  world.save(Configuration({world.path("work")}, {}, 60));
+  const EngineClient client = world.client();
+  Repository entry = *find(client.scan(), app, "main");
+  entry.pruneToken = QString(64, '0');
+  EXPECT_THROW(client.act("prune-worktrees", entry, std::nullopt), EngineFailure);
+}
+
 TEST(EngineContractTest, DiscoverFeedsASelection) {
   GitWorld world;
   const QString a = world.makeRepo("projects/a");
@@ -97,21 +152,8 @@ TEST(EngineContractTest, CancelledSearchLeavesNoProcessAndNoTemporaryFolder) {
   EngineClient client = world.client();
   client.launcher = launcher;
   DiscoveryCancellation cancellation;
-  std::promise<void> firstEvent;
-  std::exception_ptr outcome;
-  std::thread worker([&] {
-    try {
-      bool announced = false;
-      client.discover({world.path("many")}, cancellation, [&](const DiscoveryEvent&) {
-        if (!std::exchange(announced, true)) firstEvent.set_value();
-      });
-    } catch (...) {
-      outcome = std::current_exception();
-    }
-  });
-  firstEvent.get_future().wait();
-  cancellation.cancel();
-  worker.join();
+  const std::exception_ptr outcome =
+      testing::cancelAtFirstEvent(client, {world.path("many")}, cancellation);
 
   ASSERT_TRUE(outcome);
   EXPECT_THROW(std::rethrow_exception(outcome), DiscoveryCancelled);

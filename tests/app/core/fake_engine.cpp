@@ -4,11 +4,14 @@
 #include <QFile>
 #include <QThread>
 
+#include "app/core/discovery_event.h"
 #include "app/core/qt_process_launcher.h"
 
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <future>
+#include <thread>
 
 namespace orvane::testing {
 
@@ -111,6 +114,27 @@ bool processGone(qint64 pid) {
 
 bool processGroupGone(qint64 group) {
   return eventually([&] { return groupEnded(group); });
+}
+
+std::exception_ptr cancelAtFirstEvent(const EngineClient& client, const QStringList& folders,
+                                      DiscoveryCancellation& cancellation) {
+  std::promise<void> firstEvent;
+  std::exception_ptr outcome;
+  std::thread worker([&] {
+    bool announced = false;
+    try {
+      client.discover(folders, cancellation, [&](const DiscoveryEvent&) {
+        if (!std::exchange(announced, true)) firstEvent.set_value();
+      });
+    } catch (...) {
+      outcome = std::current_exception();
+    }
+    if (!announced) firstEvent.set_value();  // a search that ended without events
+  });
+  firstEvent.get_future().wait();
+  cancellation.cancel();
+  worker.join();
+  return outcome;
 }
 
 std::unique_ptr<ChildProcess> RecordingLauncher::launch(const ProcessRequest& request) {

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+
+#include "app/core/discovery_cancellation.h"
 #include "app/core/engine_client.h"
 #include "tests/app/core/temp_folder.h"
 
@@ -48,6 +51,11 @@ class FakeEngine {
 bool processGone(qint64 pid);
 /// The same for every process of a process group.
 bool processGroupGone(qint64 group);
+
+/// Runs a search on a worker thread and cancels it from this thread as soon
+/// as its first event arrived; returns how the search ended.
+std::exception_ptr cancelAtFirstEvent(const EngineClient& client, const QStringList& folders,
+                                      DiscoveryCancellation& cancellation);
 
 /// Launches through QProcess and keeps the process group of every child.
 class RecordingLauncher : public ProcessLauncher {

@@ -62,6 +62,7 @@ QString GitWorld::makeClone(const QString& remote, const QString& relative) cons
   git(clone, {"checkout", "-q", "-B", "main"});
   commitFile(clone, "README", "Initial commit");
   git(clone, {"push", "-q", "-u", "origin", "main"});
+  git(clone, {"remote", "set-head", "origin", "main"});
   return clone;
 }
 
