@@ -1,0 +1,154 @@
+#include "engine/cleanup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/json_writer.h"
+#include "tests/engine/action_fixture.h"
+
+namespace orvane::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CleanupTest : public testing::ActionFixture {
+ protected:
+  // A branch merged into main and pushed, checked out in a linked worktree at trees/<name>, outside the watched folder.
+  std::string finishedWorktree(const std::string& name) {
+    const std::string linked = path("trees/" + name);
+    git(work, {"worktree", "add", "-q", "-b", name, linked});
+    commitFile(linked, name + ".txt", "done\n", "Finish " + name);
+    git(linked, {"push", "-q", "-u", "origin", name});
+    git(work, {"merge", "-q", "--ff-only", name});
+    git(work, {"push", "-q", "origin", "main"});
+    return linked;
+  }
+
+  Result<std::vector<CleanupCandidate>> list(const std::string& at) {
+    Engine engine = makeEngine();
+    if (MaybeError loaded = engine.loadConfig(configPath)) return *loaded;
+    return cleanupList(engine, at);
+  }
+
+  std::string listJson(const std::string& at) {
+    auto candidates = list(at);
+    if (!candidates) return candidates.error().message;
+    JsonWriter json;
+    writeJson(json, *candidates);
+    return json.text();
+  }
+
+  bool branchExists(const std::string& name) {
+    return !git(work, {"branch", "--list", name}).empty();
+  }
+};
+
+TEST_F(CleanupTest, ListsMergedAndPushedBranchesButNeverTheMainWorktree) {
+  const std::string done = finishedWorktree("done");
+  git(work, {"branch", "spare"});
+  git(work, {"push", "-q", "-u", "origin", "spare"});
+  git(work, {"worktree", "add", "-q", "-b", "wip", path("trees/wip")});
+  commitFile(path("trees/wip"), "wip.txt", "w\n", "Not merged");
+  git(path("trees/wip"), {"push", "-q", "-u", "origin", "wip"});
+
+  auto candidates = list(work);
+  ASSERT_TRUE(candidates.ok()) << candidates.error().message;
+  ASSERT_EQ(candidates->size(), 2u);
+  const CleanupCandidate& linked = (*candidates)[0];
+  EXPECT_EQ(linked.Path, done);
+  EXPECT_EQ(linked.Token.size(), 64u);
+  EXPECT_EQ(listJson(work), "[{\"path\":\"" + done + "\",\"branch\":\"done\",\"name\":\"work\",\"files\":[],\"token\":\"" +
+                                linked.Token + "\",\"dirty\":false},{\"path\":\"" + work +
+                                "\",\"branch\":\"spare\",\"name\":\"work\",\"files\":[],\"token\":\"\",\"dirty\":false}]");
+  EXPECT_EQ(listJson(path("elsewhere")), "lstat " + path("elsewhere") + ": no such file or directory");
+  EXPECT_EQ(listJson(other), "repository is not watched");
+}
+
+TEST_F(CleanupTest, CleanupRemovesTheWorktreeAndTheBranchEvenWithoutALocalRemoteHead) {
+  const std::string done = finishedWorktree("done");
+  const std::string head = git(done, {"rev-parse", "HEAD"});
+  git(work, {"branch", "spare"});
+  git(work, {"push", "-q", "-u", "origin", "spare"});
+  git(work, {"remote", "set-head", "origin", "-d"});
+  EXPECT_EQ(listJson(work), "[]");
+
+  const ActionOutcome removed = act("cleanup", done, "done");
+  EXPECT_EQ(resultOf(removed), "ok");
+  EXPECT_EQ(removed.log.Old, head);
+  EXPECT_EQ(removed.log.New, "");
+  EXPECT_FALSE(fs::exists(done));
+  EXPECT_FALSE(branchExists("done"));
+  EXPECT_EQ(resultOf(act("cleanup", work, "spare")), "ok");  // checked out nowhere: only the branch goes
+  EXPECT_FALSE(branchExists("spare"));
+}
+
+TEST_F(CleanupTest, DiscardingFilesNeedsTheSwitchTheNameAndAnUnchangedToken) {
+  const std::string done = finishedWorktree("done");
+  writeFile(work + "/.git/info/exclude", "build/\n");
+  writeFile(done + "/build/out.o", "object");
+  EXPECT_EQ(listJson(work), "[]") << "not offered while discarding is off";
+  EXPECT_EQ(resultOf(act("cleanup", done, "done")), "uncommitted or ignored files; cleanup refused");
+
+  configure("\"safety_defaults\":{\"discard_worktree\":true}");
+  auto candidates = list(work);
+  ASSERT_TRUE(candidates.ok()) << candidates.error().message;
+  ASSERT_EQ(candidates->size(), 1u);
+  const CleanupCandidate seen = candidates->front();
+  EXPECT_TRUE(seen.Dirty);
+  EXPECT_EQ(seen.Files, std::vector<std::string>{"build/out.o"});
+  auto token = [](std::string value) { return [value](Engine& e) { e.discardToken = value; }; };
+
+  const std::string stale = "files changed or no discard preview; review cleanup-list again";
+  EXPECT_EQ(resultOf(act("cleanup", done, "done", "Work", token(seen.Token))),
+            "discard needs --confirm to exactly match \"work\"");
+  EXPECT_EQ(resultOf(act("cleanup", done, "done", "work")), stale);
+  std::string altered = seen.Token;
+  altered.back() = altered.back() == '0' ? '1' : '0';
+  EXPECT_EQ(resultOf(act("cleanup", done, "done", "work", token(altered))), stale);
+  writeFile(done + "/build/out.o", "objecT");
+  EXPECT_EQ(resultOf(act("cleanup", done, "done", "work", token(seen.Token))), stale);
+  EXPECT_TRUE(fs::exists(done + "/build/out.o"));
+
+  const std::string fresh = list(work)->front().Token;
+  EXPECT_EQ(resultOf(act("cleanup", done, "done", "work", token(fresh))), "ok");
+  EXPECT_FALSE(fs::exists(done));
+  EXPECT_FALSE(branchExists("done"));
+}
+
+TEST_F(CleanupTest, AutomaticCleanupNeedsTheAutoPolicyANonProductionRepositoryAndACleanWorktree) {
+  const std::string done = finishedWorktree("done");
+  auto automatic = [](Engine& e) { e.autoCleanup = true; };
+  const std::string disabled = "automatic cleanup is disabled for this repository";
+  EXPECT_EQ(resultOf(act("cleanup", done, "done", "", automatic)), disabled);
+  configure("\"safety_defaults\":{\"cleanup\":\"auto\",\"discard_worktree\":true},\"production_repos\":[\"" + work +
+            "\"]");
+  EXPECT_EQ(resultOf(act("cleanup", done, "done", "work", automatic)), disabled);
+
+  configure("\"safety_defaults\":{\"cleanup\":\"auto\",\"discard_worktree\":true}");
+  writeFile(done + "/scratch.txt", "s\n");
+  EXPECT_EQ(resultOf(act("cleanup", done, "done", "work", automatic)), "uncommitted or ignored files; cleanup refused");
+  fs::remove(done + "/scratch.txt");
+  EXPECT_EQ(resultOf(act("cleanup", done, "done", "", automatic)), "ok");
+}
+
+TEST_F(CleanupTest, CleanupOffListsNothingAndRefusesTheAction) {
+  const std::string done = finishedWorktree("done");
+  configure("\"repo_safety\":{\"" + done + "\":{\"cleanup\":\"off\"}}");
+  EXPECT_EQ(listJson(work), "[]");
+  EXPECT_EQ(resultOf(act("cleanup", done, "done")), "cleanup is disabled in safety settings");
+}
+
+TEST_F(CleanupTest, OnlyFinishedBranchesOutsideTheMainWorktreeAreRemoved) {
+  git(work, {"worktree", "add", "-q", "-b", "wip", path("trees/wip")});
+  commitFile(path("trees/wip"), "wip.txt", "w\n", "Not merged");
+  git(path("trees/wip"), {"push", "-q", "-u", "origin", "wip"});
+  EXPECT_EQ(resultOf(act("cleanup", path("trees/wip"), "wip")), "branch must be merged into the default branch and pushed");
+  EXPECT_EQ(resultOf(act("cleanup", work, "main")), "cannot clean up the main worktree");
+  git(work, {"checkout", "-q", "--detach"});
+  EXPECT_EQ(resultOf(act("cleanup", work, "main")), "cannot clean up the default branch");
+  EXPECT_TRUE(branchExists("main"));
+}
+
+}  // namespace
+}  // namespace orvane::engine
