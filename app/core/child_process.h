@@ -46,6 +46,8 @@ class ChildProcess {
   virtual QByteArray read() = 0;
   // Blocks until the child has exited and been reaped.
   virtual ProcessExit wait() = 0;
+  // Stops the child and its process group if the child still runs.
+  virtual void terminate() = 0;
   // The id of the child's own process group (the child's pid); 0 if unknown.
   virtual pid_t processGroup() const = 0;
 };

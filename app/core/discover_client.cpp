@@ -104,7 +104,7 @@ void EngineClient::discover(const QStringList& folders, DiscoveryCancellation& c
   while (true) {
     const QByteArray bytes = child->read();
     if (bytes.isEmpty()) break;
-    if (lines.feed(bytes)) terminateProcessGroup(child->processGroup());
+    if (lines.feed(bytes)) child->terminate();
   }
   const ProcessExit exit = child->wait();
   cancellation.finish();

@@ -56,6 +56,11 @@ class QtChildProcess : public ChildProcess {
     return ProcessExit{process_.exitStatus() == QProcess::NormalExit, process_.exitCode()};
   }
 
+  void terminate() override {
+    // Once Qt has reaped the child its id may belong to another process.
+    if (process_.state() != QProcess::NotRunning) terminateProcessGroup(group_);
+  }
+
   pid_t processGroup() const override { return group_; }
 
  private:
