@@ -1,0 +1,38 @@
+#pragma once
+
+// A workspace that holds every kind of scan entry, built with fixed commit
+// dates so that its object names are the same on every run, and a way to ask
+// the engine about it while counting the git processes it starts.
+
+#include <string>
+#include <vector>
+
+#include "tests/engine/git_call_counter.h"
+#include "tests/engine/git_fixture.h"
+
+namespace orvane::engine::testing {
+
+class GoldenWorkspace : public GitFixture {
+ protected:
+  GoldenWorkspace();
+
+  /// A clone at w/<name> of the bare remotes/<name>.git, with one pushed
+  /// commit on "main" and the remote's HEAD known locally.
+  std::string publishedRepository(const std::string& name);
+  /// Commits `file` with the next fixed date; returns the commit's hash.
+  std::string commit(const std::string& repo, const std::string& file, const std::string& content,
+                     const std::string& message);
+  /// Every entry kind under w/, and config.json watching it.
+  void buildWorkspace();
+
+  /// The engine's reply to the command line `args`, exactly as printed.
+  std::string reply(const std::vector<std::string>& args);
+
+  GitCallCounter counter;
+
+ private:
+  void nextDate();
+  int commits_ = 0;
+};
+
+}  // namespace orvane::engine::testing
