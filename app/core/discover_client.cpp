@@ -57,12 +57,12 @@ class DiscoveryLines {
 
  private:
   bool handle(const QByteArray& line) {
-    if (auto message = engineErrorMessage(line)) {
-      failure_ = std::make_exception_ptr(EngineFailure(*message));
-      return true;
-    }
     try {
       const nlohmann::json document = parseJson(line);
+      if (auto message = engineErrorMessage(document)) {
+        failure_ = std::make_exception_ptr(EngineFailure(*message));
+        return true;
+      }
       const DiscoveryEvent event = DiscoveryEvent::fromJson(JsonReader(document));
       receive_(event);
       if (event.done.value_or(false)) done_ = true;

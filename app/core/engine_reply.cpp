@@ -2,12 +2,9 @@
 
 #include <QStringDecoder>
 
-#include <nlohmann/json.hpp>
-
 namespace orvane {
 
-std::optional<QString> engineErrorMessage(const QByteArray& json) {
-  const auto value = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
+std::optional<QString> engineErrorMessage(const nlohmann::json& value) {
   if (!value.is_object()) return std::nullopt;
   const auto error = value.find("error");
   if (error == value.end() || !error->is_string()) return std::nullopt;
@@ -15,7 +12,8 @@ std::optional<QString> engineErrorMessage(const QByteArray& json) {
 }
 
 QString engineFailureMessage(const QByteArray& output) {
-  if (auto message = engineErrorMessage(output)) return *message;
+  const auto document = nlohmann::json::parse(output.begin(), output.end(), nullptr, false);
+  if (auto message = engineErrorMessage(document)) return *message;
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
   const QString text = decoder(output);
   if (output.isEmpty() || decoder.hasError()) {

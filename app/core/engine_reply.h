@@ -3,13 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 
 namespace orvane {
 
-// The "error" text when `json` is the engine's error object (a JSON object
+// The "error" text when `value` is the engine's error object (a JSON object
 // whose top-level "error" member is a string); none otherwise.
-std::optional<QString> engineErrorMessage(const QByteArray& json);
+std::optional<QString> engineErrorMessage(const nlohmann::json& value);
 
 // The message shown for an engine run that did not exit with status 0: the
 // error object's text, else the whole output when it is non-empty UTF-8
