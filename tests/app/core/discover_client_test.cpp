@@ -62,15 +62,15 @@ bool temporaryFoldersGone(const FakeEngine& engine) {
   return QDir(engine.temporaryFolder).isEmpty();
 }
 
-TEST(DiscoverClientTest, CompleteSearchDeliversEveryLineInOrderAcrossPieces) {
+TEST(DiscoverClientTest, CompleteSearchDeliversEveryLineInOrderAcrossChunks) {
   FakeEngine engine;
   const QByteArray lines = found("a") + R"({"issue":{"path":"/w/locked","error":"denied"}})" "\n" +
                            found("b") + found("c") + "{\"done\":true}\n";
   const qsizetype cut = lines.indexOf("/w/b") ;  // inside the third line
-  engine.reply("piece-1", lines.left(20));
-  engine.reply("piece-2", lines.mid(20, cut - 20));
-  engine.reply("piece-3", lines.mid(cut));
-  engine.steps("keep-config\nout piece-1\nsleep 0.2\nout piece-2\nsleep 0.2\nout piece-3\n");
+  engine.reply("chunk-1", lines.left(20));
+  engine.reply("chunk-2", lines.mid(20, cut - 20));
+  engine.reply("chunk-3", lines.mid(cut));
+  engine.steps("keep-config\nout chunk-1\nsleep 0.2\nout chunk-2\nsleep 0.2\nout chunk-3\n");
 
   const Search search(engine, {"/w", "/other folder"});
 

@@ -26,7 +26,7 @@ class FakeEngine {
   void steps(const QString& verb, int nth, const QByteArray& steps) const;
   /// A file the steps print with "out NAME".
   void reply(const QString& name, const QByteArray& content) const;
-  /// The steps of every run: print `output` in one piece, end with `status`.
+  /// The steps of every run: print `output` at once, end with `status`.
   void answer(const QByteArray& output, int status = 0) const;
 
   /// A client of this engine, its configuration and temporary folders inside
