@@ -51,6 +51,23 @@ TEST_F(ActionTest, ALogThatCannotBeOpenedStopsTheActionUnlogged) {
             "open action log: open " + path("conf/actions.jsonl") + ": is a directory");
 }
 
+TEST_F(ActionTest, AnActionWhoseLineCannotBeWrittenIsAFailure) {
+  const std::string head = commitFile(work, "mine.txt", "m\n", "Mine");
+  fs::create_symlink("/dev/full", path("conf/actions.jsonl"));
+  const ActionOutcome outcome = act("push", work, "main");
+  EXPECT_EQ(resultOf(outcome), "action result ok; write action log: write " + path("conf/actions.jsonl") +
+                                   ": no space left on device");
+  EXPECT_EQ(git(remote, {"rev-parse", "main"}), head) << "the push itself went through";
+}
+
+TEST_F(ActionTest, APassedDeadlineStopsTheActionAfterTheScan) {
+  const ActionOutcome outcome = act("push", work, "main", "", [](Engine& e) {
+    e.ctx = Deadline{std::chrono::steady_clock::now() - 1s};
+  });
+  EXPECT_EQ(resultOf(outcome), "context deadline exceeded");
+  EXPECT_EQ(logLines().size(), 1u);
+}
+
 TEST_F(ActionTest, RefusalsOfTheFrame) {
   fs::create_directory_symlink(work, path("alias"));
   git(work, {"branch", "--no-track", "topic"});

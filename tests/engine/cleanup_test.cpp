@@ -116,6 +116,17 @@ TEST_F(CleanupTest, DiscardingFilesNeedsTheSwitchTheNameAndAnUnchangedToken) {
   EXPECT_FALSE(branchExists("done"));
 }
 
+TEST_F(CleanupTest, AWorktreeWithASubmoduleIsNotDiscarded) {
+  const std::string done = finishedWorktree("done");
+  configure("\"safety_defaults\":{\"discard_worktree\":true}");
+  const std::string head = git(done, {"rev-parse", "HEAD"});
+  git(done, {"update-index", "--add", "--cacheinfo", "160000," + head + ",vendored"});
+  const std::string token = list(work)->front().Token;
+  EXPECT_EQ(resultOf(act("cleanup", done, "done", "work", [&](Engine& e) { e.discardToken = token; })),
+            "remove worktrees containing submodules in git");
+  EXPECT_TRUE(fs::exists(done));
+}
+
 TEST_F(CleanupTest, AutomaticCleanupNeedsTheAutoPolicyANonProductionRepositoryAndACleanWorktree) {
   const std::string done = finishedWorktree("done");
   auto automatic = [](Engine& e) { e.autoCleanup = true; };
