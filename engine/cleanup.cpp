@@ -1,15 +1,12 @@
 #include "engine/cleanup.h"
 
-#include <map>
+#include <sstream>
 
-#include "engine/canonical_path.h"
 #include "engine/discard_manifest.h"
 #include "engine/guarded_mutation.h"
 #include "engine/json_writer.h"
 #include "engine/remote_refs.h"
-#include "engine/scan.h"
-#include "engine/split.h"
-#include "engine/worktree_state.h"
+#include "engine/split_text.h"
 
 namespace orvane::engine {
 namespace {
@@ -51,16 +48,10 @@ bool isAncestor(const Engine& engine, const std::string& path, const std::string
   return engine.git(path, {"merge-base", "--is-ancestor", commit, of}).ok();
 }
 
-// Empty when the worktree has no staged, unstaged, untracked or ignored file.
-Result<std::string> cleanupStatus(const Engine& engine, const std::string& path) {
-  return engine.git(path, {"status", "--porcelain=v1", "-z", "--untracked-files=normal", "--ignored",
-                           "--ignore-submodules=none"});
-}
-
 MaybeError refuseSubmodules(const Engine& engine, const std::string& path) {
   auto staged = engine.git(path, {"ls-files", "--stage"});
   if (!staged) return staged.error();
-  for (const std::string& line : splitOn(*staged, '\n')) {
+  for (const std::string& line : splitText(*staged, '\n')) {
     if (line.size() > 6 && line.starts_with("160000 ")) return Error{"remove worktrees containing submodules in git"};
   }
   return std::nullopt;
@@ -92,35 +83,19 @@ MaybeError removeWorktree(const Engine& engine, const Repository& r, bool mayDis
 
 }  // namespace
 
-void writeJson(JsonWriter& json, const CleanupCandidate& candidate) {
-  json.beginObject();
-  json.key("path");
-  json.string(candidate.Path);
-  json.key("branch");
-  json.string(candidate.Branch);
-  json.key("name");
-  json.string(candidate.Name);
-  json.key("files");
-  json.stringArray(candidate.Files);
-  json.key("token");
-  json.string(candidate.Token);
-  json.key("dirty");
-  json.boolean(candidate.Dirty);
-  json.endObject();
-}
-
-void writeJson(JsonWriter& json, const std::vector<CleanupCandidate>& candidates) {
-  json.beginArray();
-  for (const CleanupCandidate& candidate : candidates) writeJson(json, candidate);
-  json.endArray();
+Result<std::string> cleanupStatus(const Engine& engine, const std::string& path) {
+  return engine.git(path, {"status", "--porcelain=v1", "-z", "--untracked-files=normal", "--ignored",
+                           "--ignore-submodules=none"});
 }
 
 Result<std::string> defaultBranch(const Engine& engine, const std::string& path, const std::string& remote) {
   auto listed = engine.git(path, {"ls-remote", "--symref", remote, "HEAD"});
   if (!listed) return listed.error();
-  for (const std::string& line : splitOn(*listed, '\n')) {
+  for (const std::string& line : splitText(*listed, '\n')) {
     if (line.size() < 16 || !line.starts_with("ref: refs/heads/")) continue;
-    const std::vector<std::string> fields = splitFields(line);
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;) fields.push_back(word);
     if (fields.size() == 3 && fields[2] == "HEAD") return fields[1];
   }
   return Error{"remote default branch is unavailable"};
@@ -160,59 +135,6 @@ MaybeError cleanup(const Engine& engine, Repository& r, const SafetySettings& se
   auto deleted = engine.git(r.RepoPath, {"branch", "-d", "--", r.Branch});
   if (!deleted) return deleted.error();
   return std::nullopt;
-}
-
-namespace {
-
-// Whether the scanned record may be offered; any failing test drops it.
-std::optional<CleanupCandidate> candidateFor(const Engine& engine, const Repository& record, bool discard) {
-  if (!record.Error.empty() || record.Detached) return std::nullopt;
-  if (cleanupEligible(engine, record, false)) return std::nullopt;
-  CleanupCandidate candidate{record.Path, record.Branch, record.Name, {}, {}, false};
-  if (record.NotCheckedOut) return candidate;
-  if (visibleIndex(engine, record.Path) || idle(engine, record.Path)) return std::nullopt;
-  if (!discard) {
-    auto status = cleanupStatus(engine, record.Path);
-    if (!status || !status->empty()) return std::nullopt;
-  }
-  auto manifest = discardManifest(engine, record.Path);
-  if (!manifest) return std::nullopt;
-  if (!manifest->files.empty() && !discard) return std::nullopt;
-  candidate.Dirty = !manifest->files.empty();
-  candidate.Files = std::move(manifest->files);
-  candidate.Token = std::move(manifest->token);
-  return candidate;
-}
-
-}  // namespace
-
-Result<std::vector<CleanupCandidate>> cleanupList(const Engine& engine, const std::string& path) {
-  auto canonicalPath = canonical(path);
-  if (!canonicalPath) return canonicalPath.error();
-  const Report report = scan(engine);
-  if (!report.Errors.empty()) return Error{report.Errors.front().Error};
-  bool watched = false;
-  for (const Repository& record : report.Repositories) watched = watched || record.Path == *canonicalPath;
-  if (!watched) return Error{"repository is not watched"};
-  auto identity = engine.common(*canonicalPath);
-  if (!identity) return identity.error();
-  auto settings = engine.policy(*canonicalPath);
-  if (!settings) return settings.error();
-
-  std::vector<CleanupCandidate> candidates;
-  if (settings->Cleanup == "off") return candidates;
-  const bool discard = on(settings->DiscardWorktree, false);
-  std::map<std::string, bool> sameRepository;  // by record path: one identity lookup per folder
-  for (const Repository& record : report.Repositories) {
-    auto known = sameRepository.find(record.Path);
-    if (known == sameRepository.end()) {
-      auto id = engine.common(record.Path);
-      known = sameRepository.emplace(record.Path, id && *id == *identity).first;
-    }
-    if (!known->second) continue;
-    if (auto candidate = candidateFor(engine, record, discard)) candidates.push_back(std::move(*candidate));
-  }
-  return candidates;
 }
 
 }  // namespace orvane::engine

@@ -36,6 +36,10 @@ Result<std::string> defaultBranch(const Engine& engine, const std::string& path,
 /// tracking refs are read and nothing touches the network.
 MaybeError cleanupEligible(const Engine& engine, const Repository& r, bool refresh);
 
+/// git's short status with ignored files; empty when the worktree has no
+/// staged, unstaged, untracked or ignored file.
+Result<std::string> cleanupStatus(const Engine& engine, const std::string& path);
+
 /// The cleanup candidates of the repository scanned at `path`.
 Result<std::vector<CleanupCandidate>> cleanupList(const Engine& engine, const std::string& path);
 

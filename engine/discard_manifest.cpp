@@ -8,7 +8,7 @@
 
 #include "engine/system_error.h"
 #include "engine/sha256.h"
-#include "engine/split.h"
+#include "engine/split_text.h"
 
 namespace orvane::engine {
 namespace {
@@ -104,7 +104,7 @@ Result<DiscardManifest> discardManifest(const Engine& engine, const std::string&
   hash.update(*status);
   hash.update(*stage);
   DiscardManifest manifest;
-  const std::vector<std::string> fields = splitOn(*status, '\0');
+  const std::vector<std::string> fields = splitText(*status, '\0');
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string& field = fields[i];
     if (field.size() <= 3) continue;

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "engine/split.h"
+#include "engine/split_text.h"
 
 namespace orvane::engine {
 namespace {
@@ -52,7 +52,7 @@ MaybeError noIgnoredCollision(const Engine& engine, const std::string& path, con
   auto touched = engine.git(path, {"log", "--format=", "--name-only", "-z", "--no-renames", "--diff-merges=separate",
                                    "--root", "--ignore-submodules=none", target + "..HEAD", "--"});
   if (!touched) return touched.error();
-  const std::string collision = firstIgnoredCollision(splitOn(*ignored, '\0'), splitOn(*tree + *touched, '\0'));
+  const std::string collision = firstIgnoredCollision(splitText(*ignored, '\0'), splitText(*tree + *touched, '\0'));
   if (collision.empty()) return std::nullopt;
   return Error{"ignored file would be overwritten: " + collision};
 }

@@ -5,7 +5,7 @@
 #include "engine/guarded_mutation.h"
 #include "engine/ignored_collision.h"
 #include "engine/remote_refs.h"
-#include "engine/split.h"
+#include "engine/split_text.h"
 #include "engine/worktree_state.h"
 
 namespace orvane::engine {
@@ -124,7 +124,7 @@ MaybeError pushTags(const Engine& engine, const Repository& r, const std::string
                     const std::string& fetched) {
   auto listed = engine.git(r.Path, {"for-each-ref", "--format=%(refname)", "refs/tags/"});
   if (!listed) return listed.error();
-  for (const std::string& tag : splitOn(*listed, '\n')) {
+  for (const std::string& tag : splitText(*listed, '\n')) {
     if (tag.empty()) continue;
     auto id = engine.git(r.Path, {"rev-parse", "--verify", tag});
     if (!id) return id.error();

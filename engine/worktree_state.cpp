@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "engine/split.h"
+#include "engine/split_text.h"
 
 namespace orvane::engine {
 namespace {
@@ -38,7 +38,7 @@ bool rebasing(const Engine& engine, const std::string& path) {
 MaybeError visibleIndex(const Engine& engine, const std::string& path) {
   auto listed = engine.git(path, {"ls-files", "-v", "-z"});
   if (!listed) return listed.error();
-  for (const std::string& entry : splitOn(*listed, '\0')) {
+  for (const std::string& entry : splitText(*listed, '\0')) {
     if (entry.size() <= 2) continue;
     const char flag = entry[0];
     if (flag == 'S' || (flag >= 'a' && flag <= 'z')) {
