@@ -25,7 +25,8 @@ Result<std::vector<std::string>> changedFiles(const Engine& engine, const std::s
   return files;
 }
 
-// The commits of `ref` that `upstream` lacks, newest first, with their files.
+}  // namespace
+
 MaybeError readWaitingCommits(const Engine& engine, Repository& r, const std::string& ref) {
   // Signature text would land in the parsed output when log.showSignature is set.
   auto log = engine.git(r.Path, {"log", "--no-show-signature", "--format=%h%x00%s", "-z",
@@ -43,9 +44,7 @@ MaybeError readWaitingCommits(const Engine& engine, Repository& r, const std::st
   return std::nullopt;
 }
 
-}  // namespace
-
-MaybeError inspect(const Engine& engine, Repository& r) {
+MaybeError inspect(const Engine& engine, Repository& r, CommitList commits) {
   // The full ref with its prefix removed: --short would print "heads/main"
   // when a tag is also called "main".
   if (auto symbolic = engine.git(r.Path, {"symbolic-ref", "--quiet", "HEAD"})) {
@@ -70,10 +69,11 @@ MaybeError inspect(const Engine& engine, Repository& r) {
     r.NoUpstream = true;
     return std::nullopt;
   }
-  return inspectBranch(engine, r, "HEAD");
+  return inspectBranch(engine, r, "HEAD", commits);
 }
 
-MaybeError inspectBranch(const Engine& engine, Repository& r, const std::string& ref) {
+MaybeError inspectBranch(const Engine& engine, Repository& r, const std::string& ref,
+                         CommitList commits) {
   auto head = engine.git(r.Path, {"rev-parse", "--verify", ref});
   if (!head) return head.error();
   r.Head = *head;
@@ -87,7 +87,7 @@ MaybeError inspectBranch(const Engine& engine, Repository& r, const std::string&
   r.Ahead = counted->ahead;
   r.Behind = counted->behind;
   r.Diverged = r.Ahead > 0 && r.Behind > 0;
-  if (r.Ahead == 0) return std::nullopt;
+  if (r.Ahead == 0 || commits == CommitList::Skip) return std::nullopt;
   return readWaitingCommits(engine, r, ref);
 }
 

@@ -27,8 +27,10 @@ MaybeError unchanged(const Engine& engine, Repository& r) {
   Repository fresh;
   fresh.Path = r.Path;
   fresh.Branch = r.Branch;
-  MaybeError inspected =
-      r.NotCheckedOut ? inspectBranch(engine, fresh, "refs/heads/" + r.Branch) : inspect(engine, fresh);
+  // Only names and heads are compared: the commit list is not read again.
+  MaybeError inspected = r.NotCheckedOut
+                             ? inspectBranch(engine, fresh, "refs/heads/" + r.Branch, CommitList::Skip)
+                             : inspect(engine, fresh, CommitList::Skip);
   if (inspected) return inspected;
   if (fresh.Detached || fresh.Branch != r.Branch || fresh.Head != r.Head || fresh.Upstream != r.Upstream) {
     return Error{"branch changed during action; rescan first"};

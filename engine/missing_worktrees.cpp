@@ -112,7 +112,8 @@ bool hasRegistration(const std::string& id, const std::string& worktree) {
 }  // namespace
 
 MissingWorktreePreview missingWorktreePreview(const Engine& engine, const std::string& path,
-                                              const std::vector<std::string>* paths) {
+                                              const std::vector<std::string>* paths,
+                                              const std::string* knownId) {
   MissingWorktreePreview preview;
   std::vector<std::string> listed;
   if (paths != nullptr) {
@@ -129,7 +130,7 @@ MissingWorktreePreview missingWorktreePreview(const Engine& engine, const std::s
   bool firstMissing = !listed.empty() && worktreeMissing(listed[0]);
   if (preview.missing.empty() && !firstMissing) return preview;
 
-  auto id = engine.common(path);
+  Result<std::string> id = knownId != nullptr ? Result<std::string>(*knownId) : engine.common(path);
   if (!id) {
     std::sort(preview.missing.begin(), preview.missing.end());
     preview.error = id.error();

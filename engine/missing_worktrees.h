@@ -18,9 +18,11 @@ struct MissingWorktreePreview {
 
 /// The missing worktrees of the repository at `path` and their prune token.
 /// `paths` is the repository's worktree list when the caller has read it
-/// already; null reads it with `worktrees`.
+/// already; null reads it with `worktrees`. `id`, when given, is the
+/// repository's identity as the caller read it, so it is not asked again.
 MissingWorktreePreview missingWorktreePreview(const Engine& engine, const std::string& path,
-                                              const std::vector<std::string>* paths);
+                                              const std::vector<std::string>* paths,
+                                              const std::string* id = nullptr);
 
 /// Lower-case hexadecimal SHA-256 of {"Missing":[...],"Eligible":[...]} as the
 /// engine writes JSON. `eligible` holds registration folder, worktree folder pairs.

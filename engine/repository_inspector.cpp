@@ -7,9 +7,9 @@ namespace orvane::engine {
 
 RepositoryInspection GitRepositoryInspector::inspectRepository(const RepositoryUnit& unit) {
   RepositoryInspection inspection;
-  for (const std::string& worktree : unit.worktreePaths) {
+  for (const UnitWorktree& worktree : unit.worktrees) {
     Repository entry = unit.shared;
-    entry.Path = worktree;
+    entry.Path = worktree.path;
     if (MaybeError failure = inspect(engine_, entry)) entry.Error = failure->message;
     inspection.entries.push_back(std::move(entry));
   }

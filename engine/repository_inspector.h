@@ -8,15 +8,22 @@
 
 #include "engine/engine.h"
 #include "engine/report.h"
+#include "engine/worktree_list.h"
 
 namespace orvane::engine {
 
+/// One worktree to report: its canonical path and what git listed of it.
+struct UnitWorktree {
+  std::string path;
+  ListedWorktree listed;
+};
+
 /// What the scan knows of one repository before its branches are read.
 struct RepositoryUnit {
-  std::string foundPath;                   // the folder where the walk found it
-  Repository shared;                       // the fields every entry of the repository carries
-  std::vector<std::string> worktreePaths;  // canonical, present, not yet reported, in git's order
-  bool listBranches = false;               // git listed at least one worktree
+  std::string foundPath;               // the folder where the walk found it
+  Repository shared;                   // the fields every entry of the repository carries
+  std::vector<UnitWorktree> worktrees; // present, not yet reported, in git's order
+  bool listBranches = false;           // git listed at least one worktree
 };
 
 struct RepositoryInspection {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/batched_inspector.h"
 #include "engine/canonical_path.h"
 #include "engine/discovery.h"
 #include "engine/folder_entries.h"
 #include "engine/missing_worktrees.h"
 #include "engine/repository_inspector.h"
+#include "engine/worktree_list.h"
 #include "engine/worktree_paths.h"
 
 namespace orvane::engine {
@@ -41,33 +43,35 @@ class Scan {
     auto id = engine_.common(path);
     if (!id) return addError(path, id.error());
     if (!seenRepos_.insert(*id).second) return;
-    auto paths = engine_.worktrees(path);
-    if (!paths) return addError(path, paths.error());
-    for (const std::string& listed : *paths) registeredPaths_.insert(cleanPath(listed));
+    auto listed = listWorktrees(engine_, path);
+    if (!listed) return addError(path, listed.error());
+    std::vector<std::string> paths;
+    for (const ListedWorktree& worktree : *listed) paths.push_back(worktree.path);
+    for (const std::string& registered : paths) registeredPaths_.insert(cleanPath(registered));
     // Registered paths are kept first, so an excluded repository's vanished
     // worktrees are no scan problem either.
     if (excludedIDs_.count(*id) != 0) return;
 
     RepositoryUnit unit;
     unit.foundPath = path;
-    unit.listBranches = !paths->empty();
+    unit.listBranches = !paths.empty();
     Repository& shared = unit.shared;
-    shared.RepoPath = repositoryPath(*paths, path);
+    shared.RepoPath = repositoryPath(paths, path);
     shared.Name = lastElement(shared.RepoPath);
     shared.Production = engine_.production.count(*id) != 0;
     shared.Safety = effectiveSafety(*id);
-    MissingWorktreePreview preview = missingWorktreePreview(engine_, path, &*paths);
+    MissingWorktreePreview preview = missingWorktreePreview(engine_, path, &paths, &*id);
     shared.MissingWorktrees = std::move(preview.missing);
     shared.PruneToken = std::move(preview.token);
 
-    for (const std::string& listed : *paths) {
-      auto worktree = canonical(listed);
-      if (!worktree) {
+    for (const ListedWorktree& worktree : *listed) {
+      auto real = canonical(worktree.path);
+      if (!real) {
         // A vanished worktree is among the missing ones.
-        if (worktree.error().kind != ErrorKind::NotExist) addError(listed, worktree.error());
+        if (real.error().kind != ErrorKind::NotExist) addError(worktree.path, real.error());
         continue;
       }
-      if (seenPaths_.insert(*worktree).second) unit.worktreePaths.push_back(*worktree);
+      if (seenPaths_.insert(*real).second) unit.worktrees.push_back(UnitWorktree{*real, worktree});
     }
     RepositoryInspection inspection = inspector_.inspectRepository(unit);
     for (Repository& entry : inspection.entries) report_.Repositories.push_back(std::move(entry));
@@ -106,7 +110,7 @@ Report scan(const Engine& engine, RepositoryInspector& inspector) {
 }
 
 Report scan(const Engine& engine) {
-  GitRepositoryInspector inspector(engine);
+  BatchedRepositoryInspector inspector(engine);
   return scan(engine, inspector);
 }
 
