@@ -39,7 +39,8 @@ MaybeError checkRepositoryMarkerAccess(const std::string& path) {
     if (auto entries = readFolder(marker); !entries) return entries.error();
     marker = joinPath(marker, "HEAD");
   }
-  int fd = open(marker.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a FIFO in place of the marker must not hold the walk past its deadline.
+  int fd = open(marker.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return systemError("open", marker, errno);
   close(fd);
   return std::nullopt;

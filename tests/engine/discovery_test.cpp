@@ -80,6 +80,14 @@ TEST_F(DiscoveryTest, GitFolderWithoutHeadIsStillFound) {
   EXPECT_EQ(walkEvents({path("w")}), std::vector<std::string>{path("w/odd")});
 }
 
+TEST_F(DiscoveryTest, FifoMarkerDoesNotBlockTheWalk) {
+  fs::create_directories(path("w/pipe"));
+  fs::create_directories(path("w/pipe-head/.git"));
+  ASSERT_EQ(::mkfifo(path("w/pipe/.git").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(path("w/pipe-head/.git/HEAD").c_str(), 0600), 0);
+  EXPECT_EQ(walkEvents({path("w")}), (std::vector<std::string>{path("w/pipe"), path("w/pipe-head")}));
+}
+
 TEST_F(DiscoveryTest, LibraryIsEnteredOnlyWhenWatchedItself) {
   makeRepo("home/Library/inside");
   makeRepo("home/code/project");
