@@ -11,7 +11,7 @@ namespace {
 MaybeError runAction(const Engine& engine, const ActionRequest& request, ActionLog& log) {
   auto canonicalPath = canonical(request.path);
   if (!canonicalPath) return canonicalPath.error();
-  const Report report = scan(engine);
+  const Report report = scanFor(engine, *canonicalPath);
   if (engine.ctx.expired()) return Error{kDeadlineExceeded, ErrorKind::DeadlineExceeded};
   if (!report.Errors.empty()) {
     const ScanError& first = report.Errors.front();

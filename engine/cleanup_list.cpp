@@ -62,7 +62,7 @@ std::optional<CleanupCandidate> candidateFor(const Engine& engine, const Reposit
 Result<std::vector<CleanupCandidate>> cleanupList(const Engine& engine, const std::string& path) {
   auto canonicalPath = canonical(path);
   if (!canonicalPath) return canonicalPath.error();
-  const Report report = scan(engine);
+  const Report report = scanFor(engine, *canonicalPath);
   if (!report.Errors.empty()) return Error{report.Errors.front().Error};
   bool watched = false;
   for (const Repository& record : report.Repositories) watched = watched || record.Path == *canonicalPath;

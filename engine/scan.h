@@ -13,6 +13,11 @@ class RepositoryInspector;
 /// problems become the report's errors and warnings or an entry's error text.
 Report scan(const Engine& engine);
 
+/// The scan as an action or a cleanup list needs it: the entries of the
+/// repositories that hold the canonical `path` only, and every error and
+/// warning of the full scan.
+Report scanFor(const Engine& engine, const std::string& path);
+
 /// The same, with each repository's branches inspected by `inspector`.
 Report scan(const Engine& engine, RepositoryInspector& inspector);
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 
 #include "engine/split_text.h"
@@ -13,26 +14,43 @@ namespace {
 constexpr std::array<const char*, 6> kOperationMarkers = {
     "rebase-merge", "rebase-apply", "MERGE_HEAD", "CHERRY_PICK_HEAD", "REVERT_HEAD", "sequencer",
 };
+constexpr std::array<const char*, 2> kRebaseMarkers = {"rebase-merge", "rebase-apply"};
 
-bool markerPresent(const Engine& engine, const std::string& path, const char* marker) {
-  auto resolved = engine.git(path, {"rev-parse", "--path-format=absolute", "--git-path", marker});
-  // A marker git cannot place counts as absent.
-  if (!resolved || resolved->empty()) return false;
+bool exists(const std::string& path) {
   struct stat info {};
-  return ::stat(resolved->c_str(), &info) == 0;
+  // A marker git cannot place counts as absent.
+  return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+// Whether any of `markers` is present, asked of git in one process; one
+// marker at a time only when that answer cannot be split per marker.
+template <std::size_t N>
+bool anyMarkerPresent(const Engine& engine, const std::string& path, const std::array<const char*, N>& markers) {
+  std::vector<std::string> args{"rev-parse", "--path-format=absolute"};
+  for (const char* marker : markers) {
+    args.push_back("--git-path");
+    args.push_back(marker);
+  }
+  if (auto resolved = engine.git(path, args)) {
+    const std::vector<std::string> paths = splitText(*resolved, '\n');
+    if (paths.size() == N) return std::any_of(paths.begin(), paths.end(), exists);
+  }
+  for (const char* marker : markers) {
+    auto resolved = engine.git(path, {"rev-parse", "--path-format=absolute", "--git-path", marker});
+    if (resolved && exists(*resolved)) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 MaybeError idle(const Engine& engine, const std::string& path) {
-  for (const char* marker : kOperationMarkers) {
-    if (markerPresent(engine, path, marker)) return Error{"finish the existing git operation first"};
-  }
+  if (anyMarkerPresent(engine, path, kOperationMarkers)) return Error{"finish the existing git operation first"};
   return std::nullopt;
 }
 
 bool rebasing(const Engine& engine, const std::string& path) {
-  return markerPresent(engine, path, "rebase-merge") || markerPresent(engine, path, "rebase-apply");
+  return anyMarkerPresent(engine, path, kRebaseMarkers);
 }
 
 MaybeError visibleIndex(const Engine& engine, const std::string& path) {

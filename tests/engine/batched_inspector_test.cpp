@@ -58,9 +58,9 @@ TEST_F(BatchedInspectorTest, ScanRunsThreeProcessesPerRepositoryPlusOnePerWorktr
   Engine engine = countedEngine();
   counter.reset();
   const Report batched = scan(engine);
-  EXPECT_LE(counter.count(), (3u + 2 + 2) + (3u + 2 + 0)) << ::testing::PrintToString(counter.calls());
-  for (const std::string& call : counter.calls()) {
-    EXPECT_FALSE(call.starts_with("diff-tree") || call.starts_with("symbolic-ref")) << call;
+  EXPECT_LE(counter.count(), (3u + 2 + 2) + (3u + 2 + 0));
+  for (const testing::GitCall& call : counter.calls()) {
+    EXPECT_FALSE(call.args.starts_with("diff-tree") || call.args.starts_with("symbolic-ref")) << call.args;
   }
 
   GitRepositoryInspector exact(engine);

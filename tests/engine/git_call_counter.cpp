@@ -18,7 +18,7 @@ GitCallCounter::GitCallCounter(const std::string& folder, std::vector<std::strin
   if (!real) throw std::runtime_error("no git on PATH: " + path);
   fs::create_directories(folder);
   const std::string script = folder + "/git";
-  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << log_ << "'\nexec '" << *real
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\t%s\\n' \"$PWD\" \"$*\" >> '" << log_ << "'\nexec '" << *real
                         << "' \"$@\"\n";
   fs::permissions(script, fs::perms::owner_all);
   for (std::string& entry : environment_) {
@@ -27,11 +27,14 @@ GitCallCounter::GitCallCounter(const std::string& folder, std::vector<std::strin
   reset();
 }
 
-std::vector<std::string> GitCallCounter::calls() const {
-  std::vector<std::string> lines;
+std::vector<GitCall> GitCallCounter::calls() const {
+  std::vector<GitCall> calls;
   std::ifstream in(log_);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t tab = line.find('\t');
+    calls.push_back(GitCall{line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1)});
+  }
+  return calls;
 }
 
 void GitCallCounter::reset() { std::ofstream(log_, std::ios::trunc); }

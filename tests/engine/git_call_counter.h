@@ -9,6 +9,11 @@
 
 namespace orvane::engine::testing {
 
+struct GitCall {
+  std::string dir;   // the folder git ran in
+  std::string args;  // its arguments, joined by spaces
+};
+
 class GitCallCounter {
  public:
   /// Writes the script into `folder` (created); `environment` is the one the
@@ -18,8 +23,8 @@ class GitCallCounter {
   /// `environment` with the script's folder first on PATH.
   const std::vector<std::string>& environment() const { return environment_; }
 
-  /// The arguments of every git process started since the last reset, in order.
-  std::vector<std::string> calls() const;
+  /// Every git process started since the last reset, in order.
+  std::vector<GitCall> calls() const;
   std::size_t count() const { return calls().size(); }
   void reset();
 

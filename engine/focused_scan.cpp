@@ -1,0 +1,51 @@
+// The scan behind an action or a cleanup list: only the repository that holds
+// the requested path is inspected; every other one is asked only what can
+// put an error into the report, so the verb refuses exactly as after a full scan.
+
+#include "engine/batched_inspector.h"
+#include "engine/scan.h"
+
+namespace orvane::engine {
+namespace {
+
+class FocusedInspector : public RepositoryInspector {
+ public:
+  FocusedInspector(const Engine& engine, std::string focus)
+      : engine_(engine), full_(engine), focus_(std::move(focus)) {}
+
+  RepositoryInspection inspectRepository(const RepositoryUnit& unit) override {
+    if (holdsFocus(unit)) return full_.inspectRepository(unit);
+    // Its identity and worktree list are read already; the branch list is
+    // the last call whose failure the report shows.
+    RepositoryInspection inspection;
+    if (unit.listBranches) {
+      auto listing = engine_.git(unit.foundPath, {"for-each-ref", kBranchListFormat, "refs/heads/"});
+      if (!listing) inspection.branchListError = listing.error();
+    }
+    return inspection;
+  }
+
+ private:
+  // Entries carry a worktree's canonical path, or the found folder for the
+  // branches checked out nowhere.
+  bool holdsFocus(const RepositoryUnit& unit) const {
+    if (unit.foundPath == focus_) return true;
+    for (const UnitWorktree& worktree : unit.worktrees) {
+      if (worktree.path == focus_) return true;
+    }
+    return false;
+  }
+
+  const Engine& engine_;
+  BatchedRepositoryInspector full_;
+  std::string focus_;
+};
+
+}  // namespace
+
+Report scanFor(const Engine& engine, const std::string& path) {
+  FocusedInspector inspector(engine, path);
+  return scan(engine, inspector);
+}
+
+}  // namespace orvane::engine
