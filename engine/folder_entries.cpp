@@ -45,7 +45,9 @@ MaybeError lookUp(const std::string& path) {
 }
 
 Result<std::string> readFileText(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a FIFO where a small git file belongs reads as empty
+  // instead of holding the run past its deadline.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return systemError("open", path, errno);
   std::string text;
   char buffer[4096];

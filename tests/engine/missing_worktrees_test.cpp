@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -118,6 +119,12 @@ TEST_F(MissingWorktreesTest, BrokenRegistrationsStopThePreviewButKeepTheMissingL
       {"present worktree pointing at another registration",
        [&](const std::string& present) {
          writeFile(present + "/.git", "gitdir: " + registrations + "/gone\n");
+       },
+       "existing worktree needs repair in Git: " + path("present")},
+      {"present worktree whose .git is a FIFO, which must not block the preview",
+       [&](const std::string& present) {
+         fs::remove(present + "/.git");
+         ASSERT_EQ(::mkfifo((present + "/.git").c_str(), 0600), 0);
        },
        "existing worktree needs repair in Git: " + path("present")},
   };
