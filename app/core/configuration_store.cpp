@@ -1,7 +1,7 @@
 #include "app/core/configuration_store.h"
 
+#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -108,8 +108,11 @@ void replaceAtomically(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 ConfigurationStore ConfigurationStore::appSupport() {
-  return ConfigurationStore(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                            QStringLiteral("/Orvane/config.json"));
+  // The engine's rule for its default path: a relative XDG_DATA_HOME is
+  // ignored, as the XDG rules ask, so both sides name the same file.
+  QString data = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
+  if (!data.startsWith(QLatin1Char('/'))) data = QDir::homePath() + QStringLiteral("/.local/share");
+  return ConfigurationStore(data + QStringLiteral("/Orvane/config.json"));
 }
 
 Configuration ConfigurationStore::load() const {

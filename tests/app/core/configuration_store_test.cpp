@@ -208,6 +208,11 @@ TEST_F(ConfigurationStoreTest, AppSupportFollowsTheXdgDataFolder) {
   qputenv("HOME", folder.path("home").toUtf8());
   EXPECT_EQ(ConfigurationStore::appSupport().url(),
             folder.path("home/.local/share/Orvane/config.json"));
+  // A relative value names no folder: the engine ignores it too.
+  qputenv("XDG_DATA_HOME", "relative/data");
+  EXPECT_EQ(ConfigurationStore::appSupport().url(),
+            folder.path("home/.local/share/Orvane/config.json"));
+  qunsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace
