@@ -68,7 +68,7 @@ std::string ChildOutcome::processError() const {
   return "wait status " + std::to_string(waitStatus);
 }
 
-ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline) {
+ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline, int stopFd) {
   ChildOutcome outcome;
   SpawnedChild child = spawnChild(request);
   if (!child.error.empty()) {
@@ -81,6 +81,12 @@ ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline) {
   // this glibc lacks C linkage, so the system call is made directly).
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0));
   Clock::time_point cutOff = deadline.at;
+  bool groupKilled = false;
+  auto killGroup = [&] {
+    ::kill(-child.pid, SIGKILL);
+    groupKilled = true;
+    cutOff = Clock::now() + kKillGrace;
+  };
   for (;;) {
     const pid_t reaped = ::waitpid(child.pid, &outcome.waitStatus, WNOHANG);
     if (reaped == child.pid) {
@@ -92,20 +98,25 @@ ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline) {
       break;
     }
     if (Clock::now() >= cutOff) {
-      if (outcome.killed) break;  // outlived the grace period: stop waiting
-      ::kill(-child.pid, SIGKILL);
+      if (groupKilled) break;  // outlived the grace period: stop waiting
       outcome.killed = true;
-      cutOff = Clock::now() + kKillGrace;
+      killGroup();
       continue;
     }
-    pollfd fds[3];
+    // The stop descriptor stays readable, so it is watched until it is seen.
+    const int watchedStop = groupKilled ? -1 : stopFd;
+    pollfd fds[4];
     nfds_t count = 0;
-    for (int fd : {child.out, child.err, pidfd}) {
+    for (int fd : {watchedStop, child.out, child.err, pidfd}) {
       if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
     }
     if (::poll(fds, count, pollTimeout(cutOff, pidfd >= 0)) < 0 && errno != EINTR) {
       outcome.waitError = "poll: " + errnoText(errno);
       break;
+    }
+    if (watchedStop >= 0 && fds[0].revents != 0) {
+      outcome.stopped = true;
+      killGroup();
     }
     drain(child.out, outcome.out);
     drain(child.err, outcome.err);

@@ -25,6 +25,7 @@ struct ChildOutcome {
   bool exited = false;     // reaped; false only when it outlived the cut-off
   int waitStatus = 0;      // as waitpid reports it, when exited
   bool killed = false;     // the deadline passed and its group was killed
+  bool stopped = false;    // the stop descriptor turned readable and its group was killed
   std::string waitError;   // why waiting failed, when it did
   std::string out;
   std::string err;
@@ -40,6 +41,8 @@ inline constexpr std::chrono::seconds kKillGrace{2};
 /// Runs the child until it exits or the deadline passes, then kills its whole
 /// process group. Once the child itself has exited only output already in the
 /// pipes is read: a descendant that still holds them open is not waited for.
-ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline);
+/// When `stopFd` (if not -1) turns readable, the group is killed and waited
+/// for as at the deadline; the descriptor itself is not read.
+ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline, int stopFd = -1);
 
 }  // namespace orvane::engine

@@ -12,6 +12,7 @@
 #include "engine/fd_output.h"
 #include "engine/process_git_runner.h"
 #include "engine/reply.h"
+#include "engine/stop_signal.h"
 
 using namespace orvane::engine;
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
   try {
     RunSeams seams;
     seams.environment = processEnvironment();
-    ProcessGitRunner runner(seams.environment);
+    ProcessGitRunner runner(seams.environment, installStopHandler());
     seams.runner = &runner;
     return execute(std::vector<std::string>(argv + 1, argv + argc), out, seams);
   } catch (const std::exception& failure) {

@@ -8,6 +8,7 @@
 
 #include "engine/child_process.h"
 #include "engine/environment.h"
+#include "engine/stop_signal.h"
 
 namespace orvane::engine {
 
@@ -71,8 +72,17 @@ Result<std::string> findGit(const std::string& pathValue) {
   return Error{"exec: \"git\": executable file not found in $PATH"};
 }
 
-ProcessGitRunner::ProcessGitRunner(std::vector<std::string> environment)
-    : environment_(gitEnvironment(environment)) {}
+ChildOutcome ProcessGitRunner::runGit(const std::vector<std::string>& args, const std::string& dir,
+                                      const Deadline& deadline) const {
+  const ChildRequest request{git_->value(), args, dir, environment_};
+  if (stopFd_ < 0) return runChild(request, deadline);
+  // Ends the engine, once git is gone, when a stop signal came meanwhile.
+  const HeldStop held;
+  return runChild(request, deadline, stopFd_);
+}
+
+ProcessGitRunner::ProcessGitRunner(std::vector<std::string> environment, int stopFd)
+    : environment_(gitEnvironment(environment)), stopFd_(stopFd) {}
 
 Result<std::string> ProcessGitRunner::run(const Deadline& deadline, const std::string& dir,
                                           const std::vector<std::string>& args) {
@@ -82,7 +92,7 @@ Result<std::string> ProcessGitRunner::run(const Deadline& deadline, const std::s
   if (!git_) git_ = findGit(environmentValue(environment_, "PATH"));
   if (!git_->ok()) return wrapError("git", git_->error());
 
-  ChildOutcome outcome = runChild(ChildRequest{git_->value(), args, dir, environment_}, deadline);
+  ChildOutcome outcome = runGit(args, dir, deadline);
   if (outcome.succeeded()) {
     if (!outcome.out.empty() && outcome.out.back() == '\n') outcome.out.pop_back();
     return std::move(outcome.out);

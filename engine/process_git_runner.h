@@ -10,6 +10,8 @@
 
 namespace orvane::engine {
 
+struct ChildOutcome;
+
 /// The names of the inherited variables that would point git elsewhere than
 /// the folder it is given.
 extern const std::vector<std::string> kGitLocationVariables;
@@ -27,13 +29,19 @@ Result<std::string> findGit(const std::string& pathValue);
 class ProcessGitRunner : public GitRunner {
  public:
   /// `environment` is the engine's own, as "NAME=value" entries in order.
-  explicit ProcessGitRunner(std::vector<std::string> environment);
+  /// `stopFd` is the pipe of installStopHandler (stop_signal.h): a stop signal
+  /// that arrives while git runs kills git's group before it ends the engine.
+  explicit ProcessGitRunner(std::vector<std::string> environment, int stopFd = -1);
 
   Result<std::string> run(const Deadline& deadline, const std::string& dir,
                           const std::vector<std::string>& args) override;
 
  private:
+  ChildOutcome runGit(const std::vector<std::string>& args, const std::string& dir,
+                      const Deadline& deadline) const;
+
   std::vector<std::string> environment_;
+  int stopFd_;
   std::optional<Result<std::string>> git_;  // looked up at the first run only
 };
 

@@ -1,11 +1,13 @@
 #include "engine/canonical_path.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "tests/engine/git_fixture.h"
+#include "tests/engine/unprivileged.h"
 
 namespace orvane::engine {
 namespace {
@@ -57,13 +59,18 @@ TEST_F(CanonicalTest, FailsWithKind) {
 }
 
 TEST_F(CanonicalTest, UnreadableFolderIsPermissionDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   fs::create_directories(path("closed/inside"));
   fs::permissions(path("closed"), fs::perms::none);
-  const Result<std::string> result = canonical(path("closed/inside"));
+  ::chmod(root.c_str(), 0755);  // an unprivileged user must reach "closed" itself
+  const std::optional<std::string> failure = testing::runUnprivileged([&] {
+    const Result<std::string> result = canonical(path("closed/inside"));
+    if (result.ok()) return std::string("resolved");
+    const bool denied = result.error().kind == ErrorKind::PermissionDenied;
+    return std::string(denied ? "denied: " : "other: ") + result.error().message;
+  });
   fs::permissions(path("closed"), fs::perms::owner_all);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().kind, ErrorKind::PermissionDenied);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(*failure, "denied: lstat " + path("closed/inside") + ": permission denied");
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <thread>
 
 #include "tests/engine/git_fixture.h"
+#include "tests/engine/process_gone.h"
 
 namespace orvane::engine {
 namespace {
@@ -22,15 +24,7 @@ class ChildProcessTest : public testing::GitFixture {
   }
 };
 
-bool processGone(pid_t pid) {
-  for (int i = 0; i < 200; ++i) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string ignored, state;
-    if (!(stat >> ignored >> ignored >> state) || state == "Z") return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
-}
+using testing::processGone;
 
 TEST_F(ChildProcessTest, CollectsOutputStatusAndFolder) {
   const ChildOutcome outcome = sh("pwd; echo oops >&2; cat; exit 3");
@@ -76,6 +70,34 @@ TEST_F(ChildProcessTest, DeadlineKillsTheWholeGroup) {
   const ChildOutcome outcome = sh("sleep 60 & echo $! > grandchild; echo started; wait", 300ms);
   EXPECT_TRUE(outcome.killed);
   EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.out, "started\n");
+  std::ifstream file(path("grandchild"));
+  pid_t grandchild = 0;
+  ASSERT_TRUE(file >> grandchild);
+  EXPECT_TRUE(processGone(grandchild));
+}
+
+TEST_F(ChildProcessTest, StopDescriptorKillsTheWholeGroup) {
+  int stop[2];
+  ASSERT_EQ(::pipe(stop), 0);
+  // Signals the stop once the shell has started its own child.
+  std::thread stopper([&] {
+    for (int i = 0; i < 2000 && !std::ifstream(path("grandchild")); ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+    (void)!::write(stop[1], "", 1);
+  });
+  const ChildOutcome outcome = runChild(
+      ChildRequest{"/bin/sh", {"-c", "echo started; sleep 60 & echo $! > g; mv g grandchild; wait"},
+                   root, environment()},
+      Deadline::after(60s), stop[0]);
+  stopper.join();
+  ::close(stop[0]);
+  ::close(stop[1]);
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_FALSE(outcome.killed);
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.processError(), "signal: killed");
   EXPECT_EQ(outcome.out, "started\n");
   std::ifstream file(path("grandchild"));
   pid_t grandchild = 0;
