@@ -1,0 +1,70 @@
+#include "tests/app/ui/app_model_fixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+namespace orvane::testing {
+
+QByteArray scanEntry(const QByteArray& path, const QByteArray& repoPath, const QByteArray& branch,
+                     qint64 ahead) {
+  return R"({"path":")" + path + R"(","repo_path":")" + repoPath + R"(","name":"r","branch":")" +
+         branch + R"(","upstream":"refs/remotes/origin/)" + branch +
+         R"(","head":"abc","ahead":)" + QByteArray::number(ahead) +
+         R"(,"behind":0,"diverged":false,"dirty":false,"detached":false,"no_upstream":false,)" +
+         R"("production":false,"commits":[]})";
+}
+
+QByteArray scanReport(const QByteArrayList& entries, const QByteArray& errors,
+                      const QByteArray& warnings) {
+  return "{\"repositories\":[" + entries.join(',') + "],\"errors\":" + errors +
+         (warnings.isEmpty() ? QByteArray() : ",\"warnings\":" + warnings) + "}\n";
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+  QDeadlineTimer deadline(20000);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+ModelHarness::ModelHarness()
+    : agreement(std::make_shared<MemoryAgreementStore>(QString(kDate))),
+      resourcesFolder(resources.path()) {
+  resources.write("EULA.md", "# Agreement\n\nLast updated: " + QByteArray(kDate) +
+                                 "\n\nUse it kindly.\n");
+  engine.reply("list", "[]\n");
+  engine.steps("cleanup-list", "out list\n");
+  scanAnswers(scanReport({}));
+}
+
+AppModel& ModelHarness::start() {
+  auto manual = std::make_unique<ManualTimer>();
+  timer = manual.get();
+  auto framework = std::make_unique<RecordingUpdateFramework>();
+  updates = framework.get();
+  model = std::make_unique<AppModel>(AppModelServices{
+      engine.client(), ConfigurationStore(configPath), agreement, resourcesFolder,
+      std::move(framework), presenter, std::move(manual)});
+  return *model;
+}
+
+bool ModelHarness::settle() const {
+  return waitUntil([this] { return !model->isBusy(); });
+}
+
+void ModelHarness::scanAnswers(const QByteArray& report) const {
+  engine.reply("scan", report);
+  engine.steps("scan", "keep-config\nout scan\n");
+}
+
+int ModelHarness::scans() const {
+  return engine.folder.exists("count.scan") ? engine.folder.read("count.scan").trimmed().toInt()
+                                            : 0;
+}
+
+}  // namespace orvane::testing

@@ -1,0 +1,98 @@
+#pragma once
+
+// A model over the engine stand-in, an in-memory agreement store, a timer
+// ticked by hand and a presenter that records what the model asked of it.
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/core/memory_agreement_store.h"
+#include "app/ui/app_model.h"
+#include "tests/app/core/fake_engine.h"
+#include "tests/app/core/temp_folder.h"
+#include "tests/app/ui/recording_update_framework.h"
+
+namespace orvane::testing {
+
+class RecordingPresenter : public WindowPresenter {
+ public:
+  using FolderChoice = std::function<void(std::optional<QStringList>)>;
+
+  void openAgreementWindow(AppModel&) override { calls.append("open agreement"); }
+  void frontAgreementWindow() override { calls.append("front agreement"); }
+  void closeAgreementWindow() override { calls.append("close agreement"); }
+  void activateApplication() override { calls.append("activate"); }
+  void chooseFolders(const QString& message, FolderChoice done) override {
+    calls.append("choose folders: " + message);
+    folderChoices.append(std::move(done));
+  }
+  void openFolder(const QString& path) override { calls.append("open folder: " + path); }
+
+  QStringList calls;
+  /// The completions of the folder panels opened so far, oldest first.
+  QList<FolderChoice> folderChoices;
+};
+
+class ManualTimer : public RefreshTimer {
+ public:
+  void start(qint64 seconds, std::function<void()> tick) override {
+    starts.append(seconds);
+    tick_ = std::move(tick);
+  }
+  /// One tick of the schedule last started.
+  void fire() const {
+    if (tick_) tick_();
+  }
+
+  /// The interval of every start, in order.
+  QList<qint64> starts;
+
+ private:
+  std::function<void()> tick_;
+};
+
+/// One scanned branch as the engine writes it.
+QByteArray scanEntry(const QByteArray& path, const QByteArray& repoPath, const QByteArray& branch,
+                     qint64 ahead = 0);
+/// A scan reply with these entries, errors and (when given) warnings.
+QByteArray scanReport(const QByteArrayList& entries, const QByteArray& errors = "[]",
+                      const QByteArray& warnings = {});
+
+/// Processes events until `done` holds; false when it still does not after 20 s.
+bool waitUntil(const std::function<bool()>& done);
+
+class ModelHarness {
+ public:
+  /// An agreement accepted for its date, no configuration file yet, and an
+  /// engine whose scans find nothing and whose cleanup lists are empty.
+  ModelHarness();
+
+  /// Builds the model, which starts up now.
+  AppModel& start();
+  /// Waits until no refresh or action runs; false on a time-out.
+  bool settle() const;
+
+  /// What every later scan answers.
+  void scanAnswers(const QByteArray& report) const;
+  /// How many scans the engine ran so far.
+  int scans() const;
+
+  static constexpr const char* kDate = "1 March 2026";
+
+  FakeEngine engine;
+  TempFolder resources;  // holds EULA.md
+  std::shared_ptr<MemoryAgreementStore> agreement;
+  std::shared_ptr<RecordingPresenter> presenter = std::make_shared<RecordingPresenter>();
+  QString resourcesFolder;
+  QString configPath = engine.configPath;  // where the model's store keeps it
+  ManualTimer* timer = nullptr;  // owned by the model once started
+  RecordingUpdateFramework* updates = nullptr;  // the same
+  std::unique_ptr<AppModel> model;
+};
+
+}  // namespace orvane::testing
