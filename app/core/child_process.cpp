@@ -1,14 +1,14 @@
 #include "app/core/child_process.h"
 
-#include <cerrno>
 #include <csignal>
 
 namespace orvane {
 
 void terminateProcessGroup(pid_t group) {
   if (group <= 0) return;
-  // When the child could not make its own group, signal the child alone.
-  if (::kill(-group, SIGTERM) != 0 && errno == ESRCH) ::kill(group, SIGTERM);
+  // Only ever the group: once a reaped child's group is gone its number may
+  // belong to an unrelated process, which a signal to the number would reach.
+  ::kill(-group, SIGTERM);
 }
 
 }  // namespace orvane

@@ -60,8 +60,9 @@ class ProcessLauncher {
   virtual std::unique_ptr<ChildProcess> launch(const ProcessRequest& request) = 0;
 };
 
-// Sends SIGTERM to the whole process group; a no-op for group 0, so that an
-// unknown id can never reach our own group.
+// Sends SIGTERM to the whole process group, never to a lone process of that
+// number; a no-op for group 0, so that an unknown id can never reach our own
+// group.
 void terminateProcessGroup(pid_t group);
 
 }  // namespace orvane

@@ -22,7 +22,11 @@ class QtChildProcess : public ChildProcess {
     process_.setProcessEnvironment(environment);
     process_.setStandardInputFile(QProcess::nullDevice());
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // A child that cannot lead a group of its own does not run: cancelling
+    // signals the group alone.
+    process_.setChildProcessModifier([] {
+      if (::setpgid(0, 0) != 0) ::_exit(127);
+    });
   }
 
   // A child still running here (its caller is unwinding) is stopped with its

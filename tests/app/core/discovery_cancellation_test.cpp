@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <csignal>
 #include <future>
 #include <thread>
@@ -55,6 +57,46 @@ TEST(DiscoveryCancellationTest, ForgottenChildIsNeverSignalled) {
   EXPECT_EQ(::kill(child->processGroup(), 0), 0);  // still running
   child->terminate();
   EXPECT_FALSE(child->wait().normalExit);
+}
+
+// A search whose engine has exited and been reaped while the handle still
+// keeps its number, which the system has since given to another process.
+class ReusedNumber : public ChildProcess {
+ public:
+  explicit ReusedNumber(pid_t number) : number_(number) {}
+  QByteArray read() override { return {}; }
+  ProcessExit wait() override { return {true, 0}; }
+  void terminate() override {}
+  pid_t processGroup() const override { return number_; }
+
+ private:
+  pid_t number_;
+};
+
+class ReusedNumberLauncher : public ProcessLauncher {
+ public:
+  explicit ReusedNumberLauncher(pid_t number) : number_(number) {}
+  std::unique_ptr<ChildProcess> launch(const ProcessRequest&) override {
+    return std::make_unique<ReusedNumber>(number_);
+  }
+
+ private:
+  pid_t number_;
+};
+
+TEST(DiscoveryCancellationTest, CancelSignalsAGroupNeverALoneProcessOfTheSameNumber) {
+  // The bystander stays in this test's group, so no group carries its number.
+  QProcess bystander;
+  bystander.start("/bin/sleep", {"60"});
+  ASSERT_TRUE(bystander.waitForStarted());
+  const auto number = static_cast<pid_t>(bystander.processId());
+  ReusedNumberLauncher launcher(number);
+  DiscoveryCancellation cancellation;
+  const auto child = cancellation.start(launcher, kSleep);
+  cancellation.cancel();
+  EXPECT_FALSE(bystander.waitForFinished(300)) << "an unrelated process was signalled";
+  bystander.kill();
+  bystander.waitForFinished();
 }
 
 }  // namespace
