@@ -62,6 +62,13 @@ void ModelHarness::scanAnswers(const QByteArray& report) const {
   engine.steps("scan", "keep-config\nout scan\n");
 }
 
+void ModelHarness::answer(const QString& verb, int nth, const QByteArray& reply,
+                          int status) const {
+  const QString name = verb + "-reply-" + QString::number(nth);
+  engine.reply(name, reply);
+  engine.steps(verb, nth, "out " + name.toUtf8() + "\nexit " + QByteArray::number(status) + "\n");
+}
+
 int ModelHarness::scans() const {
   return engine.folder.exists("count.scan") ? engine.folder.read("count.scan").trimmed().toInt()
                                             : 0;

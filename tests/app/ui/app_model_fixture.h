@@ -79,6 +79,8 @@ class ModelHarness {
 
   /// What every later scan answers.
   void scanAnswers(const QByteArray& report) const;
+  /// What the `nth` run of `verb` answers, and its exit status.
+  void answer(const QString& verb, int nth, const QByteArray& reply, int status = 0) const;
   /// How many scans the engine ran so far.
   int scans() const;
 

@@ -169,29 +169,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AppModelStartTest, UnreadableOrUnwritableConfigurationStopsStartUp) {
   struct Case {
     QByteArray name;
-    std::function<void(ModelHarness&)> arrange;
-    std::function<bool(const QString&)> expected;
+    std::function<QString(ModelHarness&)> arrange;  // gives the message expected
   };
   const QList<Case> cases{
       {"broken file",
-       [](ModelHarness& h) { h.engine.folder.write("config.json", "{\"interval_seconds\": -3}"); },
-       [](const QString& message) { return message == "interval_seconds must be positive"; }},
+       [](ModelHarness& h) {
+         h.engine.folder.write("config.json", "{\"interval_seconds\": -3}");
+         return QString("interval_seconds must be positive");
+       }},
       {"default not writable",
        [](ModelHarness& h) {
-         h.engine.folder.write("plain-file", "");
-         h.configPath = h.engine.folder.filePath("plain-file/config.json");
-       },
-       [](const QString& message) {
-         return message.startsWith("Could not") && message.endsWith(": Not a directory");
+         // A name that fits, but whose temporary sibling's name does not.
+         h.configPath = h.engine.folder.filePath(QString(250, 'c'));
+         return "Could not create a temporary file in " + h.engine.folder.path() +
+                ": File name too long";
        }},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name.constData());
     ModelHarness harness;
-    test.arrange(harness);
+    const QString expected = test.arrange(harness);
     AppModel& model = harness.start();
-    ASSERT_TRUE(model.errorMessage().has_value());
-    EXPECT_TRUE(test.expected(*model.errorMessage())) << model.errorMessage()->toStdString();
+    EXPECT_EQ(model.errorMessage(), expected);
+    EXPECT_EQ(model.configuration(), Configuration({}, {}, 60));
     EXPECT_TRUE(model.hasAcceptedAgreement());
     EXPECT_FALSE(model.configurationLoaded());
     EXPECT_FALSE(model.isBusy());
