@@ -1,11 +1,14 @@
 #include "engine/action.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/child_process.h"
 #include "tests/engine/action_fixture.h"
+#include "tests/engine/unprivileged.h"
 
 namespace orvane::engine {
 namespace {
@@ -97,6 +100,23 @@ TEST_F(ActionTest, AScanErrorBlocksEveryAction) {
   const ActionOutcome outcome = act("push", work, "main");
   EXPECT_EQ(resultOf(outcome),
             "resolve watched repositories: " + gone + ": lstat " + gone + ": no such file or directory");
+}
+
+TEST_F(ActionTest, AnUnreadableFolderIsOnlyAWarningAndDoesNotStopActions) {
+  fs::create_directories(path("ws/closed"));
+  // The repositories belong to root; the unprivileged run must still trust them.
+  git(root, {"config", "--global", "--add", "safe.directory", "*"});
+  ::chmod(root.c_str(), 0755);
+  ::chmod(path("conf").c_str(), 0777);  // the action log is written as that user
+  ::chmod(path("ws/closed").c_str(), 0);
+  const std::optional<std::string> result = testing::runUnprivileged([&] {
+    const ActionOutcome outcome = act("rebase", work, "main");
+    return resultOf(outcome) + "\n" + std::to_string(logLines().size());
+  });
+  ::chmod(path("ws/closed").c_str(), 0755);
+  ASSERT_TRUE(result);
+  // The frame got past its scan and picked the branch: the refusal is the guard's own.
+  EXPECT_EQ(*result, "rebase is disabled in safety settings\n1");
 }
 
 TEST_F(ActionTest, ADetachedWorktreeRefusesAllButItsOwnBranchesElsewhere) {
