@@ -12,6 +12,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -239,6 +240,13 @@ class AppModel : public QObject {
   // Folders.
   void findRepositories(const QStringList& folders);
   RepositorySelection* selection(const QUuid& id);
+  /// Changes the first selection with this id and announces it; false when there is none.
+  bool updateSelection(const QUuid& id, const std::function<void(RepositorySelection&)>& change);
+  /// One event of a running search, on the main thread.
+  void receiveDiscovery(const QUuid& id, const DiscoveryEvent& event);
+  /// The search has ended, failed with `failure` or not.
+  void endDiscovery(const QUuid& id, const QStringList& folders,
+                    const std::optional<QString>& failure);
 
   // Assignments of published fields, each followed by its signal.
   void setConfiguration(const Configuration& configuration);
