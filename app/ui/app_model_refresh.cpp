@@ -18,13 +18,14 @@ void AppModel::rescan() {
     needsRescan_ = true;
     return;
   }
+  // Cleared first: an observer of the flags below may already ask again.
+  needsRescan_ = false;
   setBusy(true, true);
   refreshActions_.begin();
   startRefresh();
 }
 
 void AppModel::startRefresh() {
-  needsRescan_ = false;
   const Configuration sent = configuration_;
   const EngineClient client = client_;
   runInBackground<WorkspaceRefresh>(
@@ -47,6 +48,7 @@ void AppModel::applyRefresh(const Configuration& sent,
     if (configuration_ != sent) {
       // Settings changed meanwhile: the result may show the old ones. Refresh
       // again at once; busy, refreshing and the waiting action carry over.
+      needsRescan_ = false;
       startRefresh();
       return;
     }

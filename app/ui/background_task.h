@@ -35,8 +35,11 @@ class BackgroundOutcome {
 /// Runs `call` on `owner`'s main thread once `owner` still exists; dropped otherwise.
 /// Any thread may call it.
 inline void onMainThread(const QPointer<QObject>& owner, std::function<void()> call) {
+  // Work that ends while the application shuts down has nowhere to go.
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application) return;
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
+      application,
       [owner, call = std::move(call)] {
         if (owner) call();
       },

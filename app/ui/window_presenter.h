@@ -19,7 +19,8 @@ class WindowPresenter {
 
   /// Creates, centres and fronts the agreement window showing `model`.
   virtual void openAgreementWindow(AppModel& model) = 0;
-  /// Fronts the agreement window made by openAgreementWindow.
+  /// Fronts the agreement window made by openAgreementWindow, showing it
+  /// again when the user closed it: it is kept until closeAgreementWindow.
   virtual void frontAgreementWindow() = 0;
   /// Closes and forgets the agreement window.
   virtual void closeAgreementWindow() = 0;
