@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/canonical_path.h"
 #include "engine/discard_manifest.h"
 #include "engine/guarded_mutation.h"
 #include "engine/json_writer.h"
@@ -57,9 +58,20 @@ MaybeError refuseSubmodules(const Engine& engine, const std::string& path) {
   return std::nullopt;
 }
 
+// Where the removal and the branch deletion run: the repository path, unless
+// that is the worktree being removed (a bare repository is reported under its
+// first present worktree); then the git folder, which outlives it.
+Result<std::string> gitHome(const Engine& engine, const Repository& r) {
+  if (r.NotCheckedOut) return r.RepoPath;
+  auto repository = canonical(r.RepoPath);  // as git prints it; r.Path is canonical
+  if (!repository || *repository != r.Path) return r.RepoPath;
+  return engine.common(r.Path);
+}
+
 // Removes the linked worktree of `r`, discarding its files only when that was
 // allowed, typed and previewed with an unchanged token.
-MaybeError removeWorktree(const Engine& engine, const Repository& r, bool mayDiscard, const std::string& confirm) {
+MaybeError removeWorktree(const Engine& engine, const Repository& r, const std::string& home, bool mayDiscard,
+                          const std::string& confirm) {
   if (!mayDiscard) {
     auto status = cleanupStatus(engine, r.Path);
     if (!status) return status.error();
@@ -68,7 +80,7 @@ MaybeError removeWorktree(const Engine& engine, const Repository& r, bool mayDis
   auto manifest = discardManifest(engine, r.Path);
   if (!manifest) return manifest.error();
   if (manifest->files.empty()) {
-    auto removed = engine.git(r.RepoPath, {"worktree", "remove", "--", r.Path});
+    auto removed = engine.git(home, {"worktree", "remove", "--", r.Path});
     return removed ? MaybeError{} : MaybeError{removed.error()};
   }
   if (!mayDiscard) return Error{kRefused};
@@ -77,7 +89,7 @@ MaybeError removeWorktree(const Engine& engine, const Repository& r, bool mayDis
     return Error{"files changed or no discard preview; review cleanup-list again"};
   }
   if (auto submodules = refuseSubmodules(engine, r.Path)) return submodules;
-  auto removed = engine.git(r.RepoPath, {"worktree", "remove", "--force", "--", r.Path});
+  auto removed = engine.git(home, {"worktree", "remove", "--force", "--", r.Path});
   return removed ? MaybeError{} : MaybeError{removed.error()};
 }
 
@@ -126,13 +138,15 @@ MaybeError cleanup(const Engine& engine, Repository& r, const SafetySettings& se
   }
   if (auto ineligible = cleanupEligible(engine, r, true)) return ineligible;
   if (auto changed = unchanged(engine, r)) return changed;
+  auto home = gitHome(engine, r);
+  if (!home) return home.error();
   if (!r.NotCheckedOut) {
     const bool mayDiscard = on(settings.DiscardWorktree, false) && !engine.autoCleanup;
-    if (auto failure = removeWorktree(engine, r, mayDiscard, confirm)) return failure;
+    if (auto failure = removeWorktree(engine, r, *home, mayDiscard, confirm)) return failure;
   }
   log.Old = r.Head;
   // git's safe delete refuses a branch it does not itself see as merged.
-  auto deleted = engine.git(r.RepoPath, {"branch", "-d", "--", r.Branch});
+  auto deleted = engine.git(*home, {"branch", "-d", "--", r.Branch});
   if (!deleted) return deleted.error();
   return std::nullopt;
 }

@@ -83,6 +83,26 @@ TEST_F(CleanupTest, CleanupRemovesTheWorktreeAndTheBranchEvenWithoutALocalRemote
   EXPECT_FALSE(branchExists("spare"));
 }
 
+TEST_F(CleanupTest, ABareRepositoryCleansUpTheWorktreeItIsReportedUnder) {
+  // The first linked worktree is gone, so the repository is named by the one being removed.
+  const std::string bare = path("ws/proj/.git");
+  git(root, {"clone", "-q", "--bare", remote, bare});
+  git(bare, {"config", "remote.origin.fetch", "+refs/heads/*:refs/remotes/origin/*"});
+  git(bare, {"fetch", "-q", "origin"});
+  git(bare, {"remote", "set-head", "origin", "main"});
+  git(bare, {"worktree", "add", "-q", path("ws/proj/first"), "main"});
+  git(other, {"push", "-q", "origin", "main:refs/heads/done"});
+  git(bare, {"fetch", "-q", "origin"});
+  git(bare, {"worktree", "add", "-q", path("ws/proj/second"), "done"});
+  git(path("ws/proj/second"), {"branch", "-q", "-u", "origin/done"});
+  fs::remove_all(path("ws/proj/first"));
+
+  const ActionOutcome removed = act("cleanup", path("ws/proj/second"), "done");
+  EXPECT_EQ(resultOf(removed), "ok");
+  EXPECT_FALSE(fs::exists(path("ws/proj/second")));
+  EXPECT_EQ(git(bare, {"branch", "--list", "done"}), "");
+}
+
 TEST_F(CleanupTest, DiscardingFilesNeedsTheSwitchTheNameAndAnUnchangedToken) {
   const std::string done = finishedWorktree("done");
   writeFile(work + "/.git/info/exclude", "build/\n");
