@@ -1,9 +1,13 @@
 // Builds a workspace of N repositories, each a clone of its own local bare
-// remote, and times one scan of it, counting the git processes it starts.
+// remote, and times what the application asks of the engine there, counting
+// the git processes each starts: one scan (and, for comparison, the same scan
+// with one git command per question), one push, one cleanup list, and one
+// whole refresh (a scan, then a cleanup list per repository).
 //
 // Every repository has "main", a branch two commits ahead of its upstream and
 // a branch without upstream; every 3rd is behind, every 7th dirty and every
-// 10th has a linked worktree. Usage: scan_bench [N...] (default: 20 200).
+// 10th has a linked worktree. Usage: scan_bench [N...] (default: 20 50 200);
+// SCAN_BENCH_TRACE=1 prints every git command on standard error.
 
 #include <stdlib.h>
 
@@ -11,11 +15,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/action.h"
+#include "engine/cleanup.h"
 #include "engine/engine.h"
 #include "engine/process_git_runner.h"
+#include "engine/repository_inspector.h"
 #include "engine/scan.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +37,11 @@ class CountingRunner : public GitRunner {
   Result<std::string> run(const Deadline& deadline, const std::string& dir,
                           const std::vector<std::string>& args) override {
     ++count;
+    if (std::getenv("SCAN_BENCH_TRACE") != nullptr) {
+      std::string line = dir + ":";
+      for (const std::string& arg : args) line += " " + arg;
+      std::fprintf(stderr, "%s\n", line.c_str());
+    }
     return inner_.run(deadline, dir, args);
   }
   long count = 0;
@@ -97,6 +110,25 @@ class Workspace {
   ProcessGitRunner runner_;
 };
 
+// Wall time and git processes of one piece of work.
+class Stopwatch {
+ public:
+  explicit Stopwatch(CountingRunner& counting) : counting_(counting) {}
+  template <typename Work>
+  void time(const char* what, int repositories, Work work) {
+    const long before = counting_.count;
+    const auto start = std::chrono::steady_clock::now();
+    const std::string note = work();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    std::printf("N=%d %-14s wall %7.0f ms, %6ld git processes  %s\n", repositories, what, took.count(),
+                counting_.count - before, note.c_str());
+    std::fflush(stdout);
+  }
+
+ private:
+  CountingRunner& counting_;
+};
+
 void measure(int repositories) {
   std::string pattern = (fs::temp_directory_path() / "orvane-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
@@ -107,17 +139,54 @@ void measure(int repositories) {
   {
     Workspace workspace(root);
     for (int i = 1; i <= repositories; ++i) workspace.addRepository(i);
+    const std::string config = root + "/config.json";
+    std::ofstream(config) << "{\"watched_folders\":[\"" << root << "/work\"]}";
 
     CountingRunner counting(workspace.runner());
-    Engine engine;
-    engine.ctx = Deadline::after(kRunDeadline);
-    engine.runner = &counting;
-    engine.config.WatchedFolders = {root + "/work"};
-    const auto start = std::chrono::steady_clock::now();
-    Report report = scan(engine);
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    std::printf("N=%d: %zu entries, %zu errors, wall %.0f ms, %ld git processes\n", repositories,
-                report.Repositories.size(), report.Errors.size(), took.count(), counting.count);
+    // A fresh engine per request, as every engine run reads the configuration anew.
+    const auto engine = [&] {
+      Engine e;
+      e.ctx = Deadline::after(kRunDeadline);
+      e.runner = &counting;
+      if (MaybeError failed = e.loadConfig(config)) {
+        std::fprintf(stderr, "config: %s\n", failed->message.c_str());
+        std::exit(1);
+      }
+      return e;
+    };
+    Stopwatch watch(counting);
+    const std::string first = root + "/work/repo-1";
+
+    Report report;
+    watch.time("scan", repositories, [&] {
+      report = scan(engine());
+      // 3 + W + A per repository (here W is 1, or 2 for every 10th, and A is
+      // 1), and one identity per linked worktree folder the walk meets.
+      const long budget = 5L * repositories + 2L * (repositories / 10);
+      return std::to_string(report.Repositories.size()) + " entries, " + std::to_string(report.Errors.size()) +
+             " errors, budget " + std::to_string(budget);
+    });
+    watch.time("scan-per-ref", repositories, [&] {
+      Engine e = engine();
+      GitRepositoryInspector exact(e);
+      return std::to_string(scan(e, exact).Repositories.size()) + " entries, one command per question";
+    });
+    watch.time("cleanup-list", repositories, [&] {
+      auto listed = cleanupList(engine(), first);
+      return listed ? std::to_string(listed->size()) + " candidates" : listed.error().message;
+    });
+    watch.time("refresh", repositories, [&] {
+      Report fresh = scan(engine());
+      std::set<std::string> asked;
+      for (const Repository& r : fresh.Repositories) {
+        if (asked.insert(r.RepoPath).second) (void)cleanupList(engine(), r.Path);
+      }
+      return std::to_string(asked.size()) + " cleanup lists";
+    });
+    watch.time("push", repositories, [&] {
+      ActionOutcome pushed = action(engine(), ActionRequest{config, "push", first, "feature", ""});
+      return pushed.error ? pushed.error->message : std::string("ok");
+    });
   }
   fs::remove_all(root);
 }
@@ -127,7 +196,7 @@ void measure(int repositories) {
 int main(int argc, char** argv) {
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-  if (sizes.empty()) sizes = {20, 200};
+  if (sizes.empty()) sizes = {20, 50, 200};
   for (int size : sizes) measure(size);
   return 0;
 }
