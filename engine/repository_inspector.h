@@ -20,10 +20,10 @@ struct UnitWorktree {
 
 /// What the scan knows of one repository before its branches are read.
 struct RepositoryUnit {
-  std::string foundPath;               // the folder where the walk found it
-  Repository shared;                   // the fields every entry of the repository carries
-  std::vector<UnitWorktree> worktrees; // present, not yet reported, in git's order
-  bool listBranches = false;           // git listed at least one worktree
+  std::string foundPath;                // the folder where the walk found it
+  Repository shared;                    // the fields every entry of the repository carries
+  std::vector<UnitWorktree> worktrees;  // present, not yet reported, in git's order
+  bool listBranches = false;            // git listed at least one worktree
 };
 
 struct RepositoryInspection {
