@@ -204,6 +204,33 @@ TEST(AppModelRefreshTest, AnActionHeldDuringARefreshRunsOnceItsResultIsApplied) 
   EXPECT_EQ(seen, QStringList({"busy 0 refreshing 0 commits 4"}));
 }
 
+TEST(AppModelRefreshTest, ASettingsChangeDuringARefreshDropsItsResultAndRefreshesAgain) {
+  ModelHarness harness;
+  harness.answer("scan", 1, scanReport({scanEntry("/w/old", "/w/old", "main", 1)}));
+  harness.engine.reply("new", scanReport({scanEntry("/w/new", "/w/new", "main", 2)}));
+  harness.engine.steps("scan", 2, "keep-config\nout new\n");
+  AppModel& model = harness.start();
+  QStringList seen;
+  model.refreshActions().submit([&] { seen.append(paths(model.repositories()).join(",")); });
+  QSignalSpy refreshing(&model, &AppModel::isRefreshingChanged);
+  QSignalSpy busy(&model, &AppModel::isBusyChanged);
+  QSignalSpy repositories(&model, &AppModel::repositoriesChanged);
+
+  model.setInterval(120);  // saved while the first refresh runs
+  ASSERT_TRUE(harness.settle());
+  EXPECT_EQ(harness.scans(), 2);
+  // The second scan read the changed file; nothing of the first was shown.
+  EXPECT_EQ(ConfigurationStore(harness.engine.folder.filePath("config-seen")).load().intervalSeconds,
+            120);
+  EXPECT_EQ(paths(model.repositories()), QStringList({"/w/new"}));
+  EXPECT_EQ(repositories.count(), 1);
+  EXPECT_EQ(refreshing.count(), 1);  // true throughout, false once at the end
+  EXPECT_EQ(busy.count(), 1);
+  EXPECT_EQ(seen, QStringList({"/w/new"}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(harness.scans(), 2);
+}
+
 TEST(AppModelRefreshTest, BusyAndRefreshingFlagsAndWhatTheyBlock) {
   ModelHarness harness;
   harness.scanAnswers(scanReport(
