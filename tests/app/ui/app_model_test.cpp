@@ -63,6 +63,15 @@ TEST(AppModelStartTest, UnacceptedAgreementOpensOnlyItsWindowAfterConstruction) 
   EXPECT_EQ(harness.engine.runs(), 0);
 }
 
+TEST(AppModelStartTest, ReadsTheAgreementBuiltIntoTheApplication) {
+  ModelHarness harness;
+  harness.resourcesFolder = ":";
+  AppModel& model = harness.start();
+  EXPECT_EQ(model.agreementError(), std::nullopt);
+  ASSERT_TRUE(model.agreementDocument().has_value());
+  EXPECT_FALSE(model.agreementDocument()->lastUpdated().isEmpty());
+}
+
 TEST(AppModelStartTest, ShowingTheAgreementAgainOnlyFrontsItsWindow) {
   ModelHarness harness;
   harness.agreement->accepted.reset();
