@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
 
 #include "app/core/engine_failure.h"
 #include "app/core/error_description.h"
@@ -44,9 +45,9 @@ void AppModel::readAgreement(const std::shared_ptr<AgreementStore>& store) {
       throw EngineFailure(QStringLiteral("The bundled EULA.md could not be read: ") +
                           file.errorString());
     }
-    const QByteArray bytes = file.readAll();
-    QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8);
+    QString text = decoder.decode(file.readAll());
+    if (decoder.hasError()) {
       throw EngineFailure(QStringLiteral("The bundled EULA.md is not UTF-8 text."));
     }
     AgreementDocument document(std::move(text));

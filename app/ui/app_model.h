@@ -54,7 +54,7 @@ using ActionErrors = QMap<QString, QString>;
 struct AppModelServices {
   EngineClient client;
   ConfigurationStore store;
-  /// Where the acceptance of the agreement is remembered.
+  /// Where the acceptance of the agreement is remembered; required.
   std::shared_ptr<AgreementStore> agreementStore;
   /// The folder holding the application's resources ("EULA.md"); ":" for
   /// the Qt resources built into the application.

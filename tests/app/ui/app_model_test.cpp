@@ -63,6 +63,15 @@ TEST(AppModelStartTest, UnacceptedAgreementOpensOnlyItsWindowAfterConstruction) 
   EXPECT_EQ(harness.engine.runs(), 0);
 }
 
+TEST(AppModelStartTest, AModelGoneBeforeItsStartUpTaskRunsOpensNoWindow) {
+  ModelHarness harness;
+  harness.agreement->accepted.reset();
+  harness.start();
+  harness.model.reset();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(harness.presenter->calls.isEmpty());
+}
+
 TEST(AppModelStartTest, ReadsTheAgreementBuiltIntoTheApplication) {
   ModelHarness harness;
   harness.resourcesFolder = ":";
