@@ -104,6 +104,8 @@ TEST(AppModelStartTest, AcceptingClosesTheWindowClearsTheErrorAndStartsOnce) {
   EXPECT_TRUE(model.canAcceptAgreement());
   EXPECT_EQ(harness.presenter->calls, QStringList({"open agreement", "activate"}));
 
+  model.rescan();  // refused outright: no follow-up is remembered either
+
   harness.agreement->failSave = false;
   QSignalSpy accepted(&model, &AppModel::hasAcceptedAgreementChanged);
   model.acceptAgreement();
