@@ -231,6 +231,8 @@ class AppModel : public QObject {
   void perform(const QString& verb, const Repository& repository,
                const std::optional<QString>& confirmation, bool approvePublish,
                const std::optional<QString>& discardToken);
+  /// Applies an action's outcome on the main thread, then rescans.
+  void finishAction(const QString& key, const BackgroundOutcome<EngineActionOutcome>& outcome);
 
   // Settings.
   /// Writes and publishes `configuration`, restarts the timer and rescans;
