@@ -1,12 +1,11 @@
 #include "engine/missing_worktrees.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 
 #include "engine/canonical_path.h"
 #include "engine/folder_entries.h"
 #include "engine/json_writer.h"
+#include "engine/sha256.h"
 #include "engine/worktree_paths.h"
 
 namespace orvane::engine {
@@ -20,18 +19,7 @@ std::string pruneToken(const std::vector<std::string>& missing,
   json.key("Eligible");
   json.stringArray(eligible);
   json.endObject();
-  const std::string& text = json.text();
-
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr);
-  static const char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < size; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 0xf];
-  }
-  return hex;
+  return sha256Hex(json.text());
 }
 
 namespace {

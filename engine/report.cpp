@@ -4,14 +4,6 @@
 
 namespace orvane::engine {
 
-const Repository* findBranch(const Report& report, const std::string& path,
-                             const std::string& branch) {
-  for (const Repository& entry : report.Repositories) {
-    if (entry.Path == path && (entry.Branch == branch || entry.Detached)) return &entry;
-  }
-  return nullptr;
-}
-
 void writeJson(JsonWriter& json, const ScanError& error) {
   json.beginObject();
   json.key("path");

@@ -62,11 +62,6 @@ struct Report {
   std::vector<ScanError> Warnings;       // paths that could not be read for lack of permission
 };
 
-/// The first entry at exactly `path` whose branch is exactly `branch` or which
-/// is detached, in report order; null when there is none.
-const Repository* findBranch(const Report& report, const std::string& path,
-                             const std::string& branch);
-
 void writeJson(JsonWriter& json, const ScanError& error);
 void writeJson(JsonWriter& json, const Commit& commit);
 void writeJson(JsonWriter& json, const Repository& repository);

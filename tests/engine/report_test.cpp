@@ -36,22 +36,5 @@ TEST(ReportTest, OptionalMembersAppearOnlyWhenSet) {
       << full.text();
 }
 
-TEST(ReportTest, FindBranchTakesTheNamedBranchOrADetachedWorktree) {
-  Repository feature;
-  feature.Path = "/w/a";
-  feature.Branch = "feature";
-  Repository main = feature;
-  main.Branch = "main";
-  Repository detached;
-  detached.Path = "/w/b";
-  detached.Detached = true;
-  Report report{{feature, main, detached}, {}, {}};
-
-  EXPECT_EQ(findBranch(report, "/w/a", "main"), &report.Repositories[1]);
-  EXPECT_EQ(findBranch(report, "/w/b", "anything"), &report.Repositories[2]);
-  EXPECT_EQ(findBranch(report, "/w/a", "Main"), nullptr);
-  EXPECT_EQ(findBranch(report, "/w", "main"), nullptr);
-}
-
 }  // namespace
 }  // namespace orvane::engine
