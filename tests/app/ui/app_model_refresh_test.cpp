@@ -231,6 +231,33 @@ TEST(AppModelRefreshTest, ASettingsChangeDuringARefreshDropsItsResultAndRefreshe
   EXPECT_EQ(harness.scans(), 2);
 }
 
+TEST(AppModelRefreshTest, AFollowUpAskedForDuringARefreshWaitsForTheActionItReleased) {
+  ModelHarness harness;
+  harness.scanAnswers(scanReport({scanEntry("/w/a", "/w/a", "main", 1)}));
+  harness.engine.reply("pushed", "{}\n");
+  harness.engine.steps("push", "out pushed\n");
+  AppModel& model = harness.start();
+  QStringList states;
+  QObject::connect(&model, &AppModel::isBusyChanged, [&] {
+    states.append(!model.isBusy()        ? "idle"
+                  : model.isRefreshing() ? "refreshing"
+                  : model.actionsBlocked() ? "acting, blocked"
+                                           : "acting");
+  });
+  Repository row;
+  row.path = row.repoPath = "/w/a";
+  row.branch = "main";
+  model.request("push", row);  // waits for the refresh
+  model.rescan();              // a follow-up
+  ASSERT_TRUE(harness.settle());
+  EXPECT_EQ(states, QStringList({"idle", "acting, blocked", "idle", "refreshing", "idle"}));
+  QStringList verbs;
+  for (int run = 1; run <= harness.engine.runs(); ++run) {
+    verbs.append(harness.engine.arguments(run).value(0));
+  }
+  EXPECT_EQ(verbs, QStringList({"scan", "cleanup-list", "push", "scan", "cleanup-list"}));
+}
+
 TEST(AppModelRefreshTest, BusyAndRefreshingFlagsAndWhatTheyBlock) {
   ModelHarness harness;
   harness.scanAnswers(scanReport(
