@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
+#include <QThreadPool>
 
 #include "app/core/branch_key.h"
 #include "app/core/configuration_store.h"
@@ -286,10 +286,9 @@ TEST(AppModelRefreshTest, AResultArrivingAfterTheModelIsGoneIsDropped) {
   harness.engine.steps("scan", "sleep 0.3\nout scan\n");
   harness.start();
   harness.model.reset();
-  QElapsedTimer waited;
-  waited.start();
   // The engine finishes and its result finds no model; nothing may touch it.
-  ASSERT_TRUE(waitUntil([&] { return waited.elapsed() > 600; }));
+  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+  QCoreApplication::processEvents();
   EXPECT_EQ(harness.scans(), 1);
 }
 
