@@ -32,7 +32,12 @@ while read -r step arg; do
     err) cat "$dir/$arg" >&2 ;;
     sleep) sleep "$arg" ;;
     exit) exit "$arg" ;;
-    hang) sleep 60 & echo $! >> "$dir/pids" ;;
+    hang)
+      sleep 60 &
+      # Go on only once the background child runs sleep itself: a signal that
+      # reached it while it was still a copy of this shell could be lost.
+      for _ in $(seq 500); do [ "$(cat /proc/$!/comm 2>/dev/null)" = sleep ] && break; done
+      echo $! >> "$dir/pids" ;;
     wait) wait ;;
     kill) kill -KILL $$ ;;
     keep-config) cp "$3" "$dir/config-seen" ;;
