@@ -1,0 +1,55 @@
+#pragma once
+
+// A started model for the views: the engine stand-in's scans find the given
+// rows and its cleanup lists answer the given candidates.
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QWidget>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ui/app_model.h"
+#include "tests/app/ui/app_model_fixture.h"
+
+namespace orvane::testing {
+
+/// One scanned branch of the repository "r" at `repoPath`, at `path`, with
+/// `changes` laid over the plain entry.
+QByteArray row(const QByteArray& path, const nlohmann::json& changes = nlohmann::json::object(),
+               const QByteArray& branch = "main", const QByteArray& repoPath = {});
+/// One cleanup candidate as the engine lists it.
+nlohmann::json candidate(const QString& path, const QString& branch, bool dirty = false);
+
+class ViewWorld {
+ public:
+  /// Starts the model and waits for its first refresh; `candidates` answers
+  /// the cleanup list of the first repository, and the others find none.
+  explicit ViewWorld(const QByteArrayList& rows,
+                     const nlohmann::json& candidates = nlohmann::json::array(),
+                     const Configuration& stored = Configuration({"/w"}, {}, 60),
+                     const QByteArray& errors = "[]");
+
+  AppModel& model() const { return *harness.model; }
+  bool settle() const { return harness.settle(); }
+  /// What later scans find.
+  void scans(const QByteArrayList& rows, const QByteArray& errors = "[]") const;
+
+  ModelHarness harness;
+};
+
+/// The first child of `parent` with this object name that is not hidden,
+/// nor inside a hidden widget; null when none.
+template <typename T = QWidget>
+T* visibleChild(const QWidget* parent, const QString& name) {
+  for (T* child : parent->findChildren<T*>(name)) {
+    bool shown = true;
+    for (const QWidget* up = child; up && up != parent; up = up->parentWidget()) {
+      shown = shown && !up->isHidden();
+    }
+    if (shown) return child;
+  }
+  return nullptr;
+}
+
+}  // namespace orvane::testing
