@@ -1,0 +1,43 @@
+#pragma once
+
+// Everything a setup draft hands over for saving, at one revision.
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include "app/core/onboarding_jobs.h"
+#include "app/core/onboarding_owned_field.h"
+#include "app/core/onboarding_policy.h"
+#include "app/core/onboarding_repository.h"
+#include "app/core/onboarding_review.h"
+#include "app/core/onboarding_settings.h"
+
+namespace orvane {
+
+struct OnboardingFinish {
+  QUuid session;
+  quint64 revision = 0;  // the draft revision being saved
+  OnboardingSettings base;  // the settings setup started from
+  QList<OnboardingRepository> selected;  // to add, in the draft's order
+  QStringList parentFolders;    // folders to watch for new repositories
+  QStringList incompleteRoots;  // search folders whose search did not complete
+  QSet<QString> exclusions;     // repository ids the user deselected
+  QMap<QString, OnboardingPolicy> policies;
+  QSet<OnboardingOwnedField> ownedFields;
+  QList<OnboardingReview> reviews;  // repairs to run after setup
+  QList<OnboardingJob> cancelledJobs;  // reads stopped on finishing; the host cancels them
+
+  /// Nothing to add: the user finished without choosing a repository.
+  bool setUpLater() const { return selected.isEmpty(); }
+
+  /// Three-way merge into `current`: setup's value wherever it cannot
+  /// overwrite a change made since `base`. Throws OnboardingConflict naming
+  /// every collision; no partial result. Changes neither input.
+  OnboardingSettings merging(const OnboardingSettings& current) const;
+};
+
+}  // namespace orvane
