@@ -49,7 +49,11 @@ DiscoveryProgress::DiscoveryProgress(AppModel& model, RepositorySelection select
   row->addLayout(texts, 1);
   row->addWidget(cancel_, 0, Qt::AlignTop);
 
-  connect(cancel_, &QPushButton::clicked, this, [this] { model_.cancelDiscovery(selection_.id); });
+  connect(cancel_, &QPushButton::clicked, this, [this] {
+    // A copy: the owner may delete this view while the model announces the removal.
+    const QUuid id = selection_.id;
+    model_.cancelDiscovery(id);
+  });
   connect(&model_, &AppModel::repositorySelectionsChanged, this, &DiscoveryProgress::followModel);
   render();
 }

@@ -1,6 +1,7 @@
 #include "app/ui/repository_selection_view.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QStyle>
 
 #include <algorithm>
@@ -94,25 +95,31 @@ QWidget* RepositorySelectionView::buildChoices() {
   addRow->addWidget(add_);
   column->addLayout(addRow);
 
-  // After each call the view shows the model's copy again, so a control the
-  // model did not follow (the search is gone) shows the last state once more.
   connect(all, &QPushButton::clicked, this, [this] {
-    model_.selectAllRepositories(selection_.id, true);
-    render();
+    call([](AppModel& model, const QUuid& id) { model.selectAllRepositories(id, true); });
   });
   connect(none, &QPushButton::clicked, this, [this] {
-    model_.selectAllRepositories(selection_.id, false);
-    render();
+    call([](AppModel& model, const QUuid& id) { model.selectAllRepositories(id, false); });
   });
   connect(watch_, &QCheckBox::clicked, this, [this](bool on) {
-    model_.setWatchFolders(on, selection_.id);
-    render();
+    call([on](AppModel& model, const QUuid& id) { model.setWatchFolders(on, id); });
   });
   connect(add_, &QPushButton::clicked, this, [this] {
-    model_.addSelectedRepositories(selection_.id);
-    render();
+    call([](AppModel& model, const QUuid& id) { model.addSelectedRepositories(id); });
   });
   return choices_;
+}
+
+void RepositorySelectionView::call(
+    const std::function<void(AppModel&, const QUuid&)>& operation) {
+  // The owner may delete this view while the model announces the change, so
+  // the id is a copy and nothing here is touched once the view is gone.
+  const QUuid id = selection_.id;
+  QPointer<RepositorySelectionView> alive(this);
+  operation(model_, id);
+  // Shows the model's copy again, so a control the model did not follow
+  // (the search is gone) shows the last state once more.
+  if (alive) render();
 }
 
 void RepositorySelectionView::setSelection(const RepositorySelection& selection) {
@@ -167,8 +174,9 @@ void RepositorySelectionView::renderRows() {
       rows_->addWidget(row);
       boxes_.append(box);
       connect(box, &QCheckBox::clicked, this, [this, repository](bool on) {
-        model_.selectRepository(repository, selection_.id, on);
-        render();
+        call([&](AppModel& model, const QUuid& id) {
+          model.selectRepository(repository, id, on);
+        });
       });
     }
     shownRepositories_ = selection_.repositories;

@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QUuid>
 #include <QWidget>
+
+#include <functional>
 
 #include "app/core/repository_selection.h"
 
@@ -33,6 +36,8 @@ class RepositorySelectionView : public QWidget {
 
  private:
   QWidget* buildChoices();
+  /// Runs one model operation on this search, then shows the result.
+  void call(const std::function<void(AppModel&, const QUuid&)>& operation);
   void followModel();
   void render();
   /// Rebuilds the checkboxes when the found repositories changed.

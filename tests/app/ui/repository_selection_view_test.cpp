@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -174,6 +175,24 @@ TEST(RepositorySelectionViewTest, ControlsChangeTheSearchInTheModelAndAddSavesIt
   // The search is gone: a control the model ignores goes back to what was shown.
   boxes[2]->click();
   EXPECT_TRUE(boxes[2]->isChecked());
+  EXPECT_TRUE(world.harness.settle());
+}
+
+TEST(RepositorySelectionViewTest, AnOwnerMayDeleteTheViewWhenTheModelDropsTheSearch) {
+  SearchWorld world(found("/p/a") + R"({"done":true})" "\n");
+  for (const char* control : {"addRepositories", "cancel"}) {
+    const RepositorySelection& selection = world.search({"/p"});
+    QPointer<RepositorySelectionView> view;
+    // Connected before the view, so the owner acts first, as a settings window would.
+    QObject owner;
+    QObject::connect(&world.model(), &AppModel::repositorySelectionsChanged, &owner, [&] {
+      if (world.model().repositorySelections().isEmpty()) delete view.data();
+    });
+    view = new RepositorySelectionView(world.model(), selection);
+    view->findChild<QPushButton*>(control)->click();
+    EXPECT_TRUE(view.isNull()) << control;
+    EXPECT_TRUE(world.model().repositorySelections().isEmpty()) << control;
+  }
   EXPECT_TRUE(world.harness.settle());
 }
 
