@@ -20,16 +20,16 @@ namespace orvane {
 
 struct OnboardingFinish {
   QUuid session;
-  quint64 revision = 0;  // the draft revision being saved
-  OnboardingSettings base;  // the settings setup started from
-  QList<OnboardingRepository> selected;  // to add, in the draft's order
-  QStringList parentFolders;    // folders to watch for new repositories
-  QStringList incompleteRoots;  // search folders whose search did not complete
-  QSet<QString> exclusions;     // repository ids the user deselected
-  QMap<QString, OnboardingPolicy> policies;
-  QSet<OnboardingOwnedField> ownedFields;
-  QList<OnboardingReview> reviews;  // repairs to run after setup
-  QList<OnboardingJob> cancelledJobs;  // reads stopped on finishing; the host cancels them
+  quint64 revision = 0;                    // the draft revision being saved
+  OnboardingSettings base;                 // the settings setup started from
+  QList<OnboardingRepository> selected{};  // to add, in the draft's order
+  QStringList parentFolders{};             // folders to watch for new repositories
+  QStringList incompleteRoots{};           // search folders whose search did not complete
+  QSet<QString> exclusions{};              // repository ids the user deselected
+  QMap<QString, OnboardingPolicy> policies{};
+  QSet<OnboardingOwnedField> ownedFields{};
+  QList<OnboardingReview> reviews{};     // repairs to run after setup
+  QList<OnboardingJob> cancelledJobs{};  // reads stopped on finishing; the host cancels them
 
   /// Nothing to add: the user finished without choosing a repository.
   bool setUpLater() const { return selected.isEmpty(); }

@@ -60,7 +60,7 @@ struct OnboardingWorktreeProblemsWire {
     nlohmann::ordered_json toJson() const;
   };
 
-  QString repoPath;  // the repository's main worktree
+  QString repoPath;      // the repository's main worktree
   QString previewToken;  // names the previewed state
   QString expirationCutoff;
   QList<Record> records;

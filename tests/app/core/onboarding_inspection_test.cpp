@@ -25,13 +25,17 @@ TEST(OnboardingInspectionTest, CountsDistinctNamesAndAgreeingAheadCounts) {
   const Case cases[] = {
       {"no branches", {}, 0, 0},
       {"one name twice counts once",
-       {branch("main", 2), branch("main", 2), branch("dev", 1)}, 2, 3},
+       {branch("main", 2), branch("main", 2), branch("dev", 1)},
+       2,
+       3},
       {"one name disagreeing", {branch("main", 2), branch("main", 3)}, 1, std::nullopt},
       {"an unnamed branch takes no part", {branch("main", 1), branch(std::nullopt, 5)}, 1, 1},
       {"only unnamed branches", {branch(std::nullopt, std::nullopt)}, 0, 0},
       {"no ahead count", {branch("main", 1), branch("dev", std::nullopt)}, 2, std::nullopt},
       {"negative ahead count", {branch("main", -1)}, 1, std::nullopt},
-      {"the first without a count", {branch("main", std::nullopt), branch("main", 1)}, 1,
+      {"the first without a count",
+       {branch("main", std::nullopt), branch("main", 1)},
+       1,
        std::nullopt},
       {"the sum overflows", {branch("a", largest), branch("b", 1)}, 2, std::nullopt},
       {"the sum just fits", {branch("a", largest - 1), branch("b", 1)}, 2, largest},
@@ -48,8 +52,8 @@ TEST(OnboardingInspectionTest, CountsDistinctNamesAndAgreeingAheadCounts) {
 }
 
 TEST(OnboardingInspectionTest, FindingKindTextsAreTheExactCaseNames) {
-  const QStringList names{"folderUnavailable", "missingWorktree", "cleanup",
-                          "noUpstream",        "detached",        "diverged",
+  const QStringList names{"folderUnavailable",  "missingWorktree", "cleanup",
+                          "noUpstream",         "detached",        "diverged",
                           "operationInProgress"};
   for (int i = 0; i < names.size(); ++i) {
     const auto kind = OnboardingFindingKind(i);

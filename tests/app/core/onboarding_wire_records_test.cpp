@@ -61,8 +61,7 @@ OnboardingWorktreeProblemsWire preview() {
       .previewToken = "0f3a",
       .expirationCutoff = "2026-12-01T00:00:00Z",
       .records = {Record{"/w/a-old", "abc123", "feature", true, true, false, false, true},
-                  Record{"/w/a-detached", "def456", std::nullopt, false, false, true, true,
-                         false}},
+                  Record{"/w/a-detached", "def456", std::nullopt, false, false, true, true, false}},
   };
 }
 
@@ -111,8 +110,8 @@ TEST(OnboardingWireRecordsTest, APreviewMissingAnyRequiredMemberFails) {
     EXPECT_EQ(decodeFailure(QByteArray::fromStdString(without.dump()), read),
               QString(key) + " is missing");
   }
-  for (const char* key : {"path", "head", "missing", "prunable", "locked", "protected",
-                          "has_surviving_reference"}) {
+  for (const char* key :
+       {"path", "head", "missing", "prunable", "locked", "protected", "has_surviving_reference"}) {
     nlohmann::json without = document;
     without["records"][1].erase(key);
     EXPECT_EQ(decodeFailure(QByteArray::fromStdString(without.dump()), read),

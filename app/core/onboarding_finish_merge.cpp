@@ -1,0 +1,118 @@
+#include <QStringList>
+#include <algorithm>
+#include <functional>
+
+#include "app/core/file_system_path.h"
+#include "app/core/onboarding_finish.h"
+
+namespace orvane {
+
+namespace {
+
+struct PolicyVersions {
+  const OnboardingPolicy& base;
+  const OnboardingPolicy& draft;
+};
+
+/// One owned field's three-way rule: the draft value when the current one is
+/// the base's or already the draft's; otherwise the current stays and the
+/// field is a conflict.
+template <typename Value>
+void mergeField(Value& working, const Value& base, const Value& draft, bool owned,
+                const OnboardingOwnedField& field, QList<OnboardingOwnedField>& conflicts) {
+  if (!owned) return;
+  if (working == base || working == draft) {
+    working = draft;
+  } else {
+    conflicts.append(field);
+  }
+}
+
+void mergePolicy(OnboardingPolicy& working, const PolicyVersions& versions, const QString& id,
+                 const QSet<OnboardingOwnedField>& owned, QList<OnboardingOwnedField>& conflicts) {
+  const auto merge = [&](auto member, const OnboardingOwnedField& field) {
+    mergeField(std::invoke(member, working), std::invoke(member, versions.base),
+               std::invoke(member, versions.draft), owned.contains(field), field, conflicts);
+  };
+  merge(&OnboardingPolicy::production, OnboardingOwnedField::production(id));
+  merge(&OnboardingPolicy::guardedBranches, OnboardingOwnedField::guardedBranches(id));
+
+  const auto mergeSafety = [&](auto member, OnboardingSafetyField which) {
+    const OnboardingOwnedField field = OnboardingOwnedField::safety(id, which);
+    mergeField(std::invoke(member, working.safety), std::invoke(member, versions.base.safety),
+               std::invoke(member, versions.draft.safety), owned.contains(field), field, conflicts);
+  };
+  mergeSafety(&SafetySettings::publish, OnboardingSafetyField::Publish);
+  mergeSafety(&SafetySettings::pushTags, OnboardingSafetyField::PushTags);
+  mergeSafety(&SafetySettings::pullRebase, OnboardingSafetyField::PullRebase);
+  mergeSafety(&SafetySettings::cleanup, OnboardingSafetyField::Cleanup);
+}
+
+QStringList sorted(const QSet<QString>& ids) {
+  QStringList list(ids.begin(), ids.end());
+  std::sort(list.begin(), list.end());
+  return list;
+}
+
+/// Appends each candidate folder not yet watched under any spelling, as written.
+void addWatchedFolders(QStringList& watched, const QStringList& candidates) {
+  QSet<QString> known;
+  for (const QString& folder : watched) known.insert(FileSystemPath::canonical(folder));
+  for (const QString& candidate : candidates) {
+    const QString canonical = FileSystemPath::canonical(candidate);
+    if (known.contains(canonical)) continue;
+    known.insert(canonical);
+    watched.append(candidate);
+  }
+}
+
+}  // namespace
+
+OnboardingSettings OnboardingFinish::merging(const OnboardingSettings& current) const {
+  OnboardingSettings result = current;
+  QList<OnboardingOwnedField> conflicts;
+  const OnboardingPolicy defaultPolicy = OnboardingPolicy::defaultPolicy();
+
+  for (const OnboardingRepository& repository : selected) {
+    const QString& id = repository.id;
+    if (current.existingRepositoryIDs.contains(id)) {
+      conflicts.append(OnboardingOwnedField::repository(id));
+      continue;
+    }
+    // Excluded since setup began: adding it would undo someone else's choice.
+    if (current.excludedRepositories.contains(id) && !base.excludedRepositories.contains(id)) {
+      conflicts.append(OnboardingOwnedField::exclusion(id));
+      continue;
+    }
+    const OnboardingPolicy basePolicy = base.policies.value(id, defaultPolicy);
+    const OnboardingPolicy draftPolicy = policies.value(id, basePolicy);
+    OnboardingPolicy working = current.policies.value(id, defaultPolicy);
+    mergePolicy(working, {basePolicy, draftPolicy}, id, ownedFields, conflicts);
+
+    result.policies.insert(id, working);
+    result.existingRepositoryIDs.insert(id);
+    result.excludedRepositories.remove(id);
+    if (!result.repositoryOrder.contains(id)) result.repositoryOrder.append(id);
+  }
+
+  // Re-excluding what someone included meanwhile would undo their choice.
+  for (const QString& id : sorted(exclusions)) {
+    if (base.excludedRepositories.contains(id) && !current.excludedRepositories.contains(id) &&
+        !current.existingRepositoryIDs.contains(id)) {
+      conflicts.append(OnboardingOwnedField::exclusion(id));
+    }
+  }
+  if (!conflicts.isEmpty()) throw OnboardingConflict(conflicts);
+
+  for (const QString& id : exclusions) {
+    if (!current.existingRepositoryIDs.contains(id)) result.excludedRepositories.insert(id);
+  }
+
+  QStringList candidates;
+  for (const OnboardingRepository& repository : selected) candidates.append(repository.path);
+  candidates.append(parentFolders);
+  addWatchedFolders(result.watchedFolders, candidates);
+  return result;
+}
+
+}  // namespace orvane
