@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/ui/activity_indicator.h"
 #include "app/ui/app_model.h"
 #include "app/ui/view_style.h"
 
@@ -26,15 +27,12 @@ DiscoveryProgress::DiscoveryProgress(AppModel& model, RepositorySelection select
     : QWidget(parent),
       model_(model),
       selection_(std::move(selection)),
-      spinner_(new QProgressBar(this)),
+      spinner_(new ActivityIndicator(this)),
       title_(styledLabel(QString(), TextSize::Body, QStringLiteral("title"), this)),
       count_(secondary(styledLabel(QString(), TextSize::Caption, QStringLiteral("count"), this))),
       cancel_(new QPushButton(tr("Cancel"), this)) {
   setObjectName(QStringLiteral("discoveryProgress"));
   spinner_->setObjectName(QStringLiteral("spinner"));
-  spinner_->setRange(0, 0);  // indeterminate
-  spinner_->setTextVisible(false);
-  spinner_->setFixedSize(16, 16);
   title_->setWordWrap(true);
   cancel_->setObjectName(QStringLiteral("cancel"));
 

@@ -4,7 +4,6 @@
 // naming the searched folders, the number found so far and "Cancel".
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -14,6 +13,7 @@
 
 namespace orvane {
 
+class ActivityIndicator;
 class AppModel;
 
 /// `path` with `home` at its start written as "~".
@@ -38,7 +38,7 @@ class DiscoveryProgress : public QWidget {
 
   AppModel& model_;
   RepositorySelection selection_;
-  QProgressBar* spinner_;
+  ActivityIndicator* spinner_;
   QLabel* title_;
   QLabel* count_;
   QPushButton* cancel_;

@@ -4,9 +4,9 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 
+#include "app/ui/activity_indicator.h"
 #include "app/ui/app_model.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
@@ -56,7 +56,7 @@ TEST(DiscoveryProgressTest, TitleNamesTheFoldersWhileSearchingAndCountsWhatWasFo
     DiscoveryProgress view(model, selection);
     EXPECT_EQ(text(view, "title"), c.title);
     EXPECT_EQ(text(view, "count"), "2 found");
-    EXPECT_EQ(view.findChild<QProgressBar*>("spinner")->isVisibleTo(&view), c.searching);
+    EXPECT_EQ(view.findChild<ActivityIndicator*>("spinner")->isVisibleTo(&view), c.searching);
     EXPECT_TRUE(view.findChild<QPushButton*>("cancel")->isVisibleTo(&view));
   }
   EXPECT_TRUE(harness.settle());
