@@ -43,14 +43,18 @@ ModelHarness::ModelHarness()
 }
 
 AppModel& ModelHarness::start() {
+  model = std::make_unique<AppModel>(services());
+  return *model;
+}
+
+AppModelServices ModelHarness::services() {
   auto manual = std::make_unique<ManualTimer>();
   timer = manual.get();
   auto framework = std::make_unique<RecordingUpdateFramework>();
   updates = framework.get();
-  model = std::make_unique<AppModel>(AppModelServices{
-      engine.client(), ConfigurationStore(configPath), agreement, resourcesFolder,
-      std::move(framework), presenter, std::move(manual)});
-  return *model;
+  return AppModelServices{engine.client(), ConfigurationStore(configPath), agreement,
+                          resourcesFolder,   std::move(framework),         presenter,
+                          std::move(manual)};
 }
 
 bool ModelHarness::settle() const {

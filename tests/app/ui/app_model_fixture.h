@@ -74,6 +74,8 @@ class ModelHarness {
 
   /// Builds the model, which starts up now.
   AppModel& start();
+  /// The seams start() builds the model from, for a host that builds it.
+  AppModelServices services();
   /// Waits until no refresh or action runs; false on a time-out.
   bool settle() const;
 

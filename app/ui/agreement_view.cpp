@@ -1,0 +1,138 @@
+#include "app/ui/agreement_view.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "app/ui/agreement_document_view.h"
+#include "app/ui/app_model.h"
+
+namespace orvane {
+namespace {
+
+constexpr int kDocumentPadding = 16;
+
+/// The rounded text-background panel behind the agreement text.
+class RoundedPanel : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().base());
+    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+  }
+};
+
+QTextBrowser* documentBrowser(QWidget* parent) {
+  auto* browser = new QTextBrowser(parent);
+  browser->setObjectName(QStringLiteral("agreementDocument"));
+  browser->setFrameShape(QFrame::NoFrame);
+  browser->setOpenExternalLinks(true);
+  browser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  browser->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+  // The panel beneath draws the background, rounded.
+  browser->setAutoFillBackground(false);
+  browser->viewport()->setAutoFillBackground(false);
+  browser->document()->setDocumentMargin(kDocumentPadding);
+  return browser;
+}
+
+}  // namespace
+
+AgreementView::AgreementView(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model) {
+  setObjectName(QStringLiteral("AgreementView"));
+  setMinimumSize(560, 480);
+
+  auto* title = new QLabel(tr("Welcome to orvane"), this);
+  title->setObjectName(QStringLiteral("title"));
+  title->setFont(titleFont(font()));
+  auto* instruction =
+      new QLabel(tr("Read and agree to the End User License Agreement to continue."), this);
+  instruction->setObjectName(QStringLiteral("instruction"));
+  instruction->setWordWrap(true);
+
+  documentFrame_ = new RoundedPanel(this);
+  documentFrame_->setObjectName(QStringLiteral("agreementPanel"));
+  document_ = documentBrowser(documentFrame_);
+  auto* frameLayout = new QVBoxLayout(documentFrame_);
+  frameLayout->setContentsMargins(0, 0, 0, 0);
+  frameLayout->addWidget(document_);
+
+  error_ = new QLabel(this);
+  error_->setObjectName(QStringLiteral("agreementError"));
+  error_->setWordWrap(true);
+  error_->setTextFormat(Qt::PlainText);
+  error_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  QPalette red = error_->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  error_->setPalette(red);
+
+  auto* quit = new QPushButton(tr("Quit"), this);
+  quit->setObjectName(QStringLiteral("quit"));
+  connect(quit, &QPushButton::clicked, this, &AgreementView::quitRequested);
+  auto* online = new QLabel(this);
+  online->setObjectName(QStringLiteral("viewOnline"));
+  online->setTextFormat(Qt::RichText);
+  online->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                      .arg(QStringLiteral(ORVANE_AGREEMENT_URL), tr("View online").toHtmlEscaped()));
+  online->setOpenExternalLinks(true);
+  agree_ = new QPushButton(tr("Agree"), this);
+  agree_->setObjectName(QStringLiteral("agree"));
+  agree_->setDefault(true);
+  connect(agree_, &QPushButton::clicked, &model_, &AppModel::acceptAgreement);
+
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(quit, 0, Qt::AlignVCenter);
+  controls->addWidget(online, 0, Qt::AlignVCenter);
+  controls->addStretch(1);
+  controls->addWidget(agree_, 0, Qt::AlignVCenter);
+
+  auto* column = new QVBoxLayout(this);
+  column->setSpacing(16);
+  column->setContentsMargins(24, 24, 24, 24);
+  column->addWidget(title);
+  column->addWidget(instruction);
+  column->addWidget(documentFrame_, 1);
+  column->addWidget(error_);
+  column->addStretch(0);
+  column->addLayout(controls);
+
+  connect(&model_, &AppModel::agreementDocumentChanged, this, &AgreementView::showDocument);
+  connect(&model_, &AppModel::agreementErrorChanged, this, &AgreementView::showState);
+  connect(&model_, &AppModel::hasAcceptedAgreementChanged, this, &AgreementView::showState);
+  showDocument();
+}
+
+void AgreementView::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && agree_->isEnabled()) {
+    agree_->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void AgreementView::showDocument() {
+  const std::optional<AgreementDocument>& document = model_.agreementDocument();
+  documentFrame_->setVisible(document.has_value());
+  if (document) renderAgreement(*document, font(), *document_->document());
+  showState();
+}
+
+void AgreementView::showState() {
+  const std::optional<QString>& error = model_.agreementError();
+  error_->setText(error.value_or(QString()));
+  error_->setVisible(error.has_value());
+  agree_->setEnabled(model_.canAcceptAgreement());
+}
+
+}  // namespace orvane

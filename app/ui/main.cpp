@@ -1,0 +1,21 @@
+// The orvane executable: the tray application over the engine beside it.
+
+#include <QApplication>
+
+#include "app/platform/tray_icon.h"
+#include "app/ui/desktop_window_presenter.h"
+#include "app/ui/live_services.h"
+#include "app/ui/orvane_app.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("orvane"));
+  // A tray application lives on with every window closed.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  auto quit = [] { QCoreApplication::quit(); };
+  auto presenter = std::make_shared<orvane::DesktopWindowPresenter>(quit);
+  orvane::OrvaneApp app(orvane::liveServices(presenter),
+                        std::make_unique<orvane::SystemTrayIcon>(), quit);
+  return QApplication::exec();
+}

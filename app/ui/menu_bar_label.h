@@ -1,0 +1,30 @@
+#pragma once
+
+// The tray icon's label: the template icon with the number of commits
+// waiting drawn on it, a mark while the scan needs attention, and the same
+// facts as one spoken sentence for the tooltip.
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+namespace orvane {
+
+/// The template icon from the resources "menu-template-18" and its "@2x"
+/// twin; an icon without images when they are missing.
+QIcon menuIcon();
+
+/// The count as a plain integer, never grouped.
+QString menuBarCount(qint64 totalCommits);
+
+/// "orvane, 12 commits waiting", with ", scan needs attention" when stale.
+QString menuBarAccessibilityLabel(qint64 totalCommits, bool isStale);
+
+/// A square image of `size` pixels: the template drawn in `tint`, the count
+/// on a badge along the bottom and, when stale, an exclamation mark in a
+/// circle at the top right.
+QImage menuBarImage(const QIcon& icon, qint64 totalCommits, bool isStale, const QColor& tint,
+                    int size);
+
+}  // namespace orvane

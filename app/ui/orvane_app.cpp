@@ -1,0 +1,152 @@
+#include "app/ui/orvane_app.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/ui/agreement_view.h"
+#include "app/ui/menu_bar_label.h"
+#include "app/ui/menu_window_placement.h"
+
+namespace orvane {
+namespace {
+
+// Stands in for the menu's and the settings window's real content until
+// those views exist: it names the commits waiting and nothing else.
+QWidget* waitingSummary(AppModel& model, const QString& name) {
+  auto* label = new QLabel;
+  label->setObjectName(name);
+  label->setContentsMargins(16, 16, 16, 16);
+  auto show = [label, &model] {
+    label->setText(QObject::tr("%1 commits waiting").arg(menuBarCount(model.totalCommits())));
+  };
+  QObject::connect(&model, &AppModel::repositoriesChanged, label, show);
+  show();
+  return label;
+}
+
+std::unique_ptr<QWidget> window(Qt::WindowFlags flags, const QString& name) {
+  auto made = std::make_unique<QWidget>(nullptr, flags);
+  made->setObjectName(name);
+  auto* layout = new QVBoxLayout(made.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  return made;
+}
+
+// Puts `content` in place of `shown`, which goes once its own handlers are
+// done: a click on "Agree" may be what replaces it.
+void replace(QWidget& window, QPointer<QWidget>& shown, QWidget* content) {
+  if (shown) {
+    shown->hide();
+    shown->deleteLater();
+  }
+  window.layout()->addWidget(content);
+  content->show();
+  shown = content;
+}
+
+}  // namespace
+
+OrvaneApp::OrvaneApp(AppModelServices services, std::unique_ptr<TrayIcon> tray,
+                     std::function<void()> quit, QObject* parent)
+    : QObject(parent),
+      menuIcon_(orvane::menuIcon()),
+      quit_(std::move(quit)),
+      model_(std::make_unique<AppModel>(std::move(services))),
+      tray_(std::move(tray)),
+      menuWindow_(window(Qt::Popup | Qt::FramelessWindowHint, QStringLiteral("menuWindow"))),
+      settingsWindow_(window(Qt::Window, QStringLiteral("settings"))) {
+  settingsWindow_->setWindowTitle(tr("orvane Settings"));
+  settingsWindow_->resize(600, 500);
+  replace(*menuWindow_, menuShown_, menuContent());
+  replace(*settingsWindow_, settingsShown_, settingsContent());
+  showingAccepted_ = model_->hasAcceptedAgreement();
+
+  connect(model_.get(), &AppModel::repositoriesChanged, this, &OrvaneApp::showLabel);
+  connect(model_.get(), &AppModel::isStaleChanged, this, &OrvaneApp::showLabel);
+  connect(model_.get(), &AppModel::hasAcceptedAgreementChanged, this, &OrvaneApp::showContents);
+  connect(tray_.get(), &TrayIcon::activated, this, &OrvaneApp::toggleMenu);
+  showLabel();
+  tray_->show();
+}
+
+OrvaneApp::~OrvaneApp() = default;
+
+void OrvaneApp::toggleMenu() {
+  if (menuWindow_->isVisible()) {
+    menuWindow_->hide();
+    return;
+  }
+  menuWindow_->adjustSize();
+  QRect anchor = tray_->geometry();
+  // A tray that does not say where its icon is was just clicked there.
+  if (!anchor.isValid()) anchor = QRect(QCursor::pos(), QSize(1, 1));
+  QScreen* screen = QGuiApplication::screenAt(anchor.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (screen) {
+    menuWindow_->move(
+        menuWindowPosition(anchor, menuWindow_->size(), screen->availableGeometry()));
+  }
+  menuWindow_->show();
+  menuWindow_->activateWindow();
+}
+
+void OrvaneApp::openSettings() {
+  settingsWindow_->show();
+  settingsWindow_->raise();
+  settingsWindow_->activateWindow();
+}
+
+void OrvaneApp::showLabel() {
+  const qint64 total = model_->totalCommits();
+  const bool stale = model_->isStale();
+  const QColor tint = QGuiApplication::palette().color(QPalette::WindowText);
+  QIcon icon;
+  for (int size : {32, 64}) {
+    icon.addPixmap(QPixmap::fromImage(menuBarImage(menuIcon_, total, stale, tint, size)));
+  }
+  tray_->setIcon(icon);
+  tray_->setToolTip(menuBarAccessibilityLabel(total, stale));
+}
+
+void OrvaneApp::showContents() {
+  if (showingAccepted_ == model_->hasAcceptedAgreement()) return;
+  showingAccepted_ = model_->hasAcceptedAgreement();
+  replace(*menuWindow_, menuShown_, menuContent());
+  replace(*settingsWindow_, settingsShown_, settingsContent());
+  if (menuWindow_->isVisible()) menuWindow_->adjustSize();
+}
+
+QWidget* OrvaneApp::menuContent() {
+  if (model_->hasAcceptedAgreement()) return waitingSummary(*model_, QStringLiteral("menuContent"));
+  auto* prompt = new QWidget;
+  prompt->setObjectName(QStringLiteral("agreementPrompt"));
+  auto* column = new QVBoxLayout(prompt);
+  column->setSpacing(12);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  column->addWidget(new QLabel(tr("Agree to the orvane licence to continue.")));
+  auto* read = new QPushButton(tr("Read agreement…"));
+  read->setObjectName(QStringLiteral("readAgreement"));
+  connect(read, &QPushButton::clicked, model_.get(), &AppModel::showAgreement);
+  column->addWidget(read, 0, Qt::AlignLeft);
+  auto* quit = new QPushButton(tr("Quit"));
+  quit->setObjectName(QStringLiteral("quit"));
+  connect(quit, &QPushButton::clicked, this, [this] { quit_(); });
+  column->addWidget(quit, 0, Qt::AlignLeft);
+  return prompt;
+}
+
+QWidget* OrvaneApp::settingsContent() {
+  if (model_->hasAcceptedAgreement()) {
+    return waitingSummary(*model_, QStringLiteral("settingsView"));
+  }
+  auto* view = new AgreementView(*model_);
+  connect(view, &AgreementView::quitRequested, this, [this] { quit_(); });
+  return view;
+}
+
+}  // namespace orvane

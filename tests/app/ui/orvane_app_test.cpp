@@ -1,0 +1,119 @@
+#include "app/ui/orvane_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/ui/agreement_view.h"
+#include "tests/app/core/qt_printers.h"
+#include "tests/app/ui/app_model_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::ModelHarness;
+using testing::scanEntry;
+using testing::scanReport;
+using testing::waitUntil;
+
+struct AppHarness {
+  explicit AppHarness(bool accepted) {
+    if (!accepted) model.agreement->accepted.reset();
+    auto null = std::make_unique<NullTrayIcon>();
+    tray = null.get();
+    app = std::make_unique<OrvaneApp>(model.services(), std::move(null), [this] { ++quits; });
+  }
+  ~AppHarness() {
+    waitUntil([this] { return !app->model().isBusy(); });
+  }
+
+  /// The widgets the window shows now, by object name.
+  static QStringList shown(QWidget* window) {
+    QStringList names;
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!child->isHidden()) names << child->objectName();
+    }
+    return names;
+  }
+
+  ModelHarness model;
+  NullTrayIcon* tray = nullptr;
+  int quits = 0;
+  std::unique_ptr<OrvaneApp> app;
+};
+
+TEST(OrvaneAppTest, BeforeAcceptanceBothWindowsOfferOnlyTheAgreement) {
+  AppHarness harness(false);
+  QWidget* menu = harness.app->menuWindow();
+  EXPECT_EQ(AppHarness::shown(menu), QStringList({"agreementPrompt"}));
+  QWidget* prompt = menu->findChild<QWidget*>("agreementPrompt");
+  QStringList texts;
+  for (QWidget* child : prompt->findChildren<QWidget*>()) {
+    if (auto* label = qobject_cast<QLabel*>(child)) texts << label->text();
+    if (auto* button = qobject_cast<QPushButton*>(child)) texts << button->text();
+  }
+  EXPECT_EQ(texts, QStringList({"Agree to the orvane licence to continue.", "Read agreement…",
+                                "Quit"}));
+
+  QWidget* settings = harness.app->settingsWindow();
+  EXPECT_EQ(settings->windowTitle(), "orvane Settings");
+  EXPECT_EQ(settings->size(), QSize(600, 500));
+  EXPECT_EQ(AppHarness::shown(settings), QStringList({"AgreementView"}));
+
+  prompt->findChild<QPushButton*>("quit")->click();
+  settings->findChild<QPushButton*>("quit")->click();
+  EXPECT_EQ(harness.quits, 2);
+}
+
+TEST(OrvaneAppTest, AcceptingSwitchesBothWindowsWithoutARestart) {
+  AppHarness harness(false);
+  QWidget* settings = harness.app->settingsWindow();
+  harness.app->openSettings();
+  settings->findChild<QPushButton*>("agree")->click();
+  EXPECT_TRUE(harness.app->model().hasAcceptedAgreement());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(settings->findChild<AgreementView*>(), nullptr);
+  EXPECT_EQ(AppHarness::shown(settings), QStringList({"settingsView"}));
+  EXPECT_EQ(AppHarness::shown(harness.app->menuWindow()), QStringList({"menuContent"}));
+}
+
+TEST(OrvaneAppTest, ReadAgreementTwiceOpensOneWindow) {
+  AppHarness harness(false);
+  QPushButton* read = harness.app->menuWindow()->findChild<QPushButton*>("readAgreement");
+  read->click();
+  read->click();
+  // The first opening is the model's own start-up.
+  EXPECT_EQ(harness.model.presenter->calls,
+            QStringList({"open agreement", "activate", "front agreement", "activate"}));
+}
+
+TEST(OrvaneAppTest, TrayLabelFollowsTheCommitsWaitingAndTheStaleFlag) {
+  AppHarness harness(true);
+  EXPECT_TRUE(harness.tray->isShown());
+  EXPECT_FALSE(harness.tray->icon().isNull());
+  EXPECT_EQ(harness.tray->toolTip(), "orvane, 0 commits waiting, scan needs attention");
+
+  harness.model.scanAnswers(
+      scanReport({scanEntry("/w/a", "/w/a", "main", 2), scanEntry("/w/b", "/w/a", "topic", 3)}));
+  harness.app->model().rescan();
+  EXPECT_TRUE(waitUntil([&harness] {
+    return harness.tray->toolTip() == "orvane, 5 commits waiting";
+  })) << harness.tray->toolTip().toStdString();
+  EXPECT_EQ(harness.app->menuWindow()->findChild<QLabel*>("menuContent")->text(),
+            "5 commits waiting");
+}
+
+TEST(OrvaneAppTest, ClickingTheTrayIconTogglesTheMenuWindow) {
+  AppHarness harness(true);
+  QWidget* menu = harness.app->menuWindow();
+  harness.tray->activate();
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_TRUE(menu->windowFlags() & Qt::Popup);
+  harness.tray->activate();
+  EXPECT_FALSE(menu->isVisible());
+}
+
+}  // namespace
+}  // namespace orvane
