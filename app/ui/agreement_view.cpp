@@ -6,10 +6,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "app/ui/agreement_document_view.h"
 #include "app/ui/app_model.h"
+#include "app/ui/view_style.h"
 
 namespace orvane {
 namespace {
@@ -37,7 +39,6 @@ QTextBrowser* documentBrowser(QWidget* parent) {
   browser->setFrameShape(QFrame::NoFrame);
   browser->setOpenExternalLinks(true);
   browser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  browser->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
   // The panel beneath draws the background, rounded.
   browser->setAutoFillBackground(false);
   browser->viewport()->setAutoFillBackground(false);
@@ -67,14 +68,8 @@ AgreementView::AgreementView(AppModel& model, QWidget* parent)
   frameLayout->setContentsMargins(0, 0, 0, 0);
   frameLayout->addWidget(document_);
 
-  error_ = new QLabel(this);
-  error_->setObjectName(QStringLiteral("agreementError"));
-  error_->setWordWrap(true);
-  error_->setTextFormat(Qt::PlainText);
-  error_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  QPalette red = error_->palette();
-  red.setColor(QPalette::WindowText, Qt::red);
-  error_->setPalette(red);
+  error_ = selectable(errorColoured(
+      styledLabel(QString(), TextSize::Body, QStringLiteral("agreementError"), this)));
 
   auto* quit = new QPushButton(tr("Quit"), this);
   quit->setObjectName(QStringLiteral("quit"));
@@ -124,7 +119,10 @@ void AgreementView::keyPressEvent(QKeyEvent* event) {
 void AgreementView::showDocument() {
   const std::optional<AgreementDocument>& document = model_.agreementDocument();
   documentFrame_->setVisible(document.has_value());
-  if (document) renderAgreement(*document, font(), *document_->document());
+  if (document) {
+    renderAgreement(*document, font(), *document_->document());
+    document_->moveCursor(QTextCursor::Start);  // read from the top
+  }
   showState();
 }
 

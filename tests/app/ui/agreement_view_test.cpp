@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -89,6 +91,19 @@ TEST(AgreementViewTest, InlineMarkdownIsStyled) {
     if (format.fontFixedPitch()) styled << "code " + it.fragment().text();
   }
   EXPECT_EQ(styled, QStringList({"italic this", "code care"}));
+}
+
+TEST(AgreementViewTest, ALongAgreementOpensAtItsTop) {
+  ModelHarness harness;
+  harness.agreement->accepted.reset();
+  harness.resourcesFolder = ":";  // the agreement built into the application
+  AgreementView view(harness.start());
+  view.resize(560, 480);
+  view.show();
+  QCoreApplication::processEvents();
+  const QScrollBar* bar = parts(view).document->verticalScrollBar();
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), 0);
 }
 
 TEST(AgreementViewTest, WithNeitherDocumentNorErrorOnlyTheTextsAndControlsShow) {
