@@ -12,12 +12,16 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("MenuBarLabel", text); }
 
-// The template's shape in the tray's colour: only its alpha counts.
+// The template's shape in the tray's colour (only its alpha counts), in the
+// top-left four fifths, leaving the corner to the badge. QIcon::paint never
+// enlarges, so the largest image is scaled here.
 QImage tinted(const QIcon& icon, const QColor& tint, int size) {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
-  icon.paint(&painter, QRect(0, 0, size, size));
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const int glyph = size * 4 / 5;
+  painter.drawPixmap(QRect(0, 0, glyph, glyph), icon.pixmap(QSize(glyph, glyph)));
   painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
   painter.fillRect(image.rect(), tint);
   return image;

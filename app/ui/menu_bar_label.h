@@ -21,7 +21,8 @@ QString menuBarCount(qint64 totalCommits);
 /// "orvane, 12 commits waiting", with ", scan needs attention" when stale.
 QString menuBarAccessibilityLabel(qint64 totalCommits, bool isStale);
 
-/// A square image of `size` pixels: the template drawn in `tint`, the count
+/// A square image of `size` pixels: the template drawn in `tint` over its
+/// top-left four fifths, the count
 /// on a badge along the bottom and, when stale, an exclamation mark in a
 /// circle at the top right.
 QImage menuBarImage(const QIcon& icon, qint64 totalCommits, bool isStale, const QColor& tint,

@@ -58,8 +58,9 @@ TEST(MenuBarLabelTest, ImageCarriesTheTemplateTheCountAndTheStaleMark) {
   EXPECT_GT(inkIn(stale, true), inkIn(fresh, true));
   EXPECT_EQ(inkIn(stale, false), inkIn(fresh, false));
   EXPECT_NE(menuBarImage(icon, 42, false, Qt::black, 64), fresh);
-  // The template takes the tint: its centre dot is drawn in it.
-  EXPECT_EQ(QColor(menuBarImage(icon, 0, false, Qt::blue, 64).pixel(32, 32)), QColor(Qt::blue));
+  // The template fills four fifths and takes the tint: its centre dot is
+  // drawn in it.
+  EXPECT_EQ(QColor(menuBarImage(icon, 0, false, Qt::blue, 64).pixel(25, 25)), QColor(Qt::blue));
 }
 
 }  // namespace
