@@ -1,0 +1,196 @@
+#include "app/ui/settings_view.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/ui/app_model.h"
+#include "app/ui/settings_widgets.h"
+#include "app/ui/updater.h"
+
+namespace orvane {
+
+using settings::caption;
+using settings::red;
+using settings::secondary;
+using settings::selectable;
+
+SettingsView::SettingsView(AppModel& model, Updater& updater, QString updateHost,
+                           FolderOpener openFolder, QWidget* parent)
+    : QScrollArea(parent),
+      model_(model),
+      updater_(updater),
+      updateHost_(std::move(updateHost)),
+      openFolder_(std::move(openFolder)) {
+  if (!openFolder_) {
+    openFolder_ = [](const QString& folder) {
+      QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    };
+  }
+  setObjectName("settingsView");
+  setMinimumSize(520, 440);
+  setWidgetResizable(true);
+  build();
+
+  for (auto changed : {&AppModel::configurationChanged, &AppModel::repositoriesChanged,
+                       &AppModel::actionErrorsChanged, &AppModel::isBusyChanged,
+                       &AppModel::isStaleChanged, &AppModel::configurationLoadedChanged,
+                       &AppModel::errorMessageChanged, &AppModel::settingsActionPromptChanged,
+                       &AppModel::repositorySelectionsChanged, &AppModel::additionMessageChanged}) {
+    connect(&model_, changed, this, &SettingsView::scheduleRefresh);
+  }
+  connect(&updater_, &Updater::automaticallyChecksForUpdatesChanged, this,
+          &SettingsView::scheduleRefresh);
+  connect(&updater_, &Updater::errorMessageChanged, this, &SettingsView::scheduleRefresh);
+  refresh();
+}
+
+SettingsView::~SettingsView() = default;
+
+int SettingsView::repositoryListHeight(qsizetype count) {
+  return static_cast<int>(std::clamp<qsizetype>(count * 52, 80, 260));
+}
+
+SafetySettings SettingsView::editedSafety() const {
+  const Configuration& configuration = model_.configuration();
+  if (safetyRepository_.isEmpty()) return configuration.safetyDefaults;
+  return configuration.repoSafety.value(safetyRepository_, SafetySettings());
+}
+
+void SettingsView::writeSafety(const SafetySettings& settings) {
+  model_.setSafety(settings, safetyRepository_.isEmpty()
+                                 ? std::nullopt
+                                 : std::optional<QString>(safetyRepository_));
+}
+
+void SettingsView::scheduleRefresh() {
+  if (refreshPending_) return;
+  refreshPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    refreshPending_ = false;
+    refresh();
+  });
+}
+
+QGroupBox* SettingsView::addSection(const QString& objectName, const QString& header) {
+  auto* section = new QGroupBox(header);
+  section->setObjectName(objectName);
+  new QVBoxLayout(section);
+  form_->addWidget(section);
+  return section;
+}
+
+void SettingsView::build() {
+  auto* content = new QWidget;
+  form_ = new QVBoxLayout(content);
+  setWidget(content);
+
+  repositories_ = addSection("repositoriesSection", tr("Repositories"));
+  watchedFolders_ = addSection("watchedFoldersSection", tr("Watched folders"));
+  missingWorktrees_ = addSection("missingWorktreesSection", tr("Missing worktrees"));
+  production_ = addSection("productionSection", tr("Production repositories"));
+
+  scanning_ = addSection("scanningSection", tr("Scanning"));
+  auto* stepperRow = new QHBoxLayout;
+  intervalLabel_ = settings::text({}, "intervalLabel");
+  interval_ = new QSpinBox;
+  interval_->setObjectName("intervalStepper");
+  interval_->setRange(5, 3600);
+  interval_->setSingleStep(5);
+  interval_->setKeyboardTracking(false);
+  connect(interval_, &QSpinBox::valueChanged, this, [this](int value) { model_.setInterval(value); });
+  stepperRow->addWidget(intervalLabel_, 1);
+  stepperRow->addWidget(interval_);
+  static_cast<QVBoxLayout*>(scanning_->layout())->addLayout(stepperRow);
+
+  safety_ = addSection("safetySection", tr("Safety"));
+  auto* pickerRow = new QHBoxLayout;
+  pickerRow->addWidget(new QLabel(tr("Apply to")));
+  applyTo_ = new QComboBox;
+  applyTo_->setObjectName("applyToPicker");
+  connect(applyTo_, &QComboBox::activated, this, [this](int index) {
+    safetyRepository_ = applyTo_->itemData(index).toString();
+    scheduleRefresh();
+  });
+  pickerRow->addWidget(applyTo_, 1);
+  static_cast<QVBoxLayout*>(safety_->layout())->addLayout(pickerRow);
+  safetyEditor_ = new QWidget;
+  safetyEditor_->setObjectName("safetyEditorContainer");
+  new QVBoxLayout(safetyEditor_);
+  safetyEditor_->layout()->setContentsMargins(0, 0, 0, 0);
+  safety_->layout()->addWidget(safetyEditor_);
+  safety_->layout()->addWidget(secondary(caption(
+      tr("Repository overrides cover all its worktrees. Rewrite and remote deletion always "
+         "require the repository name. Dirty cleanup also shows the files before confirmation."),
+      "safetyCaption")));
+
+  updates_ = addSection("updatesSection", tr("Updates"));
+  automaticUpdates_ = new QCheckBox(tr("Automatically check for updates"));
+  automaticUpdates_->setObjectName("automaticUpdatesToggle");
+  connect(automaticUpdates_, &QCheckBox::clicked, this,
+          [this](bool checked) {
+            updater_.setAutomaticallyChecksForUpdates(checked);
+            // The box shows the framework's setting, which reports a change later.
+            scheduleRefresh();
+          });
+  updates_->layout()->addWidget(automaticUpdates_);
+  const QString schedule = updateHost_.isEmpty()
+                               ? tr("orvane checks for updates once a day.")
+                               : tr("orvane checks %1 for updates once a day.").arg(updateHost_);
+  updates_->layout()->addWidget(secondary(caption(
+      schedule + ' ' + tr("You can check manually from the menu at any time."), "updatesCaption")));
+  updaterError_ = red(selectable(settings::text({}, "updaterError")));
+  updates_->layout()->addWidget(updaterError_);
+
+  errorMessage_ = red(selectable(settings::text({}, "errorMessage")));
+  form_->addWidget(errorMessage_);
+
+  closing_ = addSection("closingSection", QString());
+  auto* show = new QPushButton(tr("Show local config and action log"));
+  show->setObjectName("showConfigButton");
+  connect(show, &QPushButton::clicked, this, &SettingsView::showConfigurationFolder);
+  closing_->layout()->addWidget(show);
+  closing_->layout()->addWidget(secondary(
+      caption(tr("orvane runs your installed git with your keys and configuration."),
+              "closingCaption")));
+  form_->addStretch(1);
+}
+
+void SettingsView::refresh() {
+  const bool loaded = model_.configurationLoaded();
+  const bool settled = loaded && !model_.isBusy();
+  repositories_->setEnabled(settled);
+  watchedFolders_->setEnabled(loaded);
+  production_->setEnabled(settled);
+  scanning_->setEnabled(settled);
+  safety_->setEnabled(settled);
+
+  fillRepositories();
+  fillWatchedFolders();
+  fillSelections();
+  fillMissingWorktrees();
+  fillProduction();
+  fillScanning();
+  fillSafety();
+  fillUpdates();
+  errorMessage_->setText(model_.errorMessage().value_or(QString()));
+  errorMessage_->setVisible(model_.errorMessage().has_value());
+  syncActionSheet();
+}
+
+void SettingsView::showConfigurationFolder() const {
+  openFolder_(QFileInfo(model_.store().url()).path());
+}
+
+}  // namespace orvane

@@ -1,0 +1,248 @@
+// The parts of the settings form that are drawn again from the model's lists
+// after every change: rows, messages, the search sections and the sheet.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/ui/app_model.h"
+#include "app/ui/settings_view.h"
+#include "app/ui/settings_widgets.h"
+#include "app/ui/updater.h"
+
+namespace orvane {
+
+using settings::caption;
+using settings::red;
+using settings::secondary;
+using settings::selectable;
+
+namespace {
+
+QListWidgetItem* repositoryItem(const Repository& repository) {
+  auto* item = new QListWidgetItem;
+  item->setData(Qt::UserRole, repository.repoPath);
+  item->setSizeHint(QSize(0, 52));
+  return item;
+}
+
+QWidget* repositoryRow(const Repository& repository) {
+  auto* row = new QWidget;
+  row->setObjectName("repositoryRow");
+  auto* layout = new QHBoxLayout(row);
+  auto* handle = secondary(settings::text(QString::fromUtf8("\u2261"), "dragHandle"));
+  layout->addWidget(handle);
+  auto* column = new QVBoxLayout;
+  column->addWidget(settings::text(repository.name, "repositoryName"));
+  column->addWidget(secondary(caption(repository.repoPath, "repositoryPath")));
+  layout->addLayout(column, 1);
+  return row;
+}
+
+}  // namespace
+
+void SettingsView::fillRepositories() {
+  auto* layout = repositories_->layout();
+  settings::clear(layout);
+  layout->addWidget(secondary(caption(tr("Drag to change the display order. New repositories "
+                                         "appear at the bottom. Worktrees count as one repository."),
+                                      "repositoriesCaption")));
+  auto* list = new QListWidget;
+  list->setObjectName("repositoryList");
+  list->setDragDropMode(QAbstractItemView::InternalMove);
+  list->setDefaultDropAction(Qt::MoveAction);
+  const QList<Repository> representatives = model_.repositoryRepresentatives();
+  for (const Repository& repository : representatives) {
+    QListWidgetItem* item = repositoryItem(repository);
+    list->addItem(item);
+    list->setItemWidget(item, repositoryRow(repository));
+  }
+  list->setFixedHeight(repositoryListHeight(representatives.size()));
+  // The list reports a move with the first row, the last row and the row
+  // before which they go, all counted before the move, as a list move takes them.
+  connect(list->model(), &QAbstractItemModel::rowsMoved, this,
+          [this](const QModelIndex&, int first, int last, const QModelIndex&, int destination) {
+            QSet<int> moved;
+            for (int row = first; row <= last; ++row) moved.insert(row);
+            model_.moveRepositories(moved, destination);
+            scheduleRefresh();
+          });
+  layout->addWidget(list);
+}
+
+QLayout* SettingsView::fillPaths(QGroupBox* section, bool production) {
+  auto* layout = section->layout();
+  settings::clear(layout);
+  const Configuration& configuration = model_.configuration();
+  for (const QString& path : production ? configuration.productionRepos
+                                        : configuration.watchedFolders) {
+    layout->addWidget(
+        settings::pathRow(path, production ? "productionRow" : "watchedFolderRow",
+                          [this, path, production] { model_.removeFolder(path, production); }));
+  }
+  auto* add = new QPushButton(production ? tr("Add production repository…") : tr("Add folder…"));
+  add->setObjectName(production ? "addProductionButton" : "addFolderButton");
+  add->setEnabled(model_.configurationLoaded());
+  connect(add, &QPushButton::clicked, this, [this, production] { model_.addFolders(production); });
+  layout->addWidget(add);
+  return layout;
+}
+
+void SettingsView::fillWatchedFolders() {
+  QLayout* layout = fillPaths(watchedFolders_, false);
+  if (const auto& message = model_.additionMessage()) {
+    layout->addWidget(selectable(caption(*message, "additionMessage")));
+  }
+  if (const auto& error = model_.errorMessage()) {
+    layout->addWidget(red(selectable(caption(*error, "watchedFoldersError"))));
+  }
+  layout->addWidget(secondary(caption(tr("Each folder is searched for repositories and all their "
+                                         "worktrees. Counts use the last fetched upstream; actions "
+                                         "refresh it first."),
+                                      "watchedFoldersCaption")));
+}
+
+void SettingsView::fillSelections() {
+  for (QGroupBox* section : selections_) {
+    section->hide();
+    section->setParent(nullptr);
+    section->deleteLater();
+  }
+  selections_.clear();
+  int position = form_->indexOf(missingWorktrees_);
+  for (const RepositorySelection& selection : model_.repositorySelections()) {
+    auto* section = new QGroupBox(tr("Add repositories"));
+    section->setObjectName("addRepositoriesSection");
+    section->setProperty("selectionId", selection.id);
+    auto* layout = new QVBoxLayout(section);
+    // Holds the search's RepositorySelectionView.
+    auto* container = new QWidget;
+    container->setObjectName("repositorySelectionContainer");
+    layout->addWidget(container);
+    form_->insertWidget(position++, section);
+    selections_.append(section);
+  }
+}
+
+void SettingsView::fillMissingWorktrees() {
+  auto* layout = missingWorktrees_->layout();
+  settings::clear(layout);
+  for (const Repository& repository : model_.repositoryRepresentatives()) {
+    const QStringList missing = repository.missingWorktrees.value_or(QStringList());
+    if (missing.isEmpty()) continue;
+    auto* row = new QWidget;
+    row->setObjectName("missingWorktreeRow");
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    QLabel* name = settings::text(repository.name, "repositoryName");
+    QFont medium = name->font();
+    medium.setWeight(QFont::Medium);
+    name->setFont(medium);
+    column->addWidget(name);
+    column->addWidget(secondary(
+        caption(tr("%1 worktrees point to folders that no longer exist").arg(missing.size()),
+                "missingWorktreesCount")));
+    auto* cleanUp = new QPushButton(tr("Clean up…"));
+    cleanUp->setObjectName("cleanUpButton");
+    cleanUp->setEnabled(!model_.isBusy() && !model_.isStale() && repository.pruneToken);
+    connect(cleanUp, &QPushButton::clicked, this, [this, repository] {
+      model_.request("prune-worktrees", repository, std::nullopt, true);
+    });
+    column->addWidget(cleanUp, 0, Qt::AlignLeft);
+    if (!repository.pruneToken) {
+      column->addWidget(secondary(caption(
+          tr("Locked entries are kept. Other damaged entries need repair in Git."),
+          "lockedEntriesNote")));
+    }
+    const auto error = model_.actionErrors().constFind(repository.id());
+    if (error != model_.actionErrors().constEnd()) {
+      column->addWidget(red(settings::text(*error, "actionError")));
+    }
+    layout->addWidget(row);
+  }
+}
+
+void SettingsView::fillProduction() {
+  QLayout* layout = fillPaths(production_, true);
+  layout->addWidget(secondary(caption(tr("Production status covers every worktree. Every action "
+                                         "requires its name typed exactly; automatic cleanup is "
+                                         "excluded."),
+                                      "productionCaption")));
+}
+
+void SettingsView::fillScanning() {
+  const qint64 seconds = model_.configuration().intervalSeconds;
+  intervalLabel_->setText(tr("Rescan every %1 seconds").arg(seconds));
+  const QSignalBlocker quiet(interval_);
+  interval_->setValue(static_cast<int>(std::clamp<qint64>(seconds, 5, 3600)));
+}
+
+void SettingsView::fillSafety() {
+  QStringList paths;
+  for (const Repository& repository : model_.repositories()) {
+    if (!paths.contains(repository.repoPath)) paths.append(repository.repoPath);
+  }
+  paths.sort();
+  {
+    const QSignalBlocker quiet(applyTo_);
+    applyTo_->clear();
+    applyTo_->addItem(tr("Global defaults"), QString());
+    for (const QString& path : paths) applyTo_->addItem(path, path);
+    // A chosen repository that is gone keeps its override edited, with no entry.
+    applyTo_->setCurrentIndex(applyTo_->findData(safetyRepository_));
+  }
+  // Holds the SafetyEditor over editedSafety() and writeSafety(), built
+  // afresh on each draw, inheriting while a repository is chosen.
+  settings::clear(safetyEditor_->layout());
+}
+
+void SettingsView::fillUpdates() {
+  {
+    const QSignalBlocker quiet(automaticUpdates_);
+    automaticUpdates_->setChecked(updater_.automaticallyChecksForUpdates());
+  }
+  updaterError_->setText(updater_.errorMessage().value_or(QString()));
+  updaterError_->setVisible(updater_.errorMessage().has_value());
+}
+
+void SettingsView::syncActionSheet() {
+  const std::optional<ActionPrompt>& prompt = model_.settingsActionPrompt();
+  if (!prompt) {
+    if (actionSheet_) actionSheet_->hide();
+    actionSheetPromptId_.clear();
+    return;
+  }
+  if (!actionSheet_) {
+    actionSheet_ = new QDialog(this);
+    actionSheet_->setObjectName("actionSheet");
+    actionSheet_->setWindowModality(Qt::WindowModal);
+    new QVBoxLayout(actionSheet_);
+    // Closed by the user, by any means: the prompt is no longer pending.
+    connect(actionSheet_, &QDialog::finished, this, [this] {
+      actionSheetPromptId_.clear();
+      model_.setSettingsActionPrompt(std::nullopt);
+    });
+  }
+  if (actionSheetPromptId_ != prompt->id()) {
+    // A different prompt replaces the content.
+    settings::clear(actionSheet_->layout());
+    // Holds the shared ActionConfirmation for the prompt.
+    auto* container = new QWidget;
+    container->setObjectName("actionConfirmationContainer");
+    auto* inner = new QVBoxLayout(container);
+    inner->addWidget(settings::text(prompt->title(), "promptTitle"));
+    actionSheet_->layout()->addWidget(container);
+    actionSheetPromptId_ = prompt->id();
+  }
+  actionSheet_->show();
+}
+
+}  // namespace orvane

@@ -1,0 +1,36 @@
+#pragma once
+
+// Small building blocks of the settings form: styled texts, the path row
+// with its "Remove" button, and emptying a part of the form for a redraw.
+
+#include <QLabel>
+#include <QString>
+
+#include <functional>
+
+class QLayout;
+class QWidget;
+
+namespace orvane::settings {
+
+/// A word-wrapped label of `text` as plain text, named `objectName`.
+QLabel* text(const QString& text, const QString& objectName);
+/// The same in the small caption font.
+QLabel* caption(const QString& text, const QString& objectName);
+/// Dimmed, for secondary notes.
+QLabel* secondary(QLabel* label);
+/// In the red of error texts.
+QLabel* red(QLabel* label);
+/// Selectable with mouse and keyboard, for copying.
+QLabel* selectable(QLabel* label);
+
+/// A folder path, selectable, on at most two lines, then a "Remove" button
+/// (objectName "removeButton") that runs `remove`.
+QWidget* pathRow(const QString& path, const QString& objectName, std::function<void()> remove);
+
+/// Takes every item out of `layout` and deletes its widgets once control
+/// returns to the event loop; they are detached at once, so no search of the
+/// form finds them any more.
+void clear(QLayout* layout);
+
+}  // namespace orvane::settings

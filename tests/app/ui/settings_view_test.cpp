@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <nlohmann/json.hpp>
+
+#include "app/core/configuration_store.h"
+#include "app/ui/app_model.h"
+#include "app/ui/settings_view.h"
+#include "tests/app/core/qt_printers.h"
+#include "tests/app/ui/app_model_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::ModelHarness;
+using testing::scanEntry;
+using testing::scanReport;
+
+/// One scanned branch of the repository at `repoPath`, named `name`, with `changes` laid over it.
+QByteArray row(const QByteArray& path, const QByteArray& repoPath, const char* name,
+               const nlohmann::json& changes = nlohmann::json::object()) {
+  nlohmann::json entry = nlohmann::json::parse(scanEntry(path, repoPath, "main").toStdString());
+  entry["name"] = name;
+  entry.update(changes);
+  return QByteArray::fromStdString(entry.dump());
+}
+
+/// The settings view over a started model whose scans find `rows`.
+class SettingsWorld {
+ public:
+  explicit SettingsWorld(const QByteArrayList& rows = {},
+                         const Configuration& stored = Configuration({"/w"}, {}, 60)) {
+    ConfigurationStore(harness.configPath).save(stored);
+    harness.scanAnswers(scanReport(rows));
+    harness.start();
+    EXPECT_TRUE(harness.settle());
+    open();
+  }
+  /// A configuration file that cannot be decoded.
+  struct Broken {
+    QByteArray text;
+  };
+  explicit SettingsWorld(const Broken& configuration) {
+    harness.engine.folder.write(QFileInfo(harness.configPath).fileName(), configuration.text);
+    harness.start();
+    EXPECT_TRUE(harness.settle());
+    open();
+  }
+
+  AppModel& model() { return *harness.model; }
+  /// Lets the view redraw after the model's announcements.
+  void redraw() {
+    harness.settle();
+    QCoreApplication::processEvents();
+  }
+  template <typename T>
+  T* find(const QString& name) {
+    T* child = view->findChild<T*>(name);
+    EXPECT_NE(child, nullptr) << name.toStdString();
+    return child;
+  }
+  template <typename T>
+  QList<T*> all(const QString& name) {
+    return view->findChildren<T*>(name);
+  }
+  QStringList texts(const QString& name) {
+    QStringList result;
+    for (QLabel* label : all<QLabel>(name)) result.append(label->text());
+    return result;
+  }
+  Configuration stored() const { return ConfigurationStore(harness.configPath).load(); }
+
+  ModelHarness harness;
+  QStringList openedFolders;
+  std::unique_ptr<SettingsView> view;
+
+ private:
+  void open() {
+    view = std::make_unique<SettingsView>(
+        model(), *model().updater(), "updates.example",
+        [this](const QString& folder) { openedFolders.append(folder); });
+    redraw();
+  }
+};
+
+TEST(SettingsViewTest, RepositoryListIsFiftyTwoPointsARowBetweenEightyAndTwoHundredSixty) {
+  const QList<std::pair<int, int>> cases{{0, 80}, {1, 80}, {2, 104}, {4, 208}, {5, 260}, {12, 260}};
+  for (const auto& [rows, height] : cases) {
+    EXPECT_EQ(SettingsView::repositoryListHeight(rows), height) << rows;
+  }
+}
+
+TEST(SettingsViewTest, SectionsShowOneRowPerRepositoryAndEveryRepositoryOnceInApplyTo) {
+  // Two worktrees of /w/b, and /w/a listed after it by the scan.
+  SettingsWorld world({row("/w/b", "/w/b", "bee"), row("/w/b-wt", "/w/b", "bee"),
+                       row("/w/a", "/w/a", "ay")});
+  QStringList headers;
+  for (QGroupBox* section : world.view->findChildren<QGroupBox*>()) headers.append(section->title());
+  EXPECT_EQ(headers, QStringList({"Repositories", "Watched folders", "Missing worktrees",
+                                  "Production repositories", "Scanning", "Safety", "Updates", ""}));
+
+  auto* list = world.find<QListWidget>("repositoryList");
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->height(), 104);
+  EXPECT_EQ(world.texts("repositoryPath"), QStringList({"/w/b", "/w/a"}));
+
+  auto* applyTo = world.find<QComboBox>("applyToPicker");
+  QStringList entries;
+  for (int i = 0; i < applyTo->count(); ++i) entries.append(applyTo->itemText(i));
+  EXPECT_EQ(entries, QStringList({"Global defaults", "/w/a", "/w/b"}));
+  EXPECT_EQ(applyTo->currentIndex(), 0);
+  EXPECT_EQ(world.texts("updatesCaption"),
+            QStringList({"orvane checks updates.example for updates once a day. You can check "
+                         "manually from the menu at any time."}));
+}
+
+TEST(SettingsViewTest, DraggingTheLastRowToTheTopStoresItFirstAndRedrawsInThatOrder) {
+  SettingsWorld world({row("/w/a", "/w/a", "ay"), row("/w/b", "/w/b", "bee")});
+  auto* list = world.find<QListWidget>("repositoryList");
+  ASSERT_TRUE(list->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0));
+  EXPECT_EQ(world.model().configuration().repositoryOrder, QStringList({"/w/b", "/w/a"}));
+  EXPECT_EQ(world.stored().repositoryOrder, QStringList({"/w/b", "/w/a"}));
+  world.redraw();
+  EXPECT_EQ(world.texts("repositoryPath"), QStringList({"/w/b", "/w/a"}));
+}
+
+TEST(SettingsViewTest, RemoveTakesEveryEqualEntryAndAddButtonsOpenTheFolderPanel) {
+  Configuration stored({"/w", "/x", "/w"}, {"/p"}, 60);
+  SettingsWorld world({}, stored);
+  ASSERT_EQ(world.all<QWidget>("watchedFolderRow").size(), 3);
+  world.all<QWidget>("watchedFolderRow").value(0)->findChild<QPushButton*>("removeButton")->click();
+  EXPECT_EQ(world.stored().watchedFolders, QStringList({"/x"}));
+  world.redraw();
+  EXPECT_EQ(world.texts("pathLabel"), QStringList({"/x", "/p"}));
+
+  world.find<QWidget>("productionRow")->findChild<QPushButton*>("removeButton")->click();
+  EXPECT_TRUE(world.stored().productionRepos.isEmpty());
+
+  world.find<QPushButton>("addFolderButton")->click();
+  world.harness.presenter->folderChoices.last()(std::nullopt);
+  world.find<QPushButton>("addProductionButton")->click();
+  EXPECT_EQ(world.harness.presenter->calls,
+            QStringList({"choose folders: Choose a folder that holds your projects; orvane finds "
+                         "every repository inside.",
+                         "choose folders: Choose production repositories. Every action will "
+                         "require its repository name."}));
+}
+
+TEST(SettingsViewTest, AnUnloadedConfigurationLeavesOnlyTheSafeSectionsActiveAndShowsTheErrorTwice) {
+  SettingsWorld world(SettingsWorld::Broken{"{not json"});
+  ASSERT_FALSE(world.model().configurationLoaded());
+  ASSERT_TRUE(world.model().errorMessage().has_value());
+  for (const char* name : {"repositoriesSection", "watchedFoldersSection", "productionSection",
+                           "scanningSection", "safetySection"}) {
+    EXPECT_FALSE(world.find<QGroupBox>(name)->isEnabled()) << name;
+  }
+  for (const char* name : {"missingWorktreesSection", "updatesSection", "closingSection"}) {
+    EXPECT_TRUE(world.find<QGroupBox>(name)->isEnabled()) << name;
+  }
+  EXPECT_EQ(world.texts("watchedFoldersError"), QStringList({*world.model().errorMessage()}));
+  EXPECT_EQ(world.texts("errorMessage"), QStringList({*world.model().errorMessage()}));
+}
+
+TEST(SettingsViewTest, MissingWorktreeRowsOfferCleanUpOnlyWithAPruneToken) {
+  const nlohmann::json one = nlohmann::json::array({"/w/a-gone"});
+  const nlohmann::json two = nlohmann::json::array({"/w/b-gone", "/w/b-old"});
+  SettingsWorld world({row("/w/a", "/w/a", "ay", {{"missing_worktrees", one}, {"prune_token", "t"}}),
+                       row("/w/b", "/w/b", "bee", {{"missing_worktrees", two}}),
+                       row("/w/c", "/w/c", "sea")});
+  const QList<QWidget*> rows = world.all<QWidget>("missingWorktreeRow");
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(world.texts("missingWorktreesCount"),
+            QStringList({"1 worktrees point to folders that no longer exist",
+                         "2 worktrees point to folders that no longer exist"}));
+  EXPECT_TRUE(rows[0]->findChild<QPushButton*>("cleanUpButton")->isEnabled());
+  EXPECT_EQ(rows[0]->findChild<QLabel*>("lockedEntriesNote"), nullptr);
+  EXPECT_FALSE(rows[1]->findChild<QPushButton*>("cleanUpButton")->isEnabled());
+  EXPECT_EQ(rows[1]->findChild<QLabel*>("lockedEntriesNote")->text(),
+            "Locked entries are kept. Other damaged entries need repair in Git.");
+
+  // The request waits in this window's own prompt, shown as its sheet.
+  rows[0]->findChild<QPushButton*>("cleanUpButton")->click();
+  world.redraw();
+  ASSERT_TRUE(world.model().settingsActionPrompt().has_value());
+  EXPECT_EQ(world.model().settingsActionPrompt()->verb, "prune-worktrees");
+  EXPECT_FALSE(world.model().actionPrompt().has_value());
+  auto* sheet = world.find<QDialog>("actionSheet");
+  EXPECT_TRUE(sheet->isVisible());
+
+  sheet->reject();  // dismissed by the user
+  EXPECT_FALSE(world.model().settingsActionPrompt().has_value());
+  world.redraw();
+  EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST(SettingsViewTest, AFailedCleanUpShowsItsErrorInTheRowAndStaleDataDisablesTheButton) {
+  const QByteArray missing = row("/w/a", "/w/a", "ay",
+                                 {{"missing_worktrees", nlohmann::json::array({"/w/a-gone"})},
+                                  {"prune_token", "t"}});
+  SettingsWorld world(QByteArrayList{missing});
+  world.harness.engine.reply("prune-reply", R"({"error":"worktree is locked"})" "\n");
+  world.harness.engine.steps("prune-worktrees", "out prune-reply\nexit 1\n");
+  world.find<QPushButton>("cleanUpButton")->click();
+  ASSERT_TRUE(world.model().settingsActionPrompt().has_value());
+  world.model().confirmAction(*world.model().settingsActionPrompt(), "");
+  world.redraw();
+  EXPECT_EQ(world.texts("actionError"), QStringList({"worktree is locked"}));
+  EXPECT_TRUE(world.find<QPushButton>("cleanUpButton")->isEnabled());
+
+  world.harness.scanAnswers(scanReport({missing}, R"([{"path":"/w","error":"unreadable"}])"));
+  world.model().rescan();
+  world.redraw();
+  ASSERT_TRUE(world.model().isStale());
+  EXPECT_FALSE(world.find<QPushButton>("cleanUpButton")->isEnabled());
+}
+
+TEST(SettingsViewTest, TheStepperSavesEachStepAndTheLabelShowsTheStoredNumber) {
+  SettingsWorld world({}, Configuration({"/w"}, {}, 2));
+  EXPECT_EQ(world.find<QLabel>("intervalLabel")->text(), "Rescan every 2 seconds");
+  auto* stepper = world.find<QSpinBox>("intervalStepper");
+  EXPECT_EQ(stepper->minimum(), 5);
+  EXPECT_EQ(stepper->maximum(), 3600);
+  stepper->setValue(60);
+  stepper->stepUp();
+  EXPECT_EQ(world.stored().intervalSeconds, 65);
+  world.redraw();
+  EXPECT_EQ(world.find<QLabel>("intervalLabel")->text(), "Rescan every 65 seconds");
+  stepper->setValue(9000);
+  EXPECT_EQ(world.stored().intervalSeconds, 3600);
+}
+
+TEST(SettingsViewTest, SafetyEditsTheDefaultsOrTheChosenRepositorysOverride) {
+  SettingsWorld world(QByteArrayList{row("/w/a", "/w/a", "ay")});
+  SafetySettings tags;
+  tags.pushTags = true;
+  world.view->writeSafety(tags);
+  EXPECT_EQ(world.stored().safetyDefaults, tags);
+  EXPECT_EQ(world.view->editedSafety(), tags);
+
+  auto* applyTo = world.find<QComboBox>("applyToPicker");
+  ASSERT_EQ(applyTo->itemData(1).toString(), "/w/a");
+  applyTo->setCurrentIndex(1);
+  emit applyTo->activated(1);
+  EXPECT_EQ(world.view->safetyRepository(), "/w/a");
+  EXPECT_EQ(world.view->editedSafety(), SafetySettings());
+  SafetySettings rebase;
+  rebase.pullRebase = true;
+  world.view->writeSafety(rebase);
+  EXPECT_EQ(world.stored().repoSafety, (QMap<QString, SafetySettings>{{"/w/a", rebase}}));
+  EXPECT_EQ(world.view->editedSafety(), rebase);
+  world.view->writeSafety(SafetySettings());
+  EXPECT_TRUE(world.stored().repoSafety.isEmpty());
+  EXPECT_EQ(world.stored().safetyDefaults, tags);
+  world.redraw();
+  EXPECT_EQ(applyTo->currentIndex(), 1);
+}
+
+TEST(SettingsViewTest, TheUpdateToggleWritesTheFrameworkAndFollowsWhatItReports) {
+  SettingsWorld world;
+  auto* toggle = world.find<QCheckBox>("automaticUpdatesToggle");
+  EXPECT_FALSE(toggle->isChecked());
+  toggle->click();
+  EXPECT_EQ(world.harness.updates->writes, QList<bool>({true}));
+  world.redraw();
+  EXPECT_FALSE(toggle->isChecked());  // not until the framework reports it
+  world.harness.updates->announceAutomatic(true);
+  world.redraw();
+  EXPECT_TRUE(toggle->isChecked());
+}
+
+TEST(SettingsViewTest, ShowConfigOpensTheFolderOfTheConfigurationFile) {
+  SettingsWorld world;
+  world.find<QPushButton>("showConfigButton")->click();
+  EXPECT_EQ(world.openedFolders, QStringList({QFileInfo(world.harness.configPath).path()}));
+}
+
+}  // namespace
+}  // namespace orvane
