@@ -18,13 +18,11 @@
 #include "app/ui/app_model.h"
 #include "app/ui/settings_widgets.h"
 #include "app/ui/updater.h"
+#include "app/ui/view_style.h"
 
 namespace orvane {
 
 using settings::caption;
-using settings::red;
-using settings::secondary;
-using settings::selectable;
 
 SettingsView::SettingsView(AppModel& model, Updater& updater, QString updateHost,
                            FolderOpener openFolder, QWidget* parent)
@@ -150,10 +148,10 @@ void SettingsView::build() {
                                : tr("orvane checks %1 for updates once a day.").arg(updateHost_);
   updates_->layout()->addWidget(secondary(caption(
       schedule + ' ' + tr("You can check manually from the menu at any time."), "updatesCaption")));
-  updaterError_ = red(selectable(settings::text({}, "updaterError")));
+  updaterError_ = errorColoured(selectable(settings::text({}, "updaterError")));
   updates_->layout()->addWidget(updaterError_);
 
-  errorMessage_ = red(selectable(settings::text({}, "errorMessage")));
+  errorMessage_ = errorColoured(selectable(settings::text({}, "errorMessage")));
   form_->addWidget(errorMessage_);
 
   closing_ = addSection("closingSection", QString());

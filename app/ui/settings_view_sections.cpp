@@ -13,16 +13,16 @@
 #include <QVBoxLayout>
 
 #include "app/ui/app_model.h"
+#include "app/ui/repository_selection_view.h"
+#include "app/ui/safety_editor.h"
 #include "app/ui/settings_view.h"
 #include "app/ui/settings_widgets.h"
 #include "app/ui/updater.h"
+#include "app/ui/view_style.h"
 
 namespace orvane {
 
 using settings::caption;
-using settings::red;
-using settings::secondary;
-using settings::selectable;
 
 namespace {
 
@@ -55,7 +55,7 @@ void SettingsView::fillRepositories() {
                                          "appear at the bottom. Worktrees count as one repository."),
                                       "repositoriesCaption")));
   auto* list = new QListWidget;
-  list->setObjectName("repositoryList");
+  list->setObjectName("repositoryOrderList");
   list->setDragDropMode(QAbstractItemView::InternalMove);
   list->setDefaultDropAction(Qt::MoveAction);
   const QList<Repository> representatives = model_.repositoryRepresentatives();
@@ -101,7 +101,7 @@ void SettingsView::fillWatchedFolders() {
     layout->addWidget(selectable(caption(*message, "additionMessage")));
   }
   if (const auto& error = model_.errorMessage()) {
-    layout->addWidget(red(selectable(caption(*error, "watchedFoldersError"))));
+    layout->addWidget(errorColoured(selectable(caption(*error, "watchedFoldersError"))));
   }
   layout->addWidget(secondary(caption(tr("Each folder is searched for repositories and all their "
                                          "worktrees. Counts use the last fetched upstream; actions "
@@ -110,24 +110,31 @@ void SettingsView::fillWatchedFolders() {
 }
 
 void SettingsView::fillSelections() {
+  // Each search keeps its section while it lasts, so its view keeps its own
+  // state; the view follows the model's copy of its selection itself.
+  QMap<QUuid, QGroupBox*> kept;
   for (QGroupBox* section : selections_) {
-    section->hide();
-    section->setParent(nullptr);
-    section->deleteLater();
+    form_->removeWidget(section);
+    kept.insert(section->property("selectionId").toUuid(), section);
   }
   selections_.clear();
   int position = form_->indexOf(missingWorktrees_);
   for (const RepositorySelection& selection : model_.repositorySelections()) {
-    auto* section = new QGroupBox(tr("Add repositories"));
-    section->setObjectName("addRepositoriesSection");
-    section->setProperty("selectionId", selection.id);
-    auto* layout = new QVBoxLayout(section);
-    // Holds the search's RepositorySelectionView.
-    auto* container = new QWidget;
-    container->setObjectName("repositorySelectionContainer");
-    layout->addWidget(container);
+    QGroupBox* section = kept.take(selection.id);
+    if (!section) {
+      section = new QGroupBox(tr("Add repositories"));
+      section->setObjectName("addRepositoriesSection");
+      section->setProperty("selectionId", selection.id);
+      auto* layout = new QVBoxLayout(section);
+      layout->addWidget(new RepositorySelectionView(model_, selection));
+    }
     form_->insertWidget(position++, section);
     selections_.append(section);
+  }
+  for (QGroupBox* gone : kept) {
+    gone->hide();
+    gone->setParent(nullptr);
+    gone->deleteLater();
   }
 }
 
@@ -164,7 +171,7 @@ void SettingsView::fillMissingWorktrees() {
     }
     const auto error = model_.actionErrors().constFind(repository.id());
     if (error != model_.actionErrors().constEnd()) {
-      column->addWidget(red(settings::text(*error, "actionError")));
+      column->addWidget(errorColoured(settings::text(*error, "actionError")));
     }
     layout->addWidget(row);
   }
@@ -199,9 +206,11 @@ void SettingsView::fillSafety() {
     // A chosen repository that is gone keeps its override edited, with no entry.
     applyTo_->setCurrentIndex(applyTo_->findData(safetyRepository_));
   }
-  // Holds the SafetyEditor over editedSafety() and writeSafety(), built
-  // afresh on each draw, inheriting while a repository is chosen.
+  // Built afresh on each draw, so it always edits the chosen target.
   settings::clear(safetyEditor_->layout());
+  safetyEditor_->layout()->addWidget(new SafetyEditor(
+      {[this] { return editedSafety(); }, [this](const SafetySettings& edited) { writeSafety(edited); }},
+      !safetyRepository_.isEmpty()));
 }
 
 void SettingsView::fillUpdates() {

@@ -2,46 +2,22 @@
 
 #include <QHBoxLayout>
 #include <QLayout>
-#include <QPalette>
 #include <QPushButton>
 #include <QWidget>
+
+#include "app/ui/view_style.h"
 
 namespace orvane::settings {
 
 QLabel* text(const QString& text, const QString& objectName) {
-  auto* label = new QLabel;
-  label->setObjectName(objectName);
-  // Plain text: names, paths and messages are shown as they are, never as markup.
-  label->setTextFormat(Qt::PlainText);
-  label->setText(text);
+  QLabel* label = styledLabel(text, TextSize::Body, objectName);
   label->setWordWrap(true);
   return label;
 }
 
 QLabel* caption(const QString& text, const QString& objectName) {
-  QLabel* label = settings::text(text, objectName);
-  QFont font = label->font();
-  font.setPointSizeF(font.pointSizeF() * 0.85);
-  label->setFont(font);
-  return label;
-}
-
-QLabel* secondary(QLabel* label) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-  label->setPalette(palette);
-  return label;
-}
-
-QLabel* red(QLabel* label) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, QColor(Qt::red));
-  label->setPalette(palette);
-  return label;
-}
-
-QLabel* selectable(QLabel* label) {
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  QLabel* label = styledLabel(text, TextSize::Caption, objectName);
+  label->setWordWrap(true);
   return label;
 }
 

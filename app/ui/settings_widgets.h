@@ -1,6 +1,6 @@
 #pragma once
 
-// Small building blocks of the settings form: styled texts, the path row
+// Small building blocks of the settings form: word-wrapped texts, the path row
 // with its "Remove" button, and emptying a part of the form for a redraw.
 
 #include <QLabel>
@@ -17,12 +17,6 @@ namespace orvane::settings {
 QLabel* text(const QString& text, const QString& objectName);
 /// The same in the small caption font.
 QLabel* caption(const QString& text, const QString& objectName);
-/// Dimmed, for secondary notes.
-QLabel* secondary(QLabel* label);
-/// In the red of error texts.
-QLabel* red(QLabel* label);
-/// Selectable with mouse and keyboard, for copying.
-QLabel* selectable(QLabel* label);
 
 /// A folder path, selectable, on at most two lines, then a "Remove" button
 /// (objectName "removeButton") that runs `remove`.

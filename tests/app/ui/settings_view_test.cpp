@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -15,6 +16,7 @@
 
 #include "app/core/configuration_store.h"
 #include "app/ui/app_model.h"
+#include "app/ui/repository_selection_view.h"
 #include "app/ui/settings_view.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
@@ -109,7 +111,7 @@ TEST(SettingsViewTest, SectionsShowOneRowPerRepositoryAndEveryRepositoryOnceInAp
   EXPECT_EQ(headers, QStringList({"Repositories", "Watched folders", "Missing worktrees",
                                   "Production repositories", "Scanning", "Safety", "Updates", ""}));
 
-  auto* list = world.find<QListWidget>("repositoryList");
+  auto* list = world.find<QListWidget>("repositoryOrderList");
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->height(), 104);
   EXPECT_EQ(world.texts("repositoryPath"), QStringList({"/w/b", "/w/a"}));
@@ -126,7 +128,7 @@ TEST(SettingsViewTest, SectionsShowOneRowPerRepositoryAndEveryRepositoryOnceInAp
 
 TEST(SettingsViewTest, DraggingTheLastRowToTheTopStoresItFirstAndRedrawsInThatOrder) {
   SettingsWorld world({row("/w/a", "/w/a", "ay"), row("/w/b", "/w/b", "bee")});
-  auto* list = world.find<QListWidget>("repositoryList");
+  auto* list = world.find<QListWidget>("repositoryOrderList");
   ASSERT_TRUE(list->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0));
   EXPECT_EQ(world.model().configuration().repositoryOrder, QStringList({"/w/b", "/w/a"}));
   EXPECT_EQ(world.stored().repositoryOrder, QStringList({"/w/b", "/w/a"}));
@@ -154,6 +156,37 @@ TEST(SettingsViewTest, RemoveTakesEveryEqualEntryAndAddButtonsOpenTheFolderPanel
                          "every repository inside.",
                          "choose folders: Choose production repositories. Every action will "
                          "require its repository name."}));
+}
+
+TEST(SettingsViewTest, EachFolderSearchHasItsOwnSectionAfterTheWatchedFoldersUntilCancelled) {
+  SettingsWorld world;
+  world.harness.engine.reply("discover", "{\"done\":true}\n");
+  world.harness.engine.steps("discover", "out discover\n");
+  for (const char* folder : {"/one", "/two"}) {
+    world.model().addFolders(false);
+    world.harness.presenter->folderChoices.last()(QStringList({folder}));
+  }
+  world.redraw();
+  QLayout* form = world.view->widget()->layout();
+  QStringList headers;
+  for (int i = 0; i < form->count(); ++i) {
+    if (auto* section = qobject_cast<QGroupBox*>(form->itemAt(i)->widget())) {
+      headers.append(section->title());
+    }
+  }
+  EXPECT_EQ(headers.mid(0, 5), QStringList({"Repositories", "Watched folders", "Add repositories",
+                                            "Add repositories", "Missing worktrees"}));
+  QList<QGroupBox*> sections = world.all<QGroupBox>("addRepositoriesSection");
+  ASSERT_EQ(sections.size(), 2);
+  auto* second = sections[1]->findChild<RepositorySelectionView*>();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->selection().folders, QStringList({"/two"}));
+
+  world.model().cancelDiscovery(world.model().repositorySelections().first().id);
+  world.redraw();
+  sections = world.all<QGroupBox>("addRepositoriesSection");
+  ASSERT_EQ(sections.size(), 1);
+  EXPECT_EQ(sections[0]->findChild<RepositorySelectionView*>(), second);  // kept, not rebuilt
 }
 
 TEST(SettingsViewTest, AnUnloadedConfigurationLeavesOnlyTheSafeSectionsActiveAndShowsTheErrorTwice) {
@@ -241,27 +274,41 @@ TEST(SettingsViewTest, TheStepperSavesEachStepAndTheLabelShowsTheStoredNumber) {
 
 TEST(SettingsViewTest, SafetyEditsTheDefaultsOrTheChosenRepositorysOverride) {
   SettingsWorld world(QByteArrayList{row("/w/a", "/w/a", "ay")});
-  SafetySettings tags;
-  tags.pushTags = true;
-  world.view->writeSafety(tags);
-  EXPECT_EQ(world.stored().safetyDefaults, tags);
-  EXPECT_EQ(world.view->editedSafety(), tags);
+  // Picks the entry labelled `text` of the editor's `picker`, as the user does.
+  const auto choose = [&](const char* picker, const QString& text) {
+    world.redraw();
+    auto* box = world.find<QWidget>("safetyEditor")->findChild<QComboBox*>(picker);
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  };
+  const auto shown = [&](const char* picker) {
+    world.redraw();
+    return world.find<QWidget>("safetyEditor")->findChild<QComboBox*>(picker)->currentText();
+  };
+
+  EXPECT_EQ(shown("publish"), "Ask each time");  // the built-in value of an unset default
+  choose("publish", "Always");
+  SafetySettings always;
+  always.publish = PublishPolicy::Always;
+  EXPECT_EQ(world.stored().safetyDefaults, always);
 
   auto* applyTo = world.find<QComboBox>("applyToPicker");
   ASSERT_EQ(applyTo->itemData(1).toString(), "/w/a");
   applyTo->setCurrentIndex(1);
   emit applyTo->activated(1);
   EXPECT_EQ(world.view->safetyRepository(), "/w/a");
-  EXPECT_EQ(world.view->editedSafety(), SafetySettings());
-  SafetySettings rebase;
-  rebase.pullRebase = true;
-  world.view->writeSafety(rebase);
-  EXPECT_EQ(world.stored().repoSafety, (QMap<QString, SafetySettings>{{"/w/a", rebase}}));
-  EXPECT_EQ(world.view->editedSafety(), rebase);
-  world.view->writeSafety(SafetySettings());
+  EXPECT_EQ(shown("pushTags"), "Use global default");
+  EXPECT_EQ(shown("publish"), "Use global default");
+  choose("pushTags", "On");
+  SafetySettings tags;
+  tags.pushTags = true;
+  EXPECT_EQ(world.stored().repoSafety, (QMap<QString, SafetySettings>{{"/w/a", tags}}));
+  EXPECT_EQ(shown("pushTags"), "On");
+  choose("pushTags", "Use global default");
   EXPECT_TRUE(world.stored().repoSafety.isEmpty());
-  EXPECT_EQ(world.stored().safetyDefaults, tags);
-  world.redraw();
+  EXPECT_EQ(world.stored().safetyDefaults, always);
   EXPECT_EQ(applyTo->currentIndex(), 1);
 }
 
