@@ -159,6 +159,7 @@ void SettingsView::build() {
   show->setObjectName("showConfigButton");
   connect(show, &QPushButton::clicked, this, &SettingsView::showConfigurationFolder);
   closing_->layout()->addWidget(show);
+  closing_->layout()->setAlignment(show, Qt::AlignLeft);
   closing_->layout()->addWidget(secondary(
       caption(tr("orvane runs your installed git with your keys and configuration."),
               "closingCaption")));

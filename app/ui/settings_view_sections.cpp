@@ -58,6 +58,8 @@ void SettingsView::fillRepositories() {
   list->setObjectName("repositoryOrderList");
   list->setDragDropMode(QAbstractItemView::InternalMove);
   list->setDefaultDropAction(Qt::MoveAction);
+  // No frame, so the fixed height holds whole rows.
+  list->setFrameShape(QFrame::NoFrame);
   const QList<Repository> representatives = model_.repositoryRepresentatives();
   for (const Repository& repository : representatives) {
     QListWidgetItem* item = repositoryItem(repository);
@@ -92,6 +94,7 @@ QLayout* SettingsView::fillPaths(QGroupBox* section, bool production) {
   add->setEnabled(model_.configurationLoaded());
   connect(add, &QPushButton::clicked, this, [this, production] { model_.addFolders(production); });
   layout->addWidget(add);
+  layout->setAlignment(add, Qt::AlignLeft);
   return layout;
 }
 
