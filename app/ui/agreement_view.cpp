@@ -77,9 +77,17 @@ AgreementView::AgreementView(AppModel& model, QWidget* parent)
   auto* online = new QLabel(this);
   online->setObjectName(QStringLiteral("viewOnline"));
   online->setTextFormat(Qt::RichText);
-  online->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                      .arg(QStringLiteral(ORVANE_AGREEMENT_URL), tr("View online").toHtmlEscaped()));
-  online->setOpenExternalLinks(true);
+  // The page's address is a build setting; a build without one shows the
+  // words without a link rather than guess an address.
+  const QString address = QStringLiteral(ORVANE_AGREEMENT_URL);
+  if (address.isEmpty()) {
+    online->setText(tr("View online").toHtmlEscaped());
+    online->setEnabled(false);
+  } else {
+    online->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                        .arg(address.toHtmlEscaped(), tr("View online").toHtmlEscaped()));
+    online->setOpenExternalLinks(true);
+  }
   agree_ = new QPushButton(tr("Agree"), this);
   agree_->setObjectName(QStringLiteral("agree"));
   agree_->setDefault(true);

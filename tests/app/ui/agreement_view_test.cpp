@@ -117,7 +117,7 @@ TEST(AgreementViewTest, WithNeitherDocumentNorErrorOnlyTheTextsAndControlsShow) 
   EXPECT_EQ(view.findChild<QLabel*>("title")->text(), "Welcome to orvane");
   EXPECT_EQ(view.findChild<QLabel*>("instruction")->text(),
             "Read and agree to the End User License Agreement to continue.");
-  EXPECT_TRUE(view.findChild<QLabel*>("viewOnline")->text().contains(">View online</a>"));
+  EXPECT_TRUE(view.findChild<QLabel*>("viewOnline")->text().contains("View online"));
 }
 
 TEST(AgreementViewTest, AMissingAgreementShowsItsErrorAndKeepsAgreeDisabled) {
