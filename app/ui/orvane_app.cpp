@@ -10,6 +10,7 @@
 #include "app/ui/agreement_view.h"
 #include "app/ui/menu_bar_label.h"
 #include "app/ui/menu_window_placement.h"
+#include "app/ui/settings_view.h"
 
 namespace orvane {
 namespace {
@@ -142,6 +143,7 @@ QWidget* OrvaneApp::menuContent() {
 
 QWidget* OrvaneApp::settingsContent() {
   if (model_->hasAcceptedAgreement()) {
+    if (Updater* updater = model_->updater()) return new SettingsView(*model_, *updater);
     return waitingSummary(*model_, QStringLiteral("settingsView"));
   }
   auto* view = new AgreementView(*model_);

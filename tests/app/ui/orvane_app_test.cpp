@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/ui/agreement_view.h"
+#include "app/ui/settings_view.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
 
@@ -76,6 +77,7 @@ TEST(OrvaneAppTest, AcceptingSwitchesBothWindowsWithoutARestart) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(settings->findChild<AgreementView*>(), nullptr);
   EXPECT_EQ(AppHarness::shown(settings), QStringList({"settingsView"}));
+  EXPECT_NE(settings->findChild<SettingsView*>(), nullptr);
   EXPECT_EQ(AppHarness::shown(harness.app->menuWindow()), QStringList({"menuContent"}));
 }
 
