@@ -23,11 +23,8 @@ using testing::candidate;
 using testing::row;
 using testing::ViewWorld;
 using testing::visibleChild;
+using testing::visibleText;
 
-QString textOf(const QWidget& parent, const QString& name) {
-  const auto* label = visibleChild<QLabel>(&parent, name);
-  return label ? label->text() : QStringLiteral("<hidden>");
-}
 
 /// Shows `widget` away from the pointer, so only the events sent here hover it.
 void showAside(QWidget& widget) {
@@ -103,22 +100,22 @@ TEST(RepositoryRow, ShowsTheBranchAndRunsItsPrimaryActionOnClick) {
                    row("/w/b", {{"ahead", 1}, {"production", true}, {"name", "prod"}})});
   const QList<Repository> rows = world.model().repositories();
   RepositoryRow plain(world.model(), rows.at(0));
-  EXPECT_EQ(textOf(plain, "name"), "r");
-  EXPECT_EQ(textOf(plain, "production"), "<hidden>");
-  EXPECT_EQ(textOf(plain, "counts"), "2 \u2191 3 \u2193");
-  EXPECT_EQ(textOf(plain, "branch"), "main");
-  EXPECT_EQ(textOf(plain, "actionLabel"), "Diverged \u00b7 resolve in git");
-  EXPECT_EQ(textOf(plain, "dirty"), "Uncommitted changes");
-  EXPECT_EQ(textOf(plain, "notCheckedOut"), "<hidden>");
-  EXPECT_EQ(textOf(plain, "path"), "/w/a");
+  EXPECT_EQ(visibleText(plain, "name"), "r");
+  EXPECT_EQ(visibleText(plain, "production"), "<none>");
+  EXPECT_EQ(visibleText(plain, "counts"), "2 \u2191 3 \u2193");
+  EXPECT_EQ(visibleText(plain, "branch"), "main");
+  EXPECT_EQ(visibleText(plain, "actionLabel"), "Diverged \u00b7 resolve in git");
+  EXPECT_EQ(visibleText(plain, "dirty"), "Uncommitted changes");
+  EXPECT_EQ(visibleText(plain, "notCheckedOut"), "<none>");
+  EXPECT_EQ(visibleText(plain, "path"), "/w/a");
   // No one-click action: the label does not react.
   ASSERT_EQ(plain.findChild<QAbstractButton*>("rowButton"), nullptr);
   plain.findChild<QAbstractButton*>("rowLabel")->click();
   EXPECT_FALSE(world.model().isBusy());
 
   RepositoryRow production(world.model(), rows.at(1));
-  EXPECT_EQ(textOf(production, "production"), "PRODUCTION");
-  EXPECT_EQ(textOf(production, "actionLabel"), "Push");
+  EXPECT_EQ(visibleText(production, "production"), "PRODUCTION");
+  EXPECT_EQ(visibleText(production, "actionLabel"), "Push");
   production.findChild<QAbstractButton*>("rowButton")->click();
   ASSERT_TRUE(world.model().actionPrompt().has_value());
   EXPECT_EQ(world.model().actionPrompt()->verb, "push");
@@ -136,7 +133,7 @@ TEST(RepositoryRow, ClickRunsAnUnconfirmedActionAtOnce) {
 TEST(RepositoryRow, DetachedBranchReadsDetachedHeadAndOffersNoMenu) {
   ViewWorld world({row("/w/a", {{"detached", true}})}, json::array(), allSwitchesOn());
   RepositoryRow shown(world.model(), world.model().repositories().at(0));
-  EXPECT_EQ(textOf(shown, "branch"), "Detached HEAD");
+  EXPECT_EQ(visibleText(shown, "branch"), "Detached HEAD");
   EXPECT_EQ(visibleChild(&shown, "more"), nullptr);
 }
 
@@ -176,14 +173,14 @@ TEST(RepositoryRow, MissingWorktreesLineAndItsCleanUpButton) {
                    row("/w/c", {{"missing_worktrees", json::array()}})});
   const QList<Repository> rows = world.model().repositories();
   RepositoryRow withToken(world.model(), rows.at(0));
-  EXPECT_EQ(textOf(withToken, "missingWorktrees"),
+  EXPECT_EQ(visibleText(withToken, "missingWorktrees"),
             "2 worktrees point to folders that no longer exist");
   withToken.findChild<QPushButton*>("pruneWorktrees")->click();
   ASSERT_TRUE(world.model().actionPrompt().has_value());
   EXPECT_EQ(world.model().actionPrompt()->verb, "prune-worktrees");
 
   RepositoryRow withoutToken(world.model(), rows.at(1));
-  EXPECT_EQ(textOf(withoutToken, "missingWorktrees"),
+  EXPECT_EQ(visibleText(withoutToken, "missingWorktrees"),
             "1 worktrees point to folders that no longer exist");
   EXPECT_FALSE(withoutToken.findChild<QPushButton*>("pruneWorktrees")->isEnabled());
   RepositoryRow none(world.model(), rows.at(2));
@@ -219,15 +216,15 @@ TEST(RepositoryRow, ActionErrorIsShownOverTheScanError) {
   world.harness.answer("push", 1, R"({"error":"remote refused"})" "\n", 1);
   RepositoryRow failing(world.model(), world.model().repositories().at(0));
   RepositoryRow broken(world.model(), world.model().repositories().at(1));
-  EXPECT_EQ(textOf(failing, "error"), "<hidden>");
-  EXPECT_EQ(textOf(broken, "error"), "cannot inspect");
+  EXPECT_EQ(visibleText(failing, "error"), "<none>");
+  EXPECT_EQ(visibleText(broken, "error"), "cannot inspect");
 
   world.scans({row("/w/a", {{"ahead", 1}, {"error", "cannot inspect"}}), row("/w/b")});
   failing.findChild<QAbstractButton*>("rowButton")->click();
   ASSERT_TRUE(world.settle());
   ASSERT_TRUE(testing::waitUntil([&] { return world.model().repositories().at(0).error.has_value(); }));
   failing.setRepository(world.model().repositories().at(0));
-  EXPECT_EQ(textOf(failing, "error"), "remote refused");
+  EXPECT_EQ(visibleText(failing, "error"), "remote refused");
 }
 
 TEST(RepositoryRow, CleanupSuggestionsShowOnEveryRowOfTheCandidatesRepository) {

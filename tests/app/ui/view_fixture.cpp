@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "app/core/configuration_store.h"
 
 namespace orvane::testing {
@@ -35,6 +37,11 @@ ViewWorld::ViewWorld(const QByteArrayList& rows, const nlohmann::json& candidate
 
 void ViewWorld::scans(const QByteArrayList& rows, const QByteArray& errors) const {
   harness.scanAnswers(scanReport(rows, errors));
+}
+
+QString visibleText(const QWidget& parent, const QString& name) {
+  const auto* label = visibleChild<QLabel>(&parent, name);
+  return label ? label->text() : QStringLiteral("<none>");
 }
 
 }  // namespace orvane::testing

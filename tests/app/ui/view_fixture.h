@@ -52,4 +52,7 @@ T* visibleChild(const QWidget* parent, const QString& name) {
   return nullptr;
 }
 
+/// The text of the visible label with this object name; "<none>" when none shows.
+QString visibleText(const QWidget& parent, const QString& name);
+
 }  // namespace orvane::testing

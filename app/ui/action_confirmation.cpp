@@ -1,0 +1,154 @@
+#include "app/ui/action_confirmation.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/ui/app_model.h"
+#include "app/ui/view_style.h"
+
+namespace orvane {
+
+namespace {
+
+/// A list of selectable lines that scrolls within 180 points.
+QWidget* scrollingList(const QStringList& entries, int spacing, const QString& objectName) {
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  if (spacing >= 0) column->setSpacing(spacing);
+  for (const QString& entry : entries) {
+    column->addWidget(selectable(styledLabel(entry, TextSize::Body, QStringLiteral("entry"))));
+  }
+  column->addStretch();
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(objectName);
+  scroll->setWidget(content);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setMaximumHeight(std::min(180, content->sizeHint().height()));
+  return scroll;
+}
+
+}  // namespace
+
+ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWidget* parent)
+    : QDialog(parent), model_(model), prompt_(std::move(prompt)) {
+  setObjectName(QStringLiteral("actionConfirmation"));
+  setWindowModality(Qt::WindowModal);
+  setFixedWidth(420);
+  const Repository& repository = prompt_.repository;
+  const QString title = prompt_.title();
+  setWindowTitle(title);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(24, 24, 24, 24);
+  column->setSpacing(16);
+  column->setSizeConstraint(QLayout::SetFixedSize);
+
+  auto* heading = new QHBoxLayout;
+  auto* icon = new QLabel;
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(18, 18));
+  heading->addWidget(icon);
+  heading->addWidget(styledLabel(title, TextSize::Headline, QStringLiteral("title")));
+  heading->addStretch();
+  column->addLayout(heading);
+  column->addWidget(styledLabel(
+      title + tr(": ") + repository.branch + tr(" in ") + repository.name, TextSize::Body,
+      QStringLiteral("summary")));
+  column->addWidget(
+      selectable(secondary(styledLabel(repository.path, TextSize::Caption, QStringLiteral("path")))));
+  addExplanation(column);
+
+  if (prompt_.candidate && prompt_.candidate->dirty) {
+    column->addWidget(errorColoured(styledLabel(tr("These uncommitted or ignored files will be lost:"),
+                                                TextSize::Body, QStringLiteral("lossWarning"))));
+    column->addWidget(scrollingList(prompt_.candidate->files, -1, QStringLiteral("files")));
+  }
+  if (prompt_.requiresTypedName()) {
+    column->addWidget(styledLabel(tr("Type the repository name to confirm."), TextSize::Body,
+                                  QStringLiteral("typeNamePrompt")));
+    typedName_ = new QLineEdit;
+    typedName_->setObjectName(QStringLiteral("typedName"));
+    typedName_->setPlaceholderText(repository.name);
+    connect(typedName_, &QLineEdit::textChanged, this, &ActionConfirmation::refresh);
+    column->addWidget(typedName_);
+  }
+
+  auto* buttons = new QHBoxLayout;
+  auto* cancel = new QPushButton(tr("Cancel"));
+  cancel->setObjectName(QStringLiteral("cancel"));
+  cancel->setAutoDefault(false);
+  connect(cancel, &QPushButton::clicked, this, [this] { model_.dismissActionPrompt(); });
+  buttons->addWidget(cancel);
+  buttons->addStretch();
+  auto typed = [this] { return typedName_ ? typedName_->text() : QString(); };
+  if (prompt_.verb == QLatin1String("publish")) {
+    always_ = new QPushButton(tr("Always"));
+    always_->setObjectName(QStringLiteral("always"));
+    always_->setAutoDefault(false);
+    connect(always_, &QPushButton::clicked, this,
+            [this, typed] { model_.confirmAction(prompt_, typed(), true); });
+    buttons->addWidget(always_);
+  }
+  confirm_ = new QPushButton(title);
+  confirm_->setObjectName(QStringLiteral("confirm"));
+  confirm_->setDefault(true);
+  connect(confirm_, &QPushButton::clicked, this,
+          [this, typed] { model_.confirmAction(prompt_, typed(), false); });
+  buttons->addWidget(confirm_);
+  column->addLayout(buttons);
+
+  connect(&model_, &AppModel::isBusyChanged, this, &ActionConfirmation::refresh);
+  connect(&model_, &AppModel::isStaleChanged, this, &ActionConfirmation::refresh);
+  refresh();
+}
+
+void ActionConfirmation::addExplanation(QLayout* column) {
+  const QString& verb = prompt_.verb;
+  const Repository& repository = prompt_.repository;
+  QString text;
+  if (verb == QLatin1String("prune-worktrees")) {
+    text = tr("Remove entries for these missing folders. Nothing on disk changes. Locked entries "
+              "are kept, and local branches stay available.");
+  } else if (verb == QLatin1String("publish")) {
+    text = tr("Create this branch on origin and set its upstream. Always applies to this "
+              "repository only.");
+  } else if (verb == QLatin1String("rewrite")) {
+    text = tr("Replace the upstream branch with this local history. The lease refuses changes "
+              "made on the remote during this action.");
+  } else if (verb == QLatin1String("delete-remote")) {
+    text = tr("Delete ") + repository.upstream + tr(" from its remote. The local branch stays on "
+                                                    "this Mac.");
+  } else {
+    return;
+  }
+  QLabel* label = styledLabel(text, TextSize::Body, QStringLiteral("explanation"));
+  label->setWordWrap(true);
+  column->addWidget(label);
+  if (verb == QLatin1String("prune-worktrees")) {
+    column->addWidget(scrollingList(repository.missingWorktrees.value_or(QStringList()), 4,
+                                    QStringLiteral("missingWorktrees")));
+  }
+}
+
+bool ActionConfirmation::canConfirm() const {
+  if (!prompt_.requiresTypedName()) return true;
+  // Exact, as the model and the engine compare it: case and spaces count.
+  return typedName_->text() == prompt_.repository.name;
+}
+
+void ActionConfirmation::refresh() {
+  const bool enabled = canConfirm() && !model_.isBusy() && !model_.isStale();
+  confirm_->setEnabled(enabled);
+  if (always_) always_->setEnabled(enabled);
+}
+
+void ActionConfirmation::reject() { model_.dismissActionPrompt(); }
+
+}  // namespace orvane
