@@ -116,6 +116,7 @@ void CleanupSelection::rebuild() {
     line->addWidget(toggle, 0, Qt::AlignTop);
     line->addLayout(label, 1);
     list_->addWidget(entry);
+    entry->show();
   }
   list_->addStretch();
   refreshButtons();
