@@ -14,6 +14,8 @@
 #include <optional>
 
 class QLabel;
+class QLocale;
+class QTime;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -33,6 +35,9 @@ using MenuHeights = QMap<QString, double>;
 /// screen leaves beside header and footer (fallbacks 60, 1 and 70 for
 /// sections not measured), never below one point.
 double menuListHeight(const MenuHeights& heights, double screenHeight);
+
+/// Hours and minutes in the locale's own short form ("14:05", "2:05 PM").
+QString timeOfDay(const QTime& time, const QLocale& locale);
 
 /// What the menu asks of the application around it.
 struct MenuEnvironment {

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -45,6 +46,13 @@ void addShown(QLayout* layout, QWidget* widget, int position = -1) {
 }
 
 }  // namespace
+
+QString timeOfDay(const QTime& time, const QLocale& locale) {
+  // The locale's short time format, less its seconds where it has them.
+  QString format = locale.timeFormat(QLocale::ShortFormat);
+  format.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
+  return locale.toString(time, format.trimmed());
+}
 
 QWidget* MenuContent::buildHeader() {
   auto* header = new QWidget(this);
@@ -201,8 +209,7 @@ void MenuContent::refreshFooter() {
   lastScan_->setVisible(scanned.has_value());
   if (scanned) {
     // The time of day only, in the user's locale and time zone.
-    lastScan_->setText(tr("Last checked ") +
-                       QLocale().toString(scanned->toLocalTime().time(), QLocale::ShortFormat));
+    lastScan_->setText(tr("Last checked ") + timeOfDay(scanned->toLocalTime().time(), QLocale()));
   }
 }
 

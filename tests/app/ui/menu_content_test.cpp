@@ -162,7 +162,15 @@ TEST_F(MenuTest, FooterChecksForUpdatesOpensSettingsAndQuits) {
   EXPECT_EQ(asked, (QStringList{"open settings", "activate", "terminate"}));
   const QDateTime scanned = *world->model().lastScan();
   EXPECT_EQ(visibleText(*shown->footer(), "lastScan"),
-            "Last checked " + QLocale().toString(scanned.toLocalTime().time(), QLocale::ShortFormat));
+            "Last checked " + timeOfDay(scanned.toLocalTime().time(), QLocale()));
+}
+
+TEST(MenuTimeOfDay, HoursAndMinutesOnly) {
+  const QTime time(14, 5, 33);
+  EXPECT_EQ(timeOfDay(time, QLocale::c()), "14:05");
+  // The space before the day half varies with the locale data.
+  const QString american = timeOfDay(time, QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_TRUE(american.startsWith("2:05") && american.endsWith("PM")) << american.toStdString();
 }
 
 TEST_F(MenuTest, FinishedSearchOffersItsReview) {
