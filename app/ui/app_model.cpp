@@ -29,6 +29,21 @@ AppModel::AppModel(AppModelServices services, QObject* parent)
   onMainThread(this, [this] { showAgreement(); });
 }
 
+AppModel::AppModel(const MenuScreenshotFixture& screenshot, QObject* parent)
+    : QObject(parent),
+      updater_(std::make_unique<Updater>(nullptr)),
+      store_(ConfigurationStore::appSupport()),
+      client_(EngineClient::bundledHelper(), store_.url(), EngineClient::processEnvironment()),
+      timer_(std::make_unique<QtRefreshTimer>()) {
+  // Without a gate or a loaded configuration every operation refuses, so the
+  // model stays in the state the fixture gives.
+  repositories_ = screenshot.repositories;
+  isBusy_ = screenshot.refreshing;
+  isRefreshing_ = screenshot.refreshing;
+  isStale_ = false;
+  lastScan_ = screenshot.lastScan;
+}
+
 AppModel::~AppModel() = default;
 
 QString AppModel::resource(const QString& name) const {

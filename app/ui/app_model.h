@@ -25,6 +25,7 @@
 #include "app/core/discovered_repository.h"
 #include "app/core/discovery_cancellation.h"
 #include "app/core/engine_client.h"
+#include "app/core/menu_screenshot_fixture.h"
 #include "app/core/refresh_action_queue.h"
 #include "app/core/repository.h"
 #include "app/core/repository_selection.h"
@@ -100,6 +101,10 @@ class AppModel : public QObject {
  public:
   /// Reads the agreement and, when it is accepted already, starts at once.
   explicit AppModel(AppModelServices services, QObject* parent = nullptr);
+  /// An inert model for one screenshot: the fixture's rows, busy flags and
+  /// last scan, fresh data, and nothing started: no agreement, no engine,
+  /// no timer, an updater without a controller.
+  explicit AppModel(const MenuScreenshotFixture& screenshot, QObject* parent = nullptr);
   ~AppModel() override;
 
   // Published state.
