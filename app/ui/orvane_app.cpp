@@ -9,6 +9,7 @@
 
 #include "app/ui/agreement_view.h"
 #include "app/ui/menu_bar_label.h"
+#include "app/ui/menu_content.h"
 #include "app/ui/menu_window_placement.h"
 #include "app/ui/settings_view.h"
 
@@ -122,7 +123,19 @@ void OrvaneApp::showContents() {
 }
 
 QWidget* OrvaneApp::menuContent() {
-  if (model_->hasAcceptedAgreement()) return waitingSummary(*model_, QStringLiteral("menuContent"));
+  if (model_->hasAcceptedAgreement()) {
+    if (Updater* updater = model_->updater()) {
+      MenuEnvironment environment;
+      environment.openWindow = [this](const QString& id) {
+        if (id == QStringLiteral("settings")) openSettings();
+      };
+      environment.activateApplication = [this] { settingsWindow_->activateWindow(); };
+      environment.terminate = [this] { quit_(); };
+      return new MenuContent(*model_, *updater, std::move(environment), std::nullopt,
+                             std::nullopt);
+    }
+    return waitingSummary(*model_, QStringLiteral("menuContent"));
+  }
   auto* prompt = new QWidget;
   prompt->setObjectName(QStringLiteral("agreementPrompt"));
   auto* column = new QVBoxLayout(prompt);

@@ -7,6 +7,8 @@
 #include <QPushButton>
 
 #include "app/ui/agreement_view.h"
+#include "app/core/menu_presentation.h"
+#include "app/ui/menu_content.h"
 #include "app/ui/settings_view.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
@@ -78,6 +80,7 @@ TEST(OrvaneAppTest, AcceptingSwitchesBothWindowsWithoutARestart) {
   EXPECT_EQ(settings->findChild<AgreementView*>(), nullptr);
   EXPECT_EQ(AppHarness::shown(settings), QStringList({"settingsView"}));
   EXPECT_NE(settings->findChild<SettingsView*>(), nullptr);
+  EXPECT_NE(harness.app->menuWindow()->findChild<MenuContent*>(), nullptr);
   EXPECT_EQ(AppHarness::shown(harness.app->menuWindow()), QStringList({"menuContent"}));
 }
 
@@ -103,8 +106,9 @@ TEST(OrvaneAppTest, TrayLabelFollowsTheCommitsWaitingAndTheStaleFlag) {
   EXPECT_TRUE(waitUntil([&harness] {
     return harness.tray->toolTip() == "orvane, 5 commits waiting";
   })) << harness.tray->toolTip().toStdString();
-  EXPECT_EQ(harness.app->menuWindow()->findChild<QLabel*>("menuContent")->text(),
-            "5 commits waiting");
+  const auto* summary = harness.app->menuWindow()->findChild<QLabel*>("summary");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->text(), MenuPresentation::waitingSummary(5));
 }
 
 TEST(OrvaneAppTest, ClickingTheTrayIconTogglesTheMenuWindow) {
