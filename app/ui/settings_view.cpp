@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>

@@ -13,7 +13,6 @@
 #include "app/core/safety_settings.h"
 
 class QComboBox;
-class QDialog;
 class QGroupBox;
 class QLabel;
 class QLayout;
@@ -24,6 +23,7 @@ class QWidget;
 
 namespace orvane {
 
+class ActionConfirmation;
 class AppModel;
 class Updater;
 
@@ -96,8 +96,7 @@ class SettingsView : public QScrollArea {
   QWidget* safetyEditor_ = nullptr;
   QCheckBox* automaticUpdates_ = nullptr;
   QLabel* updaterError_ = nullptr;
-  QDialog* actionSheet_ = nullptr;
-  QString actionSheetPromptId_;
+  ActionConfirmation* actionSheet_ = nullptr;
 };
 
 }  // namespace orvane

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/ui/action_confirmation.h"
 #include "app/ui/app_model.h"
 #include "app/ui/repository_selection_view.h"
 #include "app/ui/safety_editor.h"
@@ -227,33 +228,18 @@ void SettingsView::fillUpdates() {
 
 void SettingsView::syncActionSheet() {
   const std::optional<ActionPrompt>& prompt = model_.settingsActionPrompt();
-  if (!prompt) {
-    if (actionSheet_) actionSheet_->hide();
-    actionSheetPromptId_.clear();
-    return;
+  // A different prompt replaces the sheet; none closes it.
+  if (actionSheet_ && (!prompt || actionSheet_->prompt().id() != prompt->id())) {
+    actionSheet_->hide();
+    actionSheet_->deleteLater();
+    actionSheet_ = nullptr;
   }
-  if (!actionSheet_) {
-    actionSheet_ = new QDialog(this);
-    actionSheet_->setObjectName("actionSheet");
-    actionSheet_->setWindowModality(Qt::WindowModal);
-    new QVBoxLayout(actionSheet_);
-    // Closed by the user, by any means: the prompt is no longer pending.
-    connect(actionSheet_, &QDialog::finished, this, [this] {
-      actionSheetPromptId_.clear();
-      model_.setSettingsActionPrompt(std::nullopt);
-    });
-  }
-  if (actionSheetPromptId_ != prompt->id()) {
-    // A different prompt replaces the content.
-    settings::clear(actionSheet_->layout());
-    // Holds the shared ActionConfirmation for the prompt.
-    auto* container = new QWidget;
-    container->setObjectName("actionConfirmationContainer");
-    auto* inner = new QVBoxLayout(container);
-    inner->addWidget(settings::text(prompt->title(), "promptTitle"));
-    actionSheet_->layout()->addWidget(container);
-    actionSheetPromptId_ = prompt->id();
-  }
+  if (!prompt || actionSheet_) return;
+  actionSheet_ = new ActionConfirmation(model_, *prompt, this);
+  actionSheet_->setWindowModality(Qt::WindowModal);
+  // Ended by any means: the prompt is no longer pending.
+  connect(actionSheet_, &QDialog::finished, this,
+          [this] { model_.setSettingsActionPrompt(std::nullopt); });
   actionSheet_->show();
 }
 

@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
 #include <nlohmann/json.hpp>
 
 #include "app/core/configuration_store.h"
+#include "app/ui/action_confirmation.h"
 #include "app/ui/app_model.h"
 #include "app/ui/repository_selection_view.h"
 #include "app/ui/settings_view.h"
@@ -227,13 +229,15 @@ TEST(SettingsViewTest, MissingWorktreeRowsOfferCleanUpOnlyWithAPruneToken) {
   ASSERT_TRUE(world.model().settingsActionPrompt().has_value());
   EXPECT_EQ(world.model().settingsActionPrompt()->verb, "prune-worktrees");
   EXPECT_FALSE(world.model().actionPrompt().has_value());
-  auto* sheet = world.find<QDialog>("actionSheet");
+  QPointer<ActionConfirmation> sheet = world.find<ActionConfirmation>("actionConfirmation");
+  ASSERT_TRUE(sheet);
   EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(sheet->prompt(), *world.model().settingsActionPrompt());
 
   sheet->reject();  // dismissed by the user
   EXPECT_FALSE(world.model().settingsActionPrompt().has_value());
   world.redraw();
-  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_TRUE(!sheet || !sheet->isVisible());
 }
 
 TEST(SettingsViewTest, AFailedCleanUpShowsItsErrorInTheRowAndStaleDataDisablesTheButton) {
