@@ -142,9 +142,12 @@ void SettingsView::build() {
             scheduleRefresh();
           });
   updates_->layout()->addWidget(automaticUpdates_);
-  const QString schedule = updateHost_.isEmpty()
-                               ? tr("orvane checks for updates once a day.")
-                               : tr("orvane checks %1 for updates once a day.").arg(updateHost_);
+  // A build without an update feed never checks on its own, whatever the
+  // toggle says; the caption must not promise otherwise.
+  const QString schedule =
+      updateHost_.isEmpty()
+          ? tr("This build of orvane has no update feed, so it never checks for updates by itself.")
+          : tr("orvane checks %1 for updates once a day.").arg(updateHost_);
   updates_->layout()->addWidget(secondary(caption(
       schedule + ' ' + tr("You can check manually from the menu at any time."), "updatesCaption")));
   updaterError_ = errorColoured(selectable(settings::text({}, "updaterError")));

@@ -35,7 +35,8 @@ class SettingsView : public QScrollArea {
   using FolderOpener = std::function<void(const QString& folder)>;
 
   /// `updateHost` is the update server the Updates caption names, empty
-  /// when the build has no update feed; `openFolder` defaults to the
+  /// when the build has no update feed (the caption then says that nothing
+  /// checks by itself); `openFolder` defaults to the
   /// desktop's file browser.
   SettingsView(AppModel& model, Updater& updater, QString updateHost = {},
                FolderOpener openFolder = {}, QWidget* parent = nullptr);

@@ -329,6 +329,16 @@ TEST(SettingsViewTest, TheUpdateToggleWritesTheFrameworkAndFollowsWhatItReports)
   EXPECT_TRUE(toggle->isChecked());
 }
 
+TEST(SettingsViewTest, WithoutAnUpdateFeedTheCaptionSaysNothingChecksByItself) {
+  SettingsWorld world;
+  SettingsView view(world.model(), *world.model().updater());
+  const auto* caption = view.findChild<QLabel*>("updatesCaption");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->text(),
+            "This build of orvane has no update feed, so it never checks for updates by itself. "
+            "You can check manually from the menu at any time.");
+}
+
 TEST(SettingsViewTest, ShowConfigOpensTheFolderOfTheConfigurationFile) {
   SettingsWorld world;
   world.find<QPushButton>("showConfigButton")->click();

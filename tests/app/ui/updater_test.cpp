@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "app/platform/no_update_framework.h"
 #include "tests/app/ui/recording_update_framework.h"
 
 namespace orvane {
@@ -96,6 +98,20 @@ TEST(UpdaterTest, SettingChangesTheMirrorOnlyWhenTheFrameworkReportsIt) {
   fixture.framework->announceAutomatic(true);
   EXPECT_TRUE(fixture.updater->automaticallyChecksForUpdates());
   EXPECT_EQ(automatic.count(), 1);
+}
+
+TEST(UpdaterTest, TheBuildsOwnFrameworkAllowsAManualCheckOnceStarted) {
+  QTemporaryDir folder;
+  QStringList reports;
+  Updater updater(std::make_unique<NoUpdateFramework>(
+      folder.filePath("updates.ini"),
+      [&](const QString& text, std::function<void()>) { reports.append(text); }));
+  EXPECT_FALSE(updater.canCheckForUpdates());
+  updater.start();
+  EXPECT_TRUE(updater.canCheckForUpdates());
+  updater.controller()->checkForUpdates();
+  EXPECT_EQ(reports, QStringList({NoUpdateFramework::noUpdateText()}));
+  EXPECT_FALSE(updater.canCheckForUpdates());  // until the report is dismissed
 }
 
 TEST(UpdaterTest, AChangeAnnouncedOnAnotherThreadReachesTheMirrorOnItsOwn) {
