@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -15,6 +14,7 @@
 #include <algorithm>
 
 #include "app/ui/app_model.h"
+#include "app/ui/interval_stepper.h"
 #include "app/ui/settings_widgets.h"
 #include "app/ui/updater.h"
 #include "app/ui/view_style.h"
@@ -101,12 +101,10 @@ void SettingsView::build() {
   scanning_ = addSection("scanningSection", tr("Scanning"));
   auto* stepperRow = new QHBoxLayout;
   intervalLabel_ = settings::text({}, "intervalLabel");
-  interval_ = new QSpinBox;
+  interval_ = new IntervalStepper;
   interval_->setObjectName("intervalStepper");
-  interval_->setRange(5, 3600);
-  interval_->setSingleStep(5);
-  interval_->setKeyboardTracking(false);
-  connect(interval_, &QSpinBox::valueChanged, this, [this](int value) { model_.setInterval(value); });
+  connect(interval_, &IntervalStepper::valueEdited, this,
+          [this](qint64 seconds) { model_.setInterval(seconds); });
   stepperRow->addWidget(intervalLabel_, 1);
   stepperRow->addWidget(interval_);
   static_cast<QVBoxLayout*>(scanning_->layout())->addLayout(stepperRow);

@@ -16,7 +16,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLayout;
-class QSpinBox;
 class QCheckBox;
 class QVBoxLayout;
 class QWidget;
@@ -25,6 +24,7 @@ namespace orvane {
 
 class ActionConfirmation;
 class AppModel;
+class IntervalStepper;
 class Updater;
 
 class SettingsView : public QScrollArea {
@@ -91,7 +91,7 @@ class SettingsView : public QScrollArea {
   QGroupBox* updates_ = nullptr;
   QLabel* errorMessage_ = nullptr;
   QGroupBox* closing_ = nullptr;
-  QSpinBox* interval_ = nullptr;
+  IntervalStepper* interval_ = nullptr;
   QLabel* intervalLabel_ = nullptr;
   QComboBox* applyTo_ = nullptr;
   QWidget* safetyEditor_ = nullptr;

@@ -9,11 +9,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "app/ui/action_confirmation.h"
 #include "app/ui/app_model.h"
+#include "app/ui/interval_stepper.h"
 #include "app/ui/repository_selection_view.h"
 #include "app/ui/safety_editor.h"
 #include "app/ui/settings_view.h"
@@ -192,8 +192,7 @@ void SettingsView::fillProduction() {
 void SettingsView::fillScanning() {
   const qint64 seconds = model_.configuration().intervalSeconds;
   intervalLabel_->setText(tr("Rescan every %1 seconds").arg(seconds));
-  const QSignalBlocker quiet(interval_);
-  interval_->setValue(static_cast<int>(std::clamp<qint64>(seconds, 5, 3600)));
+  interval_->setValue(seconds);
 }
 
 void SettingsView::fillSafety() {

@@ -11,13 +11,14 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QLineEdit>
 
 #include <nlohmann/json.hpp>
 
 #include "app/core/configuration_store.h"
 #include "app/ui/action_confirmation.h"
 #include "app/ui/app_model.h"
+#include "app/ui/interval_stepper.h"
 #include "app/ui/repository_selection_view.h"
 #include "app/ui/settings_view.h"
 #include "tests/app/core/qt_printers.h"
@@ -261,19 +262,51 @@ TEST(SettingsViewTest, AFailedCleanUpShowsItsErrorInTheRowAndStaleDataDisablesTh
   EXPECT_FALSE(world.find<QPushButton>("cleanUpButton")->isEnabled());
 }
 
-TEST(SettingsViewTest, TheStepperSavesEachStepAndTheLabelShowsTheStoredNumber) {
-  SettingsWorld world({}, Configuration({"/w"}, {}, 2));
-  EXPECT_EQ(world.find<QLabel>("intervalLabel")->text(), "Rescan every 2 seconds");
-  auto* stepper = world.find<QSpinBox>("intervalStepper");
-  EXPECT_EQ(stepper->minimum(), 5);
-  EXPECT_EQ(stepper->maximum(), 3600);
-  stepper->setValue(60);
-  stepper->stepUp();
-  EXPECT_EQ(world.stored().intervalSeconds, 65);
+TEST(SettingsViewTest, TheStepperShowsTheStoredNumberAndEachStepSavesItClamped) {
+  struct Case {
+    qint64 stored;
+    int steps;  // 0: type `typed` instead
+    QString typed;
+    qint64 saved;
+  };
+  const QList<Case> cases{{2, 1, {}, 7},          {60, 1, {}, 65},       {60, -1, {}, 55},
+                          {100000, -1, {}, 3600}, {60, 0, "9000", 3600}, {60, 0, "1", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + " " + std::to_string(c.steps) + " " +
+                 c.typed.toStdString());
+    SettingsWorld world({}, Configuration({"/w"}, {}, c.stored));
+    auto* stepper = world.find<IntervalStepper>("intervalStepper");
+    // The label and the box agree on what is stored, in the range or not.
+    EXPECT_EQ(world.find<QLabel>("intervalLabel")->text(),
+              QString("Rescan every %1 seconds").arg(c.stored));
+    EXPECT_EQ(stepper->text(), QString::number(c.stored));
+    if (c.steps != 0) {
+      stepper->stepBy(c.steps);
+    } else {
+      stepper->findChild<QLineEdit*>()->setText(c.typed);
+      emit stepper->editingFinished();
+    }
+    EXPECT_EQ(world.stored().intervalSeconds, c.saved);
+    world.redraw();
+    EXPECT_EQ(world.find<QLabel>("intervalLabel")->text(),
+              QString("Rescan every %1 seconds").arg(c.saved));
+    EXPECT_EQ(stepper->text(), QString::number(c.saved));
+  }
+}
+
+TEST(SettingsViewTest, TheStepperStopsAtFiveAndAt3600AndLeavingItUntouchedSavesNothing) {
+  SettingsWorld world({}, Configuration({"/w"}, {}, 5));
+  auto* stepper = world.find<IntervalStepper>("intervalStepper");
+  EXPECT_EQ(stepper->stepEnabled(), QAbstractSpinBox::StepUpEnabled);
+  emit stepper->editingFinished();  // focus left without a change
   world.redraw();
-  EXPECT_EQ(world.find<QLabel>("intervalLabel")->text(), "Rescan every 65 seconds");
-  stepper->setValue(9000);
-  EXPECT_EQ(world.stored().intervalSeconds, 3600);
+  EXPECT_EQ(world.harness.timer->starts.size(), 1);  // the start-up's only
+  stepper->setValue(3600);
+  EXPECT_EQ(stepper->stepEnabled(), QAbstractSpinBox::StepDownEnabled);
+  stepper->setValue(2);  // below the range: only up, to 7
+  EXPECT_EQ(stepper->stepEnabled(), QAbstractSpinBox::StepUpEnabled);
+  stepper->setValue(100000);
+  EXPECT_EQ(stepper->stepEnabled(), QAbstractSpinBox::StepDownEnabled);
 }
 
 TEST(SettingsViewTest, SafetyEditsTheDefaultsOrTheChosenRepositorysOverride) {
