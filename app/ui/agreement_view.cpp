@@ -1,6 +1,10 @@
 #include "app/ui/agreement_view.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
+#include <QStandardPaths>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -48,8 +52,10 @@ QTextBrowser* documentBrowser(QWidget* parent) {
 
 }  // namespace
 
-AgreementView::AgreementView(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model) {
+AgreementView::AgreementView(AppModel& model, UrlOpener openUrl, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      openUrl_(openUrl ? std::move(openUrl) : UrlOpener(&QDesktopServices::openUrl)) {
   setObjectName(QStringLiteral("AgreementView"));
   setMinimumSize(560, 480);
 
@@ -77,17 +83,10 @@ AgreementView::AgreementView(AppModel& model, QWidget* parent)
   auto* online = new QLabel(this);
   online->setObjectName(QStringLiteral("viewOnline"));
   online->setTextFormat(Qt::RichText);
-  // The page's address is a build setting; a build without one shows the
-  // words without a link rather than guess an address.
-  const QString address = QStringLiteral(ORVANE_AGREEMENT_URL);
-  if (address.isEmpty()) {
-    online->setText(tr("View online").toHtmlEscaped());
-    online->setEnabled(false);
-  } else {
-    online->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                        .arg(address.toHtmlEscaped(), tr("View online").toHtmlEscaped()));
-    online->setOpenExternalLinks(true);
-  }
+  // Always a link: a build that names no web page opens the bundled text.
+  online->setText(QStringLiteral("<a href=\"#agreement\">%1</a>")
+                      .arg(tr("View online").toHtmlEscaped()));
+  connect(online, &QLabel::linkActivated, this, &AgreementView::openOnline);
   agree_ = new QPushButton(tr("Agree"), this);
   agree_->setObjectName(QStringLiteral("agree"));
   agree_->setDefault(true);
@@ -113,6 +112,33 @@ AgreementView::AgreementView(AppModel& model, QWidget* parent)
   connect(&model_, &AppModel::agreementErrorChanged, this, &AgreementView::showState);
   connect(&model_, &AppModel::hasAcceptedAgreementChanged, this, &AgreementView::showState);
   showDocument();
+}
+
+std::optional<QString> AgreementView::localAgreementCopy(const QString& resource) {
+  if (resource.isEmpty()) return std::nullopt;
+  const QString folder =
+      QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+          .filePath(QStringLiteral("Orvane"));
+  if (!QDir().mkpath(folder)) return std::nullopt;
+  const QString copy = QDir(folder).filePath(QStringLiteral("EULA.md"));
+  // A copy of a built-in resource is read-only; it is replaced each time, so
+  // the viewer always shows this build's text.
+  QFile::remove(copy);
+  if (!QFile::copy(resource, copy)) return std::nullopt;
+  QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                  QFile::ReadOther);
+  return copy;
+}
+
+void AgreementView::openOnline() {
+  const QString address = QStringLiteral(ORVANE_AGREEMENT_URL);
+  if (!address.isEmpty()) {
+    openUrl_(QUrl(address));
+    return;
+  }
+  if (const std::optional<QString> copy = localAgreementCopy(model_.agreementResource())) {
+    openUrl_(QUrl::fromLocalFile(*copy));
+  }
 }
 
 void AgreementView::keyPressEvent(QKeyEvent* event) {

@@ -53,6 +53,14 @@ QString AppModel::resource(const QString& name) const {
                       QStringLiteral(" is missing. Reinstall orvane."));
 }
 
+QString AppModel::agreementResource() const {
+  try {
+    return resource(QStringLiteral("EULA.md"));
+  } catch (const EngineFailure&) {
+    return {};
+  }
+}
+
 void AppModel::readAgreement(const std::shared_ptr<AgreementStore>& store) {
   try {
     QFile file(resource(QStringLiteral("EULA.md")));

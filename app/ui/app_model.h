@@ -154,6 +154,8 @@ class AppModel : public QObject {
   RefreshActionQueue& refreshActions() { return refreshActions_; }
 
   // Agreement and start-up.
+  /// The bundled agreement text's file; empty when the build has none.
+  QString agreementResource() const;
   void acceptAgreement();
   /// Opens the agreement window, or fronts the open one.
   void showAgreement();

@@ -43,7 +43,7 @@ void DesktopWindowPresenter::openAgreementWindow(AppModel& model) {
   delete agreementWindow_;
   // Titled and resizable, without close or minimise buttons: the window
   // goes away only by agreeing or quitting.
-  auto* window = new AgreementView(model);
+  auto* window = new AgreementView(model, openUrl_);
   window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   window->setObjectName(QStringLiteral("agreementWindow"));
   window->setWindowTitle(QObject::tr("orvane Agreement"));

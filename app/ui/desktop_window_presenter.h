@@ -18,7 +18,7 @@ class DesktopWindowPresenter final : public WindowPresenter {
   using UrlOpener = std::function<bool(const QUrl&)>;
 
   /// `quit` ends the application (the agreement's "Quit"); `openUrl` hands a
-  /// folder to the desktop, QDesktopServices::openUrl when none is given.
+  /// folder, a web page or a file to the desktop, QDesktopServices::openUrl when none is given.
   explicit DesktopWindowPresenter(std::function<void()> quit, UrlOpener openUrl = {});
   ~DesktopWindowPresenter() override;
 

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextList>
@@ -118,6 +120,43 @@ TEST(AgreementViewTest, WithNeitherDocumentNorErrorOnlyTheTextsAndControlsShow) 
   EXPECT_EQ(view.findChild<QLabel*>("instruction")->text(),
             "Read and agree to the End User License Agreement to continue.");
   EXPECT_TRUE(view.findChild<QLabel*>("viewOnline")->text().contains("View online"));
+}
+
+TEST(AgreementViewTest, ViewOnlineStaysEnabledAndOpensACopyOfTheBundledText) {
+  // This build names no web page for the agreement.
+  QTemporaryDir cache;
+  const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+  qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+  // The test's own resources folder, and the text built into the application.
+  for (const bool builtIn : {false, true}) {
+    SCOPED_TRACE(builtIn ? "built-in" : "folder");
+    ModelHarness harness;
+    harness.resources.write("EULA.md", kAgreement);
+    if (builtIn) harness.resourcesFolder = ":";
+    QFile source(harness.resourcesFolder + "/EULA.md");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QList<QUrl> opened;
+    AgreementView view(harness.start(), [&](const QUrl& url) {
+      opened.append(url);
+      return true;
+    });
+    auto* online = view.findChild<QLabel*>("viewOnline");
+    EXPECT_TRUE(online->isEnabled());
+    EXPECT_TRUE(online->text().contains("<a href")) << online->text().toStdString();
+    // Twice: the second copy replaces the first, read-only or not.
+    emit online->linkActivated("#agreement");
+    emit online->linkActivated("#agreement");
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1], QUrl::fromLocalFile(cache.path() + "/Orvane/EULA.md"));
+    QFile copy(opened[1].toLocalFile());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), source.readAll());
+  }
+  if (savedCache.isEmpty()) {
+    qunsetenv("XDG_CACHE_HOME");
+  } else {
+    qputenv("XDG_CACHE_HOME", savedCache);
+  }
 }
 
 TEST(AgreementViewTest, AMissingAgreementShowsItsErrorAndKeepsAgreeDisabled) {
