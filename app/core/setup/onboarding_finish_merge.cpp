@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "app/core/file_system_path.h"
-#include "app/core/onboarding_finish.h"
+#include "app/core/setup/onboarding_finish.h"
 
 namespace orvane {
 

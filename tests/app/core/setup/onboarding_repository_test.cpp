@@ -1,8 +1,8 @@
-#include "app/core/onboarding_repository.h"
+#include "app/core/setup/onboarding_repository.h"
 
 #include <gtest/gtest.h>
 
-#include "decode_failure.h"
+#include "tests/app/core/decode_failure.h"
 #include "tests/app/core/qt_printers.h"
 
 namespace orvane {

@@ -1,10 +1,10 @@
-#include "app/core/onboarding_inspection.h"
+#include "app/core/setup/onboarding_inspection.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "decode_failure.h"
+#include "tests/app/core/decode_failure.h"
 #include "tests/app/core/qt_printers.h"
 
 namespace orvane {

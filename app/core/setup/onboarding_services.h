@@ -8,10 +8,10 @@
 
 #include <functional>
 
-#include "app/core/onboarding_finish.h"
-#include "app/core/onboarding_jobs.h"
-#include "app/core/onboarding_repository.h"
-#include "app/core/onboarding_review.h"
+#include "app/core/setup/onboarding_finish.h"
+#include "app/core/setup/onboarding_jobs.h"
+#include "app/core/setup/onboarding_repository.h"
+#include "app/core/setup/onboarding_review.h"
 
 namespace orvane {
 

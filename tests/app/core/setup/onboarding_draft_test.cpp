@@ -1,4 +1,4 @@
-#include "app/core/onboarding_draft.h"
+#include "app/core/setup/onboarding_draft.h"
 
 #include <gtest/gtest.h>
 

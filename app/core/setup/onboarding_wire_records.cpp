@@ -1,4 +1,4 @@
-#include "app/core/onboarding_wire_records.h"
+#include "app/core/setup/onboarding_wire_records.h"
 
 #include "app/core/discovery_event.h"
 #include "app/core/json_reader.h"

@@ -1,9 +1,9 @@
-#include "app/core/onboarding_wire_records.h"
+#include "app/core/setup/onboarding_wire_records.h"
 
 #include <gtest/gtest.h>
 
 #include "app/core/json_reader.h"
-#include "decode_failure.h"
+#include "tests/app/core/decode_failure.h"
 #include "tests/app/core/qt_printers.h"
 
 namespace orvane {

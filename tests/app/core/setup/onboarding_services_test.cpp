@@ -1,4 +1,4 @@
-#include "app/core/onboarding_services.h"
+#include "app/core/setup/onboarding_services.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <compare>
 #include <variant>
 
-#include "app/core/onboarding_inspection.h"
-#include "app/core/onboarding_repository.h"
+#include "app/core/setup/onboarding_inspection.h"
+#include "app/core/setup/onboarding_repository.h"
 
 namespace orvane {
 

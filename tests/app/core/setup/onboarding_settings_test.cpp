@@ -1,4 +1,4 @@
-#include "app/core/onboarding_settings.h"
+#include "app/core/setup/onboarding_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 
 #include <exception>
 
-#include "app/core/onboarding_owned_field.h"
-#include "app/core/onboarding_policy.h"
+#include "app/core/setup/onboarding_owned_field.h"
+#include "app/core/setup/onboarding_policy.h"
 #include "app/core/safety_settings.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "app/core/onboarding_repository.h"
+#include "app/core/setup/onboarding_repository.h"
 
 #include "app/core/json_reader.h"
 

@@ -1,8 +1,8 @@
-#include "app/core/onboarding_review.h"
+#include "app/core/setup/onboarding_review.h"
 
 #include <gtest/gtest.h>
 
-#include "app/core/onboarding_owned_field.h"
+#include "app/core/setup/onboarding_owned_field.h"
 #include "tests/app/core/qt_printers.h"
 
 namespace orvane {

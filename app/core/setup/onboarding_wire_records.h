@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "app/core/discovered_repository.h"
-#include "app/core/onboarding_repository.h"
+#include "app/core/setup/onboarding_repository.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "app/core/onboarding_jobs.h"
+#include "app/core/setup/onboarding_jobs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/core/onboarding_policy.h"
+#include "app/core/setup/onboarding_policy.h"
 
 namespace orvane {
 

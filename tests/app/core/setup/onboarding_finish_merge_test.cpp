@@ -5,7 +5,7 @@
 #include <QFile>
 #include <functional>
 
-#include "app/core/onboarding_finish.h"
+#include "app/core/setup/onboarding_finish.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/core/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/onboarding_inspection.h"
+#include "app/core/setup/onboarding_inspection.h"
 
 #include <QMap>
 

@@ -15,13 +15,13 @@
 
 #include <optional>
 
-#include "app/core/onboarding_inspection.h"
-#include "app/core/onboarding_jobs.h"
-#include "app/core/onboarding_owned_field.h"
-#include "app/core/onboarding_policy.h"
-#include "app/core/onboarding_repository.h"
-#include "app/core/onboarding_review.h"
-#include "app/core/onboarding_settings.h"
+#include "app/core/setup/onboarding_inspection.h"
+#include "app/core/setup/onboarding_jobs.h"
+#include "app/core/setup/onboarding_owned_field.h"
+#include "app/core/setup/onboarding_policy.h"
+#include "app/core/setup/onboarding_repository.h"
+#include "app/core/setup/onboarding_review.h"
+#include "app/core/setup/onboarding_settings.h"
 
 namespace orvane {
 

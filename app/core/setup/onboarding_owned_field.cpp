@@ -1,4 +1,4 @@
-#include "app/core/onboarding_owned_field.h"
+#include "app/core/setup/onboarding_owned_field.h"
 
 #include "app/core/raw_value_table.h"
 
