@@ -11,10 +11,15 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
+#include <functional>
+#include <initializer_list>
 #include <optional>
 
+#include "app/core/safety_settings.h"
+#include "app/core/setup/onboarding_finish.h"
 #include "app/core/setup/onboarding_inspection.h"
 #include "app/core/setup/onboarding_jobs.h"
 #include "app/core/setup/onboarding_owned_field.h"
@@ -91,6 +96,42 @@ class OnboardingDraft {
   /// True when the event belongs to a live job and was applied.
   bool receive(const OnboardingEvent& event);
 
+  // Choosing and ordering. Rows already watched are never chosen or moved.
+  void setSelected(const QString& repositoryID, bool selected);
+  void setSelected(const QStringList& repositoryIDs, bool selected);
+  /// To `index` of the whole list, clamped into it.
+  void moveRepository(const QString& repositoryID, qint64 index);
+  /// Whether a root is watched for new repositories after setup.
+  void watchParent(const OnboardingScope& scope, bool watch);
+
+  // Policies of chosen rows; each records the fields it sets as the user's.
+  /// Built-in values, then the base defaults, then the repository's policy.
+  /// Reads only, in every phase.
+  SafetySettings effectiveSafety(const QString& repositoryID) const;
+  /// Writes all four controls; an unset one follows the current default.
+  void customizeSafety(const QString& repositoryID, const OnboardingSafetyControls& controls);
+  void applySafetyToSelected(const OnboardingSafetyControls& controls);
+  void useCurrentDefaults(const QString& repositoryID);
+  void setProduction(const QString& repositoryID, bool production);
+  /// The patterns exactly as given.
+  void setGuardedBranches(const QString& repositoryID, const QStringList& patterns);
+
+  // Findings of the last inspection.
+  /// Ignored until the row's next inspection result; drops its review.
+  void ignore(const QString& repositoryID, const QString& findingID);
+  /// Queues the repair that fits the finding; true when it is queued, now or before.
+  bool queueReview(const QString& repositoryID, const QString& findingID);
+
+  // Finishing.
+  /// Stops every live job and enters saving; throws EngineFailure unless editing.
+  OnboardingFinish prepareFinish();
+  /// The outcome of saving `finish`; ignored unless it is the finish being saved.
+  void saveFailed(const QString& message, const OnboardingFinish& finish);
+  void saved(const OnboardingFinish& finish);
+  /// Stops every live job, empties the setup and closes it; refused while
+  /// saving. Returns the jobs to cancel.
+  QList<OnboardingJob> cancel();
+
   bool operator==(const OnboardingDraft&) const = default;
 
  private:
@@ -103,6 +144,15 @@ class OnboardingDraft {
   bool receiveInspection(const OnboardingScope& scope, const OnboardingEvent::Payload& payload);
   bool receiveSearch(const OnboardingScope& scope, const OnboardingEvent::Payload& payload);
   bool receiveFound(OnboardingRoot& source, const OnboardingRepository& found);
+  /// A row that is not already watched, or none.
+  const OnboardingRow* editableRow(const QString& repositoryID) const;
+  /// An editable row that is chosen, or none.
+  const OnboardingRow* chosenRow(const QString& repositoryID) const;
+  /// Changes the repository's policy (the default one when it has none) and
+  /// records `owned` as set by the user.
+  void changePolicy(const QString& repositoryID, const std::function<void(OnboardingPolicy&)>& change,
+                    std::initializer_list<OnboardingOwnedField> owned);
+  bool outcomeFits(const OnboardingFinish& finish) const;
 
   QUuid session_;
   OnboardingSettings base_;

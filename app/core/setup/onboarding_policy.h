@@ -12,10 +12,10 @@ namespace orvane {
 
 /// The four switches the safety step offers; an unset one keeps the default.
 struct OnboardingSafetyControls {
-  std::optional<PublishPolicy> publish;
-  std::optional<bool> pushTags;
-  std::optional<bool> pullRebase;
-  std::optional<CleanupPolicy> cleanup;
+  std::optional<PublishPolicy> publish{};
+  std::optional<bool> pushTags{};
+  std::optional<bool> pullRebase{};
+  std::optional<CleanupPolicy> cleanup{};
 
   bool operator==(const OnboardingSafetyControls&) const = default;
 };

@@ -7,21 +7,13 @@
 
 #include "app/core/setup/onboarding_finish.h"
 #include "tests/app/core/qt_printers.h"
+#include "tests/app/core/setup/onboarding_printers.h"
 #include "tests/app/core/temp_folder.h"
 
 namespace orvane {
 namespace {
 
 using F = OnboardingOwnedField;
-
-}  // namespace
-
-void PrintTo(const OnboardingOwnedField& field, std::ostream* out) {
-  *out << int(field.kind()) << ':' << field.repositoryID().toStdString();
-  if (field.safetyField()) *out << ':' << rawValue(*field.safetyField()).toStdString();
-}
-
-namespace {
 
 OnboardingRepository repo(const QString& id) { return {id, id + "-wt", id.section('/', -1)}; }
 
