@@ -128,6 +128,8 @@ MaybeError cleanupEligible(const Engine& engine, const Repository& r, bool refre
       isAncestor(engine, r.Path, r.Head, targets->upstreamCommit)) {
     return std::nullopt;
   }
+  // A merge-base that the deadline stopped answered nothing about the branch.
+  if (engine.ctx.expired()) return Error{kGitTimedOut, ErrorKind::DeadlineExceeded};
   return Error{"branch must be merged into the default branch and pushed"};
 }
 

@@ -84,6 +84,9 @@ Result<std::vector<CleanupCandidate>> cleanupList(const Engine& engine, const st
     }
     if (!known->second) continue;
     if (auto candidate = candidateFor(engine, record, discard)) candidates.push_back(std::move(*candidate));
+    // A failing check only drops its record, so past the deadline every later
+    // record would be dropped too: the list would look complete and is not.
+    if (engine.ctx.expired()) return Error{kGitTimedOut, ErrorKind::DeadlineExceeded};
   }
   return candidates;
 }

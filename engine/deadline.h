@@ -19,4 +19,7 @@ struct Deadline {
 /// The cause text of every failure that the deadline produced.
 inline constexpr const char* kDeadlineExceeded = "context deadline exceeded";
 
+/// What a git command reports when the deadline stopped it or kept it from starting.
+inline constexpr const char* kGitTimedOut = "git timed out: context deadline exceeded";
+
 }  // namespace orvane::engine

@@ -46,6 +46,8 @@ bool anyMarkerPresent(const Engine& engine, const std::string& path, const std::
 
 MaybeError idle(const Engine& engine, const std::string& path) {
   if (anyMarkerPresent(engine, path, kOperationMarkers)) return Error{"finish the existing git operation first"};
+  // Markers that git could not be asked about were taken as absent.
+  if (engine.ctx.expired()) return Error{kGitTimedOut, ErrorKind::DeadlineExceeded};
   return std::nullopt;
 }
 

@@ -3,14 +3,42 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "engine/json_writer.h"
+#include "engine/scan.h"
 #include "tests/engine/action_fixture.h"
 
 namespace orvane::engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+using CallPicker = std::function<bool(int number, const std::vector<std::string>& args)>;
+
+// The real runner, ending the engine's deadline just before the first call
+// that `due` picks (by its number, counted from 1, and its arguments).
+class DeadlineEndingRunner : public GitRunner {
+ public:
+  DeadlineEndingRunner(GitRunner& real, Deadline& deadline, CallPicker due)
+      : real_(real), deadline_(deadline), due_(std::move(due)) {}
+  Result<std::string> run(const Deadline& deadline, const std::string& dir,
+                          const std::vector<std::string>& args) override {
+    ++calls;
+    if (due_ && due_(calls, args)) {
+      deadline_.at = std::chrono::steady_clock::now();
+      due_ = nullptr;
+    }
+    return real_.run(deadline, dir, args);
+  }
+  int calls = 0;
+
+ private:
+  GitRunner& real_;
+  Deadline& deadline_;
+  CallPicker due_;
+};
 
 class CleanupTest : public testing::ActionFixture {
  protected:
@@ -29,6 +57,18 @@ class CleanupTest : public testing::ActionFixture {
     Engine engine = makeEngine();
     if (MaybeError loaded = engine.loadConfig(configPath)) return *loaded;
     return cleanupList(engine, at);
+  }
+
+  // The list with the deadline ending just before the call `due` picks; `calls`
+  // receives the number of git calls the list made.
+  Result<std::vector<CleanupCandidate>> listUntil(const std::string& at, const CallPicker& due, int* calls = nullptr) {
+    Engine engine = makeEngine();
+    if (MaybeError loaded = engine.loadConfig(configPath)) return *loaded;
+    DeadlineEndingRunner ending(runner, engine.ctx, due);
+    engine.runner = &ending;
+    auto listed = cleanupList(engine, at);
+    if (calls != nullptr) *calls = ending.calls;
+    return listed;
   }
 
   std::string listJson(const std::string& at) {
@@ -63,6 +103,46 @@ TEST_F(CleanupTest, ListsMergedAndPushedBranchesButNeverTheMainWorktree) {
                                 "\",\"branch\":\"spare\",\"name\":\"work\",\"files\":[],\"token\":\"\",\"dirty\":false}]");
   EXPECT_EQ(listJson(path("elsewhere")), "lstat " + path("elsewhere") + ": no such file or directory");
   EXPECT_EQ(listJson(other), "repository is not watched");
+}
+
+TEST_F(CleanupTest, AListCutOffByTheDeadlineFailsInsteadOfLookingComplete) {
+  finishedWorktree("done");
+  for (const std::string branch : {"spare-1", "spare-2", "spare-3"}) {
+    git(work, {"branch", branch});
+    git(work, {"push", "-q", "-u", "origin", branch});
+  }
+  int total = 0;
+  auto complete = listUntil(work, nullptr, &total);
+  ASSERT_TRUE(complete.ok()) << complete.error().message;
+  ASSERT_EQ(complete->size(), 4u);
+  Engine engine = makeEngine();
+  ASSERT_FALSE(engine.loadConfig(configPath));
+  DeadlineEndingRunner counting(runner, engine.ctx, nullptr);
+  engine.runner = &counting;
+  (void)scanFor(engine, work);
+  const int scanned = counting.calls;
+  ASSERT_LT(scanned, total);
+
+  // From the first check of a record to the very last call of the list.
+  for (const int due : {scanned + 2, (scanned + total) / 2, total}) {
+    auto cut = listUntil(work, [&](int number, const std::vector<std::string>&) { return number == due; });
+    ASSERT_FALSE(cut.ok()) << "the deadline ended before call " << due << " of " << total << ", and the list still held "
+                           << cut->size() << " candidates";
+    EXPECT_EQ(cut.error().message, "git timed out: context deadline exceeded") << "call " << due;
+  }
+}
+
+TEST_F(CleanupTest, ACleanupStoppedByTheDeadlineSaysSoRatherThanRefusingTheBranch) {
+  const std::string done = finishedWorktree("done");
+  Deadline* deadline = nullptr;
+  std::optional<DeadlineEndingRunner> ending;
+  const ActionOutcome outcome = act("cleanup", done, "done", "", [&](Engine& e) {
+    deadline = &e.ctx;
+    ending.emplace(runner, *deadline, [](int, const std::vector<std::string>& args) { return args[0] == "merge-base"; });
+    e.runner = &*ending;
+  });
+  EXPECT_EQ(resultOf(outcome), "git timed out: context deadline exceeded");
+  EXPECT_TRUE(fs::exists(done));
 }
 
 TEST_F(CleanupTest, CleanupRemovesTheWorktreeAndTheBranchEvenWithoutALocalRemoteHead) {

@@ -6,6 +6,8 @@
 // is meant to alter a reply).
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,27 @@ std::string readFile(const std::string& file) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// One command line of a recorded transcript; `holdingLock` runs it while a
+// stale lock file of "app" is in place.
+struct Step {
+  std::vector<std::string> args;
+  bool holdingLock = false;
+};
+
+// The transcript's blocks: each begins with its "$ " line. Replies are compact
+// JSON, so no reply line starts that way.
+std::vector<std::string> splitBlocks(const std::string& text) {
+  std::vector<std::string> blocks;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t next = text.find("\n$ ", at);
+    next = next == std::string::npos ? text.size() : next + 1;
+    blocks.push_back(text.substr(at, next - at));
+    at = next;
+  }
+  return blocks;
 }
 
 class GoldenRepliesTest : public GoldenWorkspace {
@@ -61,8 +84,10 @@ class GoldenRepliesTest : public GoldenWorkspace {
     return out;
   }
 
+  static std::string goldenFile(const std::string& name) { return std::string(ORVANE_GOLDEN_DIR) + "/" + name; }
+
   void compareWith(const std::string& name) {
-    const std::string file = std::string(ORVANE_GOLDEN_DIR) + "/" + name;
+    const std::string file = goldenFile(name);
     const std::string actual = normalised();
     if (std::getenv("ORVANE_RECORD_GOLDEN") != nullptr) {
       std::ofstream(file, std::ios::binary) << actual;
@@ -72,47 +97,101 @@ class GoldenRepliesTest : public GoldenWorkspace {
     EXPECT_EQ(actual, readFile(file)) << "replies differ from " << file;
   }
 
+  // Runs steps [first, end) of `steps` and compares their transcript with the
+  // same blocks of the golden file, so one long transcript can be checked in
+  // pieces that run side by side.
+  void askAndCompare(const std::vector<Step>& steps, std::size_t first, std::size_t end, const std::string& name) {
+    const std::string lock = path("w/app/.git/orvane-action.lock");
+    for (std::size_t i = first; i < end; ++i) {
+      if (steps[i].holdingLock) writeFile(lock, "");
+      ask(steps[i].args);
+      if (steps[i].holdingLock) fs::remove(lock);
+    }
+    const std::string file = goldenFile(name);
+    const std::string actual = normalised();
+    if (std::getenv("ORVANE_RECORD_GOLDEN") != nullptr) return recordBlocks(file, steps.size(), first, actual);
+    ASSERT_TRUE(fs::exists(file)) << file << " is missing; record it with ORVANE_RECORD_GOLDEN=1";
+    std::vector<std::string> blocks = splitBlocks(readFile(file));
+    ASSERT_EQ(blocks.size(), steps.size()) << file << " holds another number of replies than the test asks";
+    std::string expected;
+    for (std::size_t i = first; i < end; ++i) expected += blocks[i];
+    EXPECT_EQ(actual, expected) << "replies of steps " << first << " to " << end - 1 << " differ from " << file;
+  }
+
+  // Writes this piece's blocks into the file, which the other pieces may be
+  // writing at the same time.
+  static void recordBlocks(const std::string& file, std::size_t total, std::size_t first, const std::string& text) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0) << file;
+    ::flock(fd, LOCK_EX);
+    std::vector<std::string> blocks = splitBlocks(readFile(file));
+    blocks.resize(total);
+    const std::vector<std::string> mine = splitBlocks(text);
+    for (std::size_t i = 0; i < mine.size(); ++i) blocks[first + i] = mine[i];
+    std::string all;
+    for (const std::string& block : blocks) all += block;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << all;
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+  }
+
   std::string transcript_;
 };
 
-TEST_F(GoldenRepliesTest, WorkspaceOfEveryEntryKind) {
-  buildWorkspace();
-  const std::string w = path("w");
-  const std::string config = path("config.json");
-  const auto at = [&](const std::string& relative) { return w + "/" + relative; };
+// The workspace of every entry kind: its scan, cleanup lists and refused actions,
+// then the scan again, since refusals change nothing.
+class WorkspaceRepliesTest : public GoldenRepliesTest {
+ protected:
+  void SetUp() override {
+    buildWorkspace();
+    const std::string w = path("w");
+    const std::string config = path("config.json");
+    const auto at = [&](const std::string& relative) { return w + "/" + relative; };
+    steps = {
+        {{"scan", "--config", config}},
+        {{"cleanup-list", "--config", config, at("tidy"), "main"}},
+        {{"cleanup-list", "--config", config, at("tidy-dirty"), "done-dirty"}},
+        {{"cleanup-list", "--config", config, at("app"), "main"}},
+        {{"cleanup-list", "--config", config, at("fresh"), "main"}},
+        {{"cleanup-list", "--config", config, w, "main"}},
+        {{"cleanup-list", "--config", config, path("nowhere"), "main"}},
+        // Refused before the lock is taken.
+        {{"push", "--config", config, at("app"), "nosuch"}},
+        {{"push", "--config", config, at("app-detached"), "main"}},
+        {{"push", "--config", config, at("fresh"), "main"}},
+        {{"push", "--config", config, at("app"), "gone"}},
+        {{"push", "--config", config, at("prod"), "main"}},
+        {{"push", "--config", config, "--confirm", "prod", at("prod"), "main"}},
+        {{"rewrite", "--config", config, at("app"), "main"}},
+        {{"pull", "--config", config, at("app-feature"), "feature"}},
+        {{"push", "--config", config, at("busy"), "main"}},
+        {{"pull", "--config", config, at("hidden"), "main"}},
+        // Refused at the lock or after it.
+        {{"push", "--config", config, at("app-feature"), "feature"}, true},
+        {{"prune-worktrees", "--config", config, "--prune-token", "stale", at("app"), "main"}},
+        {{"publish", "--config", config, at("app"), "side"}},
+        {{"push", "--config", config, at("app"), "main"}},
+        {{"cleanup", "--config", config, at("tidy"), "main"}},
+        {{"cleanup", "--config", config, at("tidy-dirty"), "done-dirty"}},
+        {{"scan", "--config", config}},
+    };
+  }
 
-  ask({"scan", "--config", config});
+  static constexpr std::size_t kRefusedBefore = 7;
+  static constexpr std::size_t kRefusedAtTheLock = 17;
+  std::vector<Step> steps;
+};
 
-  ask({"cleanup-list", "--config", config, at("tidy"), "main"});
-  ask({"cleanup-list", "--config", config, at("tidy-dirty"), "done-dirty"});
-  ask({"cleanup-list", "--config", config, at("app"), "main"});
-  ask({"cleanup-list", "--config", config, at("fresh"), "main"});
-  ask({"cleanup-list", "--config", config, w, "main"});
-  ask({"cleanup-list", "--config", config, path("nowhere"), "main"});
+TEST_F(WorkspaceRepliesTest, ScanAndCleanupLists) {
+  askAndCompare(steps, 0, kRefusedBefore, "workspace_replies.txt");
+}
 
-  ask({"push", "--config", config, at("app"), "nosuch"});
-  ask({"push", "--config", config, at("app-detached"), "main"});
-  ask({"push", "--config", config, at("fresh"), "main"});
-  ask({"push", "--config", config, at("app"), "gone"});
-  ask({"push", "--config", config, at("prod"), "main"});
-  ask({"push", "--config", config, "--confirm", "prod", at("prod"), "main"});
-  ask({"rewrite", "--config", config, at("app"), "main"});
-  ask({"pull", "--config", config, at("app-feature"), "feature"});
-  ask({"push", "--config", config, at("busy"), "main"});
-  ask({"pull", "--config", config, at("hidden"), "main"});
-  const std::string lock = at("app/.git/orvane-action.lock");
-  writeFile(lock, "");
-  ask({"push", "--config", config, at("app-feature"), "feature"});
-  fs::remove(lock);
-  ask({"prune-worktrees", "--config", config, "--prune-token", "stale", at("app"), "main"});
-  ask({"publish", "--config", config, at("app"), "side"});
-  ask({"push", "--config", config, at("app"), "main"});
-  ask({"cleanup", "--config", config, at("tidy"), "main"});
-  ask({"cleanup", "--config", config, at("tidy-dirty"), "done-dirty"});
+TEST_F(WorkspaceRepliesTest, ActionsRefusedBeforeTheLock) {
+  askAndCompare(steps, kRefusedBefore, kRefusedAtTheLock, "workspace_replies.txt");
+}
 
-  // Refusals change nothing.
-  ask({"scan", "--config", config});
-  compareWith("workspace_replies.txt");
+TEST_F(WorkspaceRepliesTest, ActionsRefusedAtTheLockOrAfterItThenTheSameScan) {
+  askAndCompare(steps, kRefusedAtTheLock, steps.size(), "workspace_replies.txt");
 }
 
 TEST_F(GoldenRepliesTest, VanishedWatchedFolderStopsListsAndActions) {
