@@ -4,6 +4,13 @@
 
 namespace orvane::engine {
 
+JsonNode::JsonNode() = default;
+JsonNode::JsonNode(const JsonNode&) = default;
+JsonNode::JsonNode(JsonNode&&) noexcept = default;
+JsonNode& JsonNode::operator=(const JsonNode&) = default;
+JsonNode& JsonNode::operator=(JsonNode&&) noexcept = default;
+JsonNode::~JsonNode() = default;
+
 namespace {
 
 // Far deeper than any configuration, and shallow enough that freeing the tree,
@@ -76,8 +83,8 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
       parent.items.push_back(std::move(node));
       return &parent.items.back();
     }
-    parent.members.emplace_back(key_, std::move(node));
-    return &parent.members.back().second;
+    parent.members.push_back(JsonMember{key_, std::move(node)});
+    return &parent.members.back().value;
   }
   bool add(JsonNode node) {
     place(std::move(node));

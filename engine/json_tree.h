@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace orvane::engine {
+
+struct JsonMember;
 
 struct JsonNode {
   enum class Type { Null, Boolean, Integer, Unsigned, Float, String, Array, Object };
@@ -20,7 +21,21 @@ struct JsonNode {
   std::uint64_t unsignedInteger = 0;
   std::string text;  // a string's value, or a fraction's digits as written
   std::vector<JsonNode> items;
-  std::vector<std::pair<std::string, JsonNode>> members;
+  std::vector<JsonMember> members;
+
+  // Defined where JsonMember is complete: the containers need their element
+  // type whole before any of their members is used.
+  JsonNode();
+  JsonNode(const JsonNode&);
+  JsonNode(JsonNode&&) noexcept;
+  JsonNode& operator=(const JsonNode&);
+  JsonNode& operator=(JsonNode&&) noexcept;
+  ~JsonNode();
+};
+
+struct JsonMember {
+  std::string key;
+  JsonNode value;
 };
 
 struct JsonParse {
