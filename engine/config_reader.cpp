@@ -13,11 +13,10 @@ namespace {
 
 using Type = JsonNode::Type;
 
-bool sameKey(std::string_view key, std::string_view field) {
-  return key.size() == field.size() &&
-         std::equal(key.begin(), key.end(), field.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
+// Letter case is folded for ASCII only, as the key names are ASCII.
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -25,9 +24,11 @@ Error typeError(const std::string& where, const char* expected) {
   return Error{where + " must be " + expected};
 }
 
-// The decoders below treat null as "keep the field as it is", as a missing key.
+// Each decoder replaces its field whole: a key that occurs again replaces what
+// the earlier occurrence gave, and null resets the field as if it were absent.
 
 MaybeError decodeSwitch(const JsonNode& node, const std::string& where, std::optional<bool>& into) {
+  into.reset();
   if (node.type == Type::Null) return std::nullopt;
   if (node.type != Type::Boolean) return typeError(where, "true or false");
   into = node.boolean;
@@ -35,30 +36,44 @@ MaybeError decodeSwitch(const JsonNode& node, const std::string& where, std::opt
 }
 
 MaybeError decodeText(const JsonNode& node, const std::string& where, std::string& into) {
+  into.clear();
   if (node.type == Type::Null) return std::nullopt;
   if (node.type != Type::String) return typeError(where, "a text");
   into = node.text;
   return std::nullopt;
 }
 
-MaybeError decodeTexts(const JsonNode& node, const std::string& where,
-                       std::vector<std::string>& into) {
-  if (node.type == Type::Null) {
-    into.clear();
-    return std::nullopt;
-  }
+// A path that holds a NUL would be cut there by every system call.
+MaybeError refuseNul(const std::string& path, const std::string& where) {
+  if (path.find('\0') == std::string::npos) return std::nullopt;
+  return Error{where + " " + quoted(path) + " holds a NUL byte"};
+}
+
+MaybeError decodeTexts(const JsonNode& node, const std::string& where, std::vector<std::string>& into,
+                       bool paths) {
+  into.clear();
+  if (node.type == Type::Null) return std::nullopt;
   if (node.type != Type::Array) return typeError(where, "a list of texts");
-  std::vector<std::string> texts;
   for (const JsonNode& item : node.items) {
-    texts.emplace_back();
-    if (MaybeError failed = decodeText(item, where + " entry", texts.back())) return failed;
+    into.emplace_back();
+    if (MaybeError failed = decodeText(item, where + " entry", into.back())) return failed;
+    if (paths) {
+      if (MaybeError failed = refuseNul(into.back(), where + " entry")) return failed;
+    }
   }
-  into = std::move(texts);
   return std::nullopt;
 }
 
-MaybeError decodeInterval(const JsonNode& node, std::int64_t& into) {
-  const std::string where = "interval_seconds";
+MaybeError decodePaths(const JsonNode& node, const std::string& where, std::vector<std::string>& into) {
+  return decodeTexts(node, where, into, true);
+}
+
+MaybeError decodeOrder(const JsonNode& node, const std::string& where, std::vector<std::string>& into) {
+  return decodeTexts(node, where, into, false);
+}
+
+MaybeError decodeInterval(const JsonNode& node, const std::string& where, std::int64_t& into) {
+  into = 0;
   if (node.type == Type::Null) return std::nullopt;
   if (node.type == Type::Integer) {
     into = node.integer;
@@ -73,62 +88,97 @@ MaybeError decodeInterval(const JsonNode& node, std::int64_t& into) {
   return std::nullopt;
 }
 
-// Calls `field(key, value)` for each member; the callback returns false for a
-// key it does not know, which is then the error.
-template <typename Field>
-MaybeError eachMember(const JsonNode& node, const std::string& where, Field field) {
+// One known key of an object and how its value is read.
+template <typename Record>
+struct Field {
+  const char* key;
+  MaybeError (*decode)(const JsonNode& value, const std::string& where, Record& into);
+};
+
+// Reads each member through the field of its exact key. A key that names a
+// field only in another letter case is refused, as the application reads keys
+// exactly: both readers must give a file the same meaning.
+template <typename Record, std::size_t N>
+MaybeError decodeFields(const JsonNode& node, const std::string& where, const Field<Record> (&fields)[N],
+                        const std::string& prefix, Record& into) {
   if (node.type != Type::Object) return typeError(where, "an object");
   for (const auto& [key, value] : node.members) {
-    MaybeError failed;
-    if (!field(key, value, failed)) return Error{"unknown key " + quoted(key) + " in " + where};
-    if (failed) return failed;
+    const Field<Record>* exact = nullptr;
+    const Field<Record>* folded = nullptr;
+    for (const Field<Record>& field : fields) {
+      if (key == field.key) exact = &field;
+      if (sameIgnoringCase(key, field.key)) folded = &field;
+    }
+    if (exact == nullptr && folded != nullptr) {
+      return Error{"key " + quoted(key) + " in " + where + " must be written " + quoted(folded->key)};
+    }
+    if (exact == nullptr) return Error{"unknown key " + quoted(key) + " in " + where};
+    if (MaybeError failed = exact->decode(value, prefix + key, into)) return failed;
   }
   return std::nullopt;
 }
 
-MaybeError decodeSafety(const JsonNode& node, const std::string& where, SafetySettings& into) {
-  if (node.type == Type::Null) return std::nullopt;
-  return eachMember(node, where, [&](const std::string& key, const JsonNode& value, MaybeError& failed) {
-    const auto is = [&](const char* field) { return sameKey(key, field); };
-    const std::string at = where + "." + key;
-    if (is("push_existing")) failed = decodeSwitch(value, at, into.PushExisting);
-    else if (is("pull_ff")) failed = decodeSwitch(value, at, into.PullFF);
-    else if (is("publish")) failed = decodeText(value, at, into.Publish);
-    else if (is("push_tags")) failed = decodeSwitch(value, at, into.PushTags);
-    else if (is("pull_rebase")) failed = decodeSwitch(value, at, into.PullRebase);
-    else if (is("rewrite_history")) failed = decodeSwitch(value, at, into.RewriteHistory);
-    else if (is("cleanup")) failed = decodeText(value, at, into.Cleanup);
-    else if (is("discard_worktree")) failed = decodeSwitch(value, at, into.DiscardWorktree);
-    else if (is("delete_remote")) failed = decodeSwitch(value, at, into.DeleteRemote);
-    else return false;
-    return true;
-  });
+template <typename MemberPointer>
+struct RecordOf;
+template <typename Record, typename Value>
+struct RecordOf<Value Record::*> {
+  using type = Record;
+};
+
+// The field `key` of a record, read into `Member` by `Decode`.
+template <auto Member, auto Decode>
+constexpr auto field(const char* key) {
+  using Record = typename RecordOf<decltype(Member)>::type;
+  return Field<Record>{key, [](const JsonNode& value, const std::string& where, Record& into) {
+                         return Decode(value, where, into.*Member);
+                       }};
 }
 
-MaybeError decodeRepoSafety(const JsonNode& node, std::map<std::string, SafetySettings>& into) {
+const Field<SafetySettings> kSafetyFields[] = {
+    field<&SafetySettings::PushExisting, decodeSwitch>("push_existing"),
+    field<&SafetySettings::PullFF, decodeSwitch>("pull_ff"),
+    field<&SafetySettings::Publish, decodeText>("publish"),
+    field<&SafetySettings::PushTags, decodeSwitch>("push_tags"),
+    field<&SafetySettings::PullRebase, decodeSwitch>("pull_rebase"),
+    field<&SafetySettings::RewriteHistory, decodeSwitch>("rewrite_history"),
+    field<&SafetySettings::Cleanup, decodeText>("cleanup"),
+    field<&SafetySettings::DiscardWorktree, decodeSwitch>("discard_worktree"),
+    field<&SafetySettings::DeleteRemote, decodeSwitch>("delete_remote"),
+};
+
+MaybeError decodeSafety(const JsonNode& node, const std::string& where, SafetySettings& into) {
+  into = SafetySettings{};
   if (node.type == Type::Null) return std::nullopt;
-  return eachMember(node, "repo_safety", [&](const std::string& key, const JsonNode& value, MaybeError& failed) {
-    SafetySettings settings;  // a repeated path replaces the earlier entry
-    failed = decodeSafety(value, "repo_safety " + quoted(key), settings);
-    into[key] = settings;
-    return true;
-  });
+  return decodeFields(node, where, kSafetyFields, where + ".", into);
 }
+
+MaybeError decodeRepoSafety(const JsonNode& node, const std::string& where,
+                            std::map<std::string, SafetySettings>& into) {
+  into.clear();
+  if (node.type == Type::Null) return std::nullopt;
+  if (node.type != Type::Object) return typeError(where, "an object");
+  for (const auto& [key, value] : node.members) {
+    if (MaybeError failed = refuseNul(key, where + " key")) return failed;
+    // A repeated path replaces the earlier entry.
+    if (MaybeError failed = decodeSafety(value, where + " " + quoted(key), into[key])) return failed;
+  }
+  return std::nullopt;
+}
+
+const Field<Config> kConfigFields[] = {
+    field<&Config::ExcludedRepos, decodePaths>("excluded_repos"),
+    field<&Config::WatchedFolders, decodePaths>("watched_folders"),
+    field<&Config::ProductionRepos, decodePaths>("production_repos"),
+    field<&Config::IntervalSeconds, decodeInterval>("interval_seconds"),
+    field<&Config::SafetyDefaults, decodeSafety>("safety_defaults"),
+    field<&Config::RepoSafety, decodeRepoSafety>("repo_safety"),
+    // The application's display order never reaches the file system here.
+    field<&Config::RepositoryOrder, decodeOrder>("repository_order"),
+};
 
 MaybeError decodeConfig(const JsonNode& node, Config& into) {
   if (node.type != Type::Object) return Error{"the configuration must be a JSON object"};
-  return eachMember(node, "the configuration", [&](const std::string& key, const JsonNode& value, MaybeError& failed) {
-    const auto is = [&](const char* field) { return sameKey(key, field); };
-    if (is("excluded_repos")) failed = decodeTexts(value, "excluded_repos", into.ExcludedRepos);
-    else if (is("watched_folders")) failed = decodeTexts(value, "watched_folders", into.WatchedFolders);
-    else if (is("production_repos")) failed = decodeTexts(value, "production_repos", into.ProductionRepos);
-    else if (is("interval_seconds")) failed = decodeInterval(value, into.IntervalSeconds);
-    else if (is("safety_defaults")) failed = decodeSafety(value, "safety_defaults", into.SafetyDefaults);
-    else if (is("repo_safety")) failed = decodeRepoSafety(value, into.RepoSafety);
-    else if (is("repository_order")) failed = decodeTexts(value, "repository_order", into.RepositoryOrder);
-    else return false;
-    return true;
-  });
+  return decodeFields(node, "the configuration", kConfigFields, "", into);
 }
 
 }  // namespace
@@ -137,6 +187,10 @@ Result<Config> readConfig(std::string_view bytes) {
   bytes = bytes.substr(0, kConfigLimit);
   if (bytes.starts_with("\xEF\xBB\xBF")) {
     return Error{"read config: byte-order mark before the JSON object"};
+  }
+  // The parser would take a NUL for the end of the input.
+  if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+    return Error{"read config: NUL byte at offset " + std::to_string(nul)};
   }
   const JsonParse parse = parseJson(bytes);
   if (!parse.complete) return Error{"read config: " + parse.error};

@@ -17,8 +17,11 @@ inline constexpr std::size_t kConfigLimit = 1 << 20;
 /// any level, and a value of the wrong type are "read config: ..." errors, as
 /// are invalid JSON, a byte-order mark and a top-level value that is no object;
 /// anything but white space after the object is "config must contain one JSON
-/// object". Keys match exactly or regardless of letter case; the later of two
-/// wins. The interval is returned as written.
+/// object". Keys match exactly; a key that differs from a field's only in
+/// letter case is refused. When a key occurs twice, the later value replaces
+/// the earlier one whole, null included. A NUL byte anywhere in the file, or a
+/// NUL in a path that would reach the file system, is refused. The interval is
+/// returned as written.
 Result<Config> readConfig(std::string_view bytes);
 
 }  // namespace orvane::engine

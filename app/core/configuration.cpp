@@ -35,6 +35,8 @@ SafetySettings Configuration::safety(const QString& path) const {
 
 Configuration Configuration::fromJson(const nlohmann::json& document) {
   const JsonReader object(document);
+  object.refuseCaseVariants({"watched_folders", "excluded_repos", "production_repos", "safety_defaults",
+                             "repo_safety", "repository_order", "interval_seconds"});
   Configuration configuration;
   // The reading order decides which of several bad keys is reported.
   configuration.watchedFolders = object.optionalStringList("watched_folders").value_or(QStringList());

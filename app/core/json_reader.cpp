@@ -1,6 +1,9 @@
 #include "app/core/json_reader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <limits>
+#include <string_view>
 
 namespace orvane {
 
@@ -17,10 +20,15 @@ QString describe(const QString& path) {
 }  // namespace
 
 nlohmann::json parseJson(QByteArrayView bytes) {
+  // The parser takes a NUL for the end of the input and would ignore the rest.
+  if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
+    throw DecodingError(QString(), QStringLiteral("not valid JSON: NUL byte at offset %1").arg(nul));
+  }
   try {
     return nlohmann::json::parse(bytes.begin(), bytes.end());
-  } catch (const nlohmann::json::parse_error& error) {
-    // Drop the library's "[json.exception.parse_error.101] " tag.
+  } catch (const nlohmann::json::exception& error) {
+    // Any of the library's failures, a number out of range included. Drop
+    // its "[json.exception.parse_error.101] " tag.
     QString detail = QString::fromUtf8(error.what());
     const qsizetype tagEnd = detail.indexOf(QLatin1String("] "));
     if (detail.startsWith(QLatin1Char('[')) && tagEnd >= 0) detail = detail.mid(tagEnd + 2);
@@ -44,6 +52,22 @@ QString JsonReader::memberPath(const QString& name) const {
 
 QString JsonReader::elementPath(const QString& path, std::size_t index) {
   return path + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
+}
+
+void JsonReader::refuseCaseVariants(std::initializer_list<const char*> keys) const {
+  const auto sameIgnoringCase = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  for (const auto& [name, member] : object_->items()) {
+    for (const char* key : keys) {
+      if (name != key && sameIgnoringCase(name, key)) {
+        const QString path = pathOf(name.c_str());
+        throw DecodingError(path, path + QStringLiteral(" must be written ") + QString::fromUtf8(key));
+      }
+    }
+  }
 }
 
 const nlohmann::json* JsonReader::find(const char* key) const {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
@@ -44,6 +45,11 @@ class JsonReader {
   const QString& path() const { return path_; }
   /// The member's path as messages name it.
   QString pathOf(const char* key) const;
+
+  /// Throws "<path> must be written <key>" for a member whose name differs
+  /// from one of `keys` only in ASCII letter case: the engine refuses such a
+  /// name, so the two readers of one file must not give it two meanings.
+  void refuseCaseVariants(std::initializer_list<const char*> keys) const;
 
   /// The member, or nullptr when it is absent or null.
   const nlohmann::json* find(const char* key) const;

@@ -93,6 +93,8 @@ SafetySettings SafetySettings::overlay(const SafetySettings& other) const {
 }
 
 SafetySettings SafetySettings::fromJson(const JsonReader& object) {
+  object.refuseCaseVariants({"push_existing", "pull_ff", "publish", "push_tags", "pull_rebase",
+                             "rewrite_history", "cleanup", "discard_worktree", "delete_remote"});
   SafetySettings settings;
   settings.pushExisting = object.optionalBool("push_existing");
   settings.pullFF = object.optionalBool("pull_ff");

@@ -91,18 +91,72 @@ TEST(ReadConfig, DecodesEveryKey) {
   EXPECT_EQ(config.RepoSafety, (std::map<std::string, SafetySettings>{{"/r", own}, {"/s", {}}}));
 }
 
-TEST(ReadConfig, MatchesKeysRegardlessOfCaseAndLetsTheLaterWin) {
+TEST(ReadConfig, LetsTheLaterOfTwoKeysReplaceTheEarlierWhole) {
   const Result<Config> result = readConfig(R"({
-    "watched_folders": ["/first"], "Watched_Folders": ["/second"],
-    "INTERVAL_SECONDS": 5, "interval_seconds": 7,
-    "safety_defaults": {"Push_Tags": true}, "safety_defaults": {"pull_ff": false}
+    "watched_folders": ["/first"], "watched_folders": ["/second"],
+    "interval_seconds": 5, "interval_seconds": null,
+    "excluded_repos": ["/x"], "excluded_repos": null,
+    "safety_defaults": {"push_tags": true, "pull_ff": true}, "safety_defaults": {"pull_ff": false},
+    "repo_safety": {"/r": {"publish": "off"}}, "repo_safety": {"/s": {"cleanup": "auto", "cleanup": null,
+                                                                       "pull_rebase": true}}
   })");
   ASSERT_TRUE(result.ok()) << result.error().message;
   EXPECT_EQ(result->WatchedFolders, std::vector<std::string>{"/second"});
-  EXPECT_EQ(result->IntervalSeconds, 7);
-  // A repeated object is read into the same record, as each key is met.
-  EXPECT_EQ(result->SafetyDefaults.PushTags, true);
-  EXPECT_EQ(result->SafetyDefaults.PullFF, false);
+  EXPECT_EQ(result->IntervalSeconds, 0);
+  EXPECT_TRUE(result->ExcludedRepos.empty());
+  SafetySettings defaults;
+  defaults.PullFF = false;
+  EXPECT_EQ(result->SafetyDefaults, defaults);
+  SafetySettings own;
+  own.PullRebase = true;
+  EXPECT_EQ(result->RepoSafety, (std::map<std::string, SafetySettings>{{"/s", own}}));
+}
+
+TEST(ReadConfig, RefusesKeysThatDifferOnlyInLetterCase) {
+  const struct {
+    std::string file;
+    std::string error;
+  } cases[] = {
+      {R"({"Watched_Folders": []})",
+       R"(read config: key "Watched_Folders" in the configuration must be written "watched_folders")"},
+      {R"({"safety_defaults": {"push_existing": false, "PUSH_EXISTING": null}})",
+       R"(read config: key "PUSH_EXISTING" in safety_defaults must be written "push_existing")"},
+      {R"({"repo_safety": {"/r": {"Publish": "off"}}})",
+       R"(read config: key "Publish" in repo_safety "/r" must be written "publish")"},
+  };
+  for (const auto& c : cases) {
+    const Result<Config> result = readConfig(c.file);
+    ASSERT_FALSE(result.ok()) << c.file;
+    EXPECT_EQ(result.error().message, c.error) << c.file;
+  }
+  // Paths are keys of their own: two that differ in case are two repositories.
+  const Result<Config> paths = readConfig(R"({"repo_safety": {"/a/Repo": {}, "/a/repo": {}}})");
+  ASSERT_TRUE(paths.ok()) << paths.error().message;
+  EXPECT_EQ(paths->RepoSafety.size(), 2u);
+}
+
+TEST(ReadConfig, RefusesNulBytesAndPathsHoldingANul) {
+  using namespace std::string_literals;
+  const struct {
+    std::string file;
+    std::string error;
+  } cases[] = {
+      {"{}\0{\"bogus\": 1}"s, "read config: NUL byte at offset 2"},
+      {"{\"watched_folders\": [\"/a\0\"]}"s, "read config: NUL byte at offset 24"},
+      {R"({"watched_folders": ["/w\u0000x"]})",
+       R"(read config: watched_folders entry "/w\x00x" holds a NUL byte)"},
+      {R"({"excluded_repos": ["/x\u0000"]})", R"(read config: excluded_repos entry "/x\x00" holds a NUL byte)"},
+      {R"({"production_repos": ["/p\u0000/q"]})",
+       R"(read config: production_repos entry "/p\x00/q" holds a NUL byte)"},
+      {R"({"repo_safety": {"/r\u0000x": {}}})", R"(read config: repo_safety key "/r\x00x" holds a NUL byte)"},
+  };
+  for (const auto& c : cases) {
+    const Result<Config> result = readConfig(c.file);
+    ASSERT_FALSE(result.ok()) << c.file;
+    EXPECT_EQ(result.error().message, c.error) << c.file;
+  }
+  // The display order is no path the engine opens.
+  EXPECT_TRUE(readConfig(R"({"repository_order": ["/o\u0000"]})").ok());
 }
 
 TEST(ReadConfig, LooksNoFurtherThanTheLimit) {

@@ -1,5 +1,6 @@
 // The engine reads config.json strictly: a configuration saved by the store
-// with every key and every switch set must be accepted by a real engine run.
+// with every key and every switch set must be accepted by a real engine run,
+// and both readers must give one file one meaning.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,19 @@ class ConfigurationStoreEngineTest : public testing::Test {
     return output;
   }
 
+  /// The engine's effective settings of "app" as its scan reports them, or
+  /// the engine's error text.
+  std::string engineSafetyOfApp(const QString& config) {
+    int status = 0;
+    const QByteArray reply = run(QStringLiteral(ORVANE_ENGINE_PATH), {"scan", "--config", config}, &status);
+    if (status != 0) return "error: " + reply.toStdString();
+    const nlohmann::json document = parseJson(reply);
+    for (const nlohmann::json& entry : document.at("repositories")) {
+      if (entry.at("name") == "app") return entry.at("safety").dump();
+    }
+    return "no app in " + reply.toStdString();
+  }
+
   TemporaryFolder folder;
   QProcessEnvironment environment;
 };
@@ -80,6 +94,52 @@ TEST_F(ConfigurationStoreEngineTest, EngineAcceptsASavedConfigurationWithEveryKe
     }
   }
   EXPECT_EQ(names, QStringList({"app", "lib"}));  // "old" is excluded
+}
+
+TEST_F(ConfigurationStoreEngineTest, BothReadersGiveOneFileOneMeaningBeforeAndAfterASave) {
+  using namespace std::string_literals;
+  const std::string src = folder.path("src").toStdString();
+  const std::string app = folder.path("src/app").toStdString();
+  const std::string head = "{\"watched_folders\": [\"" + src + "\"], ";
+  const std::string fromDefaults = R"({"publish":"ask","cleanup":"suggest"})";
+  const struct {
+    std::string file;
+    std::string engineSafety;  // of "app"; empty when both readers refuse the file
+  } cases[] = {
+      // A repeated key: the later value replaces the earlier one whole.
+      {head + R"("safety_defaults": {"push_existing": false}, "safety_defaults": {}})", fromDefaults},
+      {head + R"("safety_defaults": {"push_existing": false}, "safety_defaults": null})", fromDefaults},
+      {head + R"("safety_defaults": {"push_existing": false, "push_existing": null}})", fromDefaults},
+      {head + R"("safety_defaults": {"push_tags": true}, "safety_defaults": {"pull_ff": false}})",
+       R"({"pull_ff":false,"publish":"ask","cleanup":"suggest"})"},
+      {head + R"("repo_safety": {")" + app + R"(": {"pull_rebase": true}}, "repo_safety": {}})", fromDefaults},
+      {head + R"("repo_safety": {")" + app + R"(": {"cleanup": "off"}, ")" + app +
+           R"(": {"publish": "off"}}})",
+       R"({"publish":"off","cleanup":"suggest"})"},
+      // A key in another letter case: refused by both.
+      {head + R"("Safety_Defaults": {"push_existing": false}})", ""},
+      {head + R"("safety_defaults": {"push_existing": false, "PUSH_EXISTING": null}})", ""},
+      {head + R"("repo_safety": {")" + app + R"(": {"Publish": "off"}}})", ""},
+      // A NUL byte: refused by both, wherever it is.
+      {head + "\"interval_seconds\": 60}\0{\"safety_defaults\": []}"s, ""},
+  };
+  const ConfigurationStore store(folder.path("config.json"));
+  for (const auto& c : cases) {
+    QFile file(store.url());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.file.data(), qsizetype(c.file.size()));
+    file.close();
+    const std::string before = engineSafetyOfApp(store.url());
+    if (c.engineSafety.empty()) {
+      EXPECT_TRUE(before.starts_with("error: {\"error\":\"read config: ")) << c.file << "\n" << before;
+      EXPECT_THROW(store.load(), DecodingError) << c.file;
+      continue;
+    }
+    const std::string expected = nlohmann::json::parse(c.engineSafety).dump();  // keys sorted as below
+    EXPECT_EQ(before, expected) << c.file;
+    store.save(store.load());
+    EXPECT_EQ(engineSafetyOfApp(store.url()), expected) << "after a save of " << c.file;
+  }
 }
 
 }  // namespace

@@ -153,6 +153,7 @@ TEST(DiscoverClientTest, ErrorObjectFailsTheSearchWithTheEnginesMessage) {
 TEST(DiscoverClientTest, FailingLineStopsAnEngineThatIsStillRunning) {
   for (const QByteArray& line : {QByteArray("{\"error\":\"walk failed\"}\n"),
                                  QByteArray("not json\n"), QByteArray("\n"),
+                                 QByteArray("{\"issue\":{\"path\":\"/w\",\"error\":1e400}}\n"),
                                  QByteArray("{\"repository\":{\"path\":\"/w\"}}\n")}) {
     SCOPED_TRACE(line.toStdString());
     FakeEngine engine;

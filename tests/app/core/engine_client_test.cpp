@@ -169,6 +169,7 @@ TEST(EngineClientTest, ReplyDecoding) {
   engine.reply("without", "{\"time\":\"t\",\"result\":\"ok\"}\n");
   engine.reply("with", "{\"result\":\"ok\",\"pruned_worktrees\":[\"/w/gone\"]}\n");
   engine.reply("broken", "{\"result\":\"ok\",\"pruned_worktrees\":\"/w/gone\"}\n");
+  engine.reply("huge", "{\"result\":\"ok\",\"pruned_worktrees\":[],\"old_sha\":1e400}\n");
   engine.reply("candidates", "[{\"path\":\"/w/a\",\"branch\":\"b\",\"name\":\"a\",\"files\":[],"
                "\"dirty\":false}]\n");
   const EngineClient client = engine.client();
@@ -180,6 +181,9 @@ TEST(EngineClientTest, ReplyDecoding) {
   EXPECT_EQ(client.act("prune-worktrees", repository, std::nullopt).prunedWorktrees,
             QStringList({"/w/gone"}));
   engine.steps("out broken\n");
+  EXPECT_THROW(client.act("prune-worktrees", repository, std::nullopt), DecodingError);
+  // A number the JSON library cannot hold is a decoding failure too.
+  engine.steps("out huge\n");
   EXPECT_THROW(client.act("prune-worktrees", repository, std::nullopt), DecodingError);
   // A candidate without its token fails the whole list.
   engine.steps("out candidates\n");

@@ -73,13 +73,38 @@ TEST(JsonReaderTest, ReadsValuesAndTreatsNullAsAbsent) {
 }
 
 TEST(JsonReaderTest, MalformedTextFailsWithTheParserMessage) {
+  const struct {
+    QByteArray text;
+    QString message;
+  } cases[] = {
+      {"{\"a\": ", "not valid JSON: parse error at line 1"},
+      // The library throws other exceptions than its parse error for these.
+      {"{\"a\": 1e400}", "not valid JSON: number overflow parsing '1e400'"},
+      {"[-1e400]", "not valid JSON: number overflow parsing '-1e400'"},
+      // The library would stop at the NUL and take what is before it.
+      {QByteArray("{}\0{", 4), "not valid JSON: NUL byte at offset 2"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parseJson(c.text);
+      ADD_FAILURE() << "accepted " << c.text.toStdString();
+    } catch (const DecodingError& error) {
+      EXPECT_TRUE(error.key().isEmpty());
+      EXPECT_TRUE(error.message().startsWith(c.message)) << error.message().toStdString();
+    }
+  }
+}
+
+TEST(JsonReaderTest, RefusesNamesThatDifferFromAKnownKeyOnlyInCase) {
+  const nlohmann::json document = parseJson(R"({"Push_Existing": true, "other": 1})");
+  const JsonReader object(document, "safety_defaults");
+  EXPECT_NO_THROW(object.refuseCaseVariants({"other", "pull_ff"}));
   try {
-    parseJson("{\"a\": ");
-    FAIL() << "accepted malformed JSON";
+    object.refuseCaseVariants({"push_existing"});
+    FAIL() << "accepted a case variant";
   } catch (const DecodingError& error) {
-    EXPECT_TRUE(error.key().isEmpty());
-    EXPECT_TRUE(error.message().startsWith(QStringLiteral("not valid JSON: parse error at line 1")))
-        << error.message().toStdString();
+    EXPECT_EQ(error.key(), "safety_defaults.Push_Existing");
+    EXPECT_EQ(error.message(), "safety_defaults.Push_Existing must be written push_existing");
   }
 }
 
