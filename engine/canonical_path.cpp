@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "engine/json_writer.h"
 #include "engine/system_error.h"
 
 namespace orvane::engine {
@@ -66,6 +67,8 @@ std::string cleanPath(const std::string& path) {
 
 Result<std::string> canonical(const std::string& path) {
   if (path.empty() || path[0] != '/') return Error{"path must be absolute: " + path};
+  // Every system call would end the path at the NUL and name another one.
+  if (path.find('\0') != std::string::npos) return Error{"path holds a NUL byte: " + quoted(path)};
 
   // Walk the elements, replacing each link by its target and going on from
   // there; ".." in a target applies to the real folder reached so far.

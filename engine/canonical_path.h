@@ -7,7 +7,8 @@
 namespace orvane::engine {
 
 /// The absolute, lexically cleaned path with every symbolic link resolved.
-/// "path must be absolute: <path>" for an empty or relative path; a missing
+/// "path must be absolute: <path>" for an empty or relative path, "path holds
+/// a NUL byte: <quoted path>" for one with a NUL in it; a missing
 /// element, a link loop or an unreadable folder comes back as the file system's
 /// error with its kind (NotExist, PermissionDenied) kept.
 Result<std::string> canonical(const std::string& path);

@@ -20,6 +20,10 @@ std::string* valueOption(const std::string& word, CommandLine& line) {
 }  // namespace
 
 MaybeError readOptions(const std::vector<std::string>& words, CommandLine& line) {
+  // No word of a real command line can hold one; a path with it would be cut short.
+  for (const std::string& word : words) {
+    if (word.find('\0') != std::string::npos) return Error{"argument " + quoted(word) + " holds a NUL byte"};
+  }
   for (std::size_t at = 0; at < words.size(); ++at) {
     const std::string& word = words[at];
     if (word == "--auto") {

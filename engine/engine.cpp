@@ -1,11 +1,14 @@
 #include "engine/engine.h"
 
 #include "engine/canonical_path.h"
+#include "engine/json_writer.h"
 #include "engine/worktree_list.h"
 
 namespace orvane::engine {
 
 Result<std::string> Engine::git(const std::string& dir, const std::vector<std::string>& args) const {
+  // The working folder would be cut at the NUL and name another folder.
+  if (dir.find('\0') != std::string::npos) return Error{"path holds a NUL byte: " + quoted(dir)};
   return runner->run(ctx, dir, args);
 }
 

@@ -51,6 +51,12 @@ TEST_F(CanonicalTest, FailsWithKind) {
   EXPECT_EQ(loop.error().message,
             "lstat " + path("loop") + ": too many levels of symbolic links");
 
+  // Resolving the part before the NUL would name another path.
+  const Result<std::string> cut = canonical(root + std::string("\0/x", 3));
+  ASSERT_FALSE(cut.ok());
+  EXPECT_EQ(cut.error().kind, ErrorKind::General);
+  EXPECT_EQ(cut.error().message, "path holds a NUL byte: \"" + root + "\\x00/x\"");
+
   for (const char* relative : {"", "a/b", "./a"}) {
     const Result<std::string> result = canonical(relative);
     ASSERT_FALSE(result.ok());

@@ -6,6 +6,7 @@
 
 #include "engine/child_process.h"
 #include "engine/json_writer.h"
+#include "engine/process_git_runner.h"
 #include "tests/engine/git_fixture.h"
 
 namespace orvane::engine {
@@ -86,6 +87,21 @@ TEST_F(CommandTest, ChecksTheCommandLine) {
       {{"scan", "--config", ""}, "open config: open : no such file or directory"},
   };
   for (const auto& c : cases) expectError(c.args, c.error);
+}
+
+TEST_F(CommandTest, RefusesAnArgumentHoldingANul) {
+  using namespace std::string_literals;
+  // No real command line can carry one; a caller in the same process can.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"push", "--config", "/c\0x"s, "a", "b"},
+        std::vector<std::string>{"scan", "--config", "@/none.json"s, "/w\0"s},
+        std::vector<std::string>{"cleanup-list", "/r\0/x"s, "main"}}) {
+    StringOutput out;
+    ProcessGitRunner git(environment());
+    EXPECT_EQ(execute(args, out, RunSeams{environment(), &git}), 1);
+    EXPECT_TRUE(out.text.starts_with("{\"error\":\"argument \\\"")) << out.text;
+    EXPECT_TRUE(out.text.ends_with("\\\" holds a NUL byte\"}\n")) << out.text;
+  }
 }
 
 TEST_F(CommandTest, EveryVerbIsKnownAndChecked) {
