@@ -1,5 +1,7 @@
 #include "engine/worktree_list.h"
 
+#include <sys/stat.h>
+
 #include <string_view>
 
 namespace orvane::engine {
@@ -30,10 +32,33 @@ std::vector<ListedWorktree> parseWorktreeList(const std::string& text) {
   return listed;
 }
 
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// git names a repository whose work tree is set apart from its git directory
+// (a submodule's, kept in the superproject's .git/modules) by that directory.
+bool isGitDirectory(const std::string& path) {
+  return !exists(path + "/.git") && exists(path + "/HEAD") && exists(path + "/objects");
+}
+
+}  // namespace
+
 Result<std::vector<ListedWorktree>> listWorktrees(const Engine& engine, const std::string& dir) {
   Result<std::string> listing = engine.git(dir, {"worktree", "list", "--porcelain", "-z"});
   if (!listing) return listing.error();
-  return parseWorktreeList(*listing);
+  std::vector<ListedWorktree> listed = parseWorktreeList(*listing);
+  // Only the first record can be the main worktree.
+  const bool mainListed = !listed.empty() && listing->starts_with("worktree " + listed.front().path + '\0');
+  if (mainListed && isGitDirectory(listed.front().path)) {
+    // When git cannot name it (its folder is gone), the listing stays as git gave it.
+    Result<std::string> top = engine.git(listed.front().path, {"rev-parse", "--show-toplevel"});
+    if (top && !top->empty()) listed.front().path = *top;
+  }
+  return listed;
 }
 
 }  // namespace orvane::engine

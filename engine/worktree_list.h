@@ -20,7 +20,9 @@ struct ListedWorktree {
 /// The records of the non-bare worktrees with a path, in git's order.
 std::vector<ListedWorktree> parseWorktreeList(const std::string& listing);
 
-/// Runs the listing in `dir`; its error is returned unchanged.
+/// Runs the listing in `dir`; its error is returned unchanged. A submodule's
+/// main worktree, which git lists under the submodule's git directory, is
+/// given as the folder that git checks the submodule out in.
 Result<std::vector<ListedWorktree>> listWorktrees(const Engine& engine, const std::string& dir);
 
 }  // namespace orvane::engine

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/child_process.h"
+#include "engine/scan.h"
 #include "tests/engine/action_fixture.h"
 #include "tests/engine/unprivileged.h"
 
@@ -34,6 +35,35 @@ TEST_F(ActionTest, TheReplyIsTheLogLineOfASuccessfulPush) {
   EXPECT_TRUE(lines[0].starts_with("{\"time\":\"")) << lines[0];
   EXPECT_TRUE(lines[0].ends_with(rest)) << lines[0];
   EXPECT_EQ(git(remote, {"rev-parse", "main"}), head);
+}
+
+TEST_F(ActionTest, ASubmoduleIsScannedAndPushedThroughItsOwnFolder) {
+  const std::string subRemote = makeBare("kilo.git");
+  const std::string seed = makeClone(subRemote, "kilo-seed");
+  commitFile(seed, "k.txt", "k\n", "Kilo");
+  git(seed, {"push", "-q", "origin", "main"});
+  git(work, {"-c", "protocol.file.allow=always", "submodule", "add", "-q", subRemote, "libs/kilo"});
+  git(work, {"commit", "-q", "-m", "Add kilo"});
+  const std::string kilo = work + "/libs/kilo";
+  const std::string head = commitFile(kilo, "mine.txt", "m\n", "Mine");
+
+  Engine engine = makeEngine();
+  ASSERT_FALSE(engine.loadConfig(configPath));
+  const Report report = scan(engine);
+  EXPECT_TRUE(report.Errors.empty());
+  const Repository* found = nullptr;
+  for (const Repository& entry : report.Repositories) {
+    EXPECT_EQ(entry.Path.find("/.git/"), std::string::npos) << entry.Path;
+    if (entry.Name == "kilo") found = &entry;
+  }
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->Path, kilo);
+  EXPECT_EQ(found->RepoPath, kilo);
+  EXPECT_EQ(found->Branch, "main");
+  EXPECT_EQ(found->Ahead, 1);
+
+  EXPECT_EQ(resultOf(act("push", kilo, "main")), "ok");
+  EXPECT_EQ(git(subRemote, {"rev-parse", "main"}), head);
 }
 
 TEST_F(ActionTest, AFailedActionStillAppendsItsLine) {
