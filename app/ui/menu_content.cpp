@@ -14,6 +14,7 @@
 #include "app/ui/app_model.h"
 #include "app/ui/cleanup_selection.h"
 #include "app/ui/sheet_host.h"
+#include "app/ui/view_style.h"
 
 namespace orvane {
 
@@ -77,7 +78,7 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
   auto* list = new QVBoxLayout(list_);
   list->setContentsMargins(0, 0, 0, 0);
   list->setSpacing(6);
-  emptyText_ = new QLabel(list_);
+  emptyText_ = wrapping(secondary(new QLabel(list_)));
   emptyText_->setObjectName(QStringLiteral("emptyText"));
   emptyText_->setContentsMargins(0, 16, 0, 16);
   list->addWidget(emptyText_);

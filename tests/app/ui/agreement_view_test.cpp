@@ -1,4 +1,5 @@
 #include "app/ui/agreement_view.h"
+#include "app/ui/view_style.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,9 @@ TEST(AgreementViewTest, AMissingAgreementShowsItsErrorAndKeepsAgreeDisabled) {
   EXPECT_TRUE(shown.panel->isHidden());
   EXPECT_FALSE(shown.error->isHidden());
   EXPECT_EQ(shown.error->text(), "The bundled EULA.md is missing. Reinstall orvane.");
-  EXPECT_EQ(shown.error->palette().color(QPalette::WindowText), QColor(Qt::red));
+  // The views' red, chosen for the window behind it.
+  EXPECT_EQ(shown.error->palette().color(QPalette::WindowText),
+            errorColour(view.palette().color(QPalette::Window)));
   EXPECT_TRUE(shown.error->textInteractionFlags() & Qt::TextSelectableByMouse);
   EXPECT_FALSE(shown.agree->isEnabled());
 }
