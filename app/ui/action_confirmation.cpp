@@ -9,11 +9,15 @@
 #include <QVBoxLayout>
 
 #include "app/ui/app_model.h"
+#include "app/ui/sheet_host.h"
 #include "app/ui/view_style.h"
 
 namespace orvane {
 
 namespace {
+
+constexpr int kWidth = 420;
+constexpr int kMargin = 24;
 
 /// A list of selectable lines that scrolls within 180 points.
 QWidget* scrollingList(const QStringList& entries, int spacing, const QString& objectName) {
@@ -22,7 +26,8 @@ QWidget* scrollingList(const QStringList& entries, int spacing, const QString& o
   column->setContentsMargins(0, 0, 0, 0);
   if (spacing >= 0) column->setSpacing(spacing);
   for (const QString& entry : entries) {
-    column->addWidget(selectable(styledLabel(entry, TextSize::Body, QStringLiteral("entry"))));
+    column->addWidget(
+        selectable(wrapping(styledLabel(entry, TextSize::Body, QStringLiteral("entry")))));
   }
   column->addStretch();
   auto* scroll = new QScrollArea;
@@ -31,7 +36,7 @@ QWidget* scrollingList(const QStringList& entries, int spacing, const QString& o
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setMaximumHeight(std::min(180, content->sizeHint().height()));
+  fitListHeight(scroll, kWidth - 2 * kMargin, 180);
   return scroll;
 }
 
@@ -41,28 +46,28 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
     : QDialog(parent), model_(model), prompt_(std::move(prompt)) {
   setObjectName(QStringLiteral("actionConfirmation"));
   setWindowModality(Qt::WindowModal);
-  setFixedWidth(420);
+  // Exactly this wide; every text wraps inside, and the height follows.
+  setFixedWidth(kWidth);
+  setAutoFillBackground(true);
   const Repository& repository = prompt_.repository;
   const QString title = prompt_.title();
   setWindowTitle(title);
 
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(24, 24, 24, 24);
+  column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   column->setSpacing(16);
-  column->setSizeConstraint(QLayout::SetFixedSize);
 
   auto* heading = new QHBoxLayout;
   auto* icon = new QLabel;
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(18, 18));
   heading->addWidget(icon);
-  heading->addWidget(styledLabel(title, TextSize::Headline, QStringLiteral("title")));
-  heading->addStretch();
+  heading->addWidget(wrapping(styledLabel(title, TextSize::Headline, QStringLiteral("title"))), 1);
   column->addLayout(heading);
-  column->addWidget(styledLabel(
+  column->addWidget(wrapping(styledLabel(
       title + tr(": ") + repository.branch + tr(" in ") + repository.name, TextSize::Body,
-      QStringLiteral("summary")));
-  column->addWidget(
-      selectable(secondary(styledLabel(repository.path, TextSize::Caption, QStringLiteral("path")))));
+      QStringLiteral("summary"))));
+  column->addWidget(selectable(wrapping(
+      secondary(styledLabel(repository.path, TextSize::Caption, QStringLiteral("path"))))));
   addExplanation(column);
 
   if (prompt_.candidate && prompt_.candidate->dirty) {
@@ -71,8 +76,8 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
     column->addWidget(scrollingList(prompt_.candidate->files, -1, QStringLiteral("files")));
   }
   if (prompt_.requiresTypedName()) {
-    column->addWidget(styledLabel(tr("Type the repository name to confirm."), TextSize::Body,
-                                  QStringLiteral("typeNamePrompt")));
+    column->addWidget(wrapping(styledLabel(tr("Type the repository name to confirm."),
+                                           TextSize::Body, QStringLiteral("typeNamePrompt"))));
     typedName_ = new QLineEdit;
     typedName_->setObjectName(QStringLiteral("typedName"));
     typedName_->setPlaceholderText(repository.name);
@@ -123,14 +128,12 @@ void ActionConfirmation::addExplanation(QLayout* column) {
     text = tr("Replace the upstream branch with this local history. The lease refuses changes "
               "made on the remote during this action.");
   } else if (verb == QLatin1String("delete-remote")) {
-    text = tr("Delete ") + repository.upstream + tr(" from its remote. The local branch stays on "
-                                                    "this Mac.");
+    text = tr("Delete ") + repository.upstream +
+           tr(" from its remote. The local branch stays on this computer.");
   } else {
     return;
   }
-  QLabel* label = styledLabel(text, TextSize::Body, QStringLiteral("explanation"));
-  label->setWordWrap(true);
-  column->addWidget(label);
+  column->addWidget(wrapping(styledLabel(text, TextSize::Body, QStringLiteral("explanation"))));
   if (verb == QLatin1String("prune-worktrees")) {
     column->addWidget(scrollingList(repository.missingWorktrees.value_or(QStringList()), 4,
                                     QStringLiteral("missingWorktrees")));

@@ -9,39 +9,45 @@
 #include <QVBoxLayout>
 
 #include "app/ui/app_model.h"
+#include "app/ui/sheet_host.h"
 #include "app/ui/view_style.h"
 
 namespace orvane {
+
+namespace {
+constexpr int kWidth = 440;
+constexpr int kMargin = 24;
+}  // namespace
 
 CleanupSelection::CleanupSelection(AppModel& model, QString repositoryPath, QWidget* parent)
     : QDialog(parent), model_(model), repositoryPath_(std::move(repositoryPath)) {
   setObjectName(QStringLiteral("cleanupSelection"));
   setWindowModality(Qt::WindowModal);
-  setFixedWidth(440);
+  setFixedWidth(kWidth);
+  setAutoFillBackground(true);
   setWindowTitle(tr("Merged and pushed branches"));
 
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(24, 24, 24, 24);
+  column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   column->setSpacing(16);
   column->addWidget(
       styledLabel(tr("Merged and pushed branches"), TextSize::Headline, QStringLiteral("title")));
   QLabel* explanation = styledLabel(tr("Select a branch to review its removal. Cleanup checks "
                                        "the remote again before removing anything."),
                                     TextSize::Body, QStringLiteral("explanation"));
-  explanation->setWordWrap(true);
-  column->addWidget(explanation);
+  column->addWidget(wrapping(explanation));
 
   auto* content = new QWidget;
   list_ = new QVBoxLayout(content);
   list_->setContentsMargins(0, 0, 0, 0);
   list_->setSpacing(12);
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("candidates"));
-  scroll->setWidget(content);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setMaximumHeight(240);
-  column->addWidget(scroll);
+  scroll_ = new QScrollArea;
+  scroll_->setObjectName(QStringLiteral("candidates"));
+  scroll_->setWidget(content);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  column->addWidget(scroll_);
 
   auto* buttons = new QHBoxLayout;
   auto* cancel = new QPushButton(tr("Cancel"));
@@ -107,8 +113,10 @@ void CleanupSelection::rebuild() {
     });
     toggles_.append({id, toggle});
     auto* label = new QVBoxLayout;
-    label->addWidget(styledLabel(candidate.branch, TextSize::Body, QStringLiteral("branch")));
-    label->addWidget(selectable(styledLabel(candidate.path, TextSize::Caption, QStringLiteral("path"))));
+    label->addWidget(
+        wrapping(styledLabel(candidate.branch, TextSize::Body, QStringLiteral("branch"))));
+    label->addWidget(selectable(
+        wrapping(styledLabel(candidate.path, TextSize::Caption, QStringLiteral("path")))));
     if (candidate.dirty) {
       label->addWidget(errorColoured(styledLabel(tr("Contains uncommitted or ignored files"),
                                                  TextSize::Body, QStringLiteral("dirty"))));
@@ -119,6 +127,7 @@ void CleanupSelection::rebuild() {
     entry->show();
   }
   list_->addStretch();
+  fitListHeight(scroll_, kWidth - 2 * kMargin, 240);
   refreshButtons();
 }
 

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace orvane {
@@ -43,6 +44,7 @@ class CleanupSelection : public QDialog {
   /// The chosen candidate's id.
   std::optional<QString> selected_;
   QVBoxLayout* list_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   /// Each listed candidate's id and toggle.
   QList<std::pair<QString, QCheckBox*>> toggles_;
   QPushButton* review_ = nullptr;

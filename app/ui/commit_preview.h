@@ -9,6 +9,12 @@
 
 namespace orvane {
 
+/// Where the preview's top-left corner goes for a row at `row` (global
+/// coordinates): beside the row's trailing edge, or beside its leading edge
+/// when the screen has no room on the right, and always kept inside
+/// `available` (an invalid one leaves it unchecked).
+QPoint previewPosition(const QRect& row, const QSize& preview, const QRect& available);
+
 class CommitPreview : public QScrollArea {
   Q_OBJECT
 

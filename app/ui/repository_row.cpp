@@ -7,12 +7,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/core/menu_presentation.h"
 #include "app/ui/app_model.h"
 #include "app/ui/commit_preview.h"
+#include "app/ui/eliding_label.h"
 #include "app/ui/view_style.h"
 
 namespace orvane {
@@ -21,7 +23,10 @@ namespace orvane {
 /// does not react to clicks while the branch has no one-click action.
 class RowButton : public QAbstractButton {
  public:
-  using QAbstractButton::QAbstractButton;
+  explicit RowButton(QWidget* parent) : QAbstractButton(parent) {
+    // A button keeps its hinted width; the label shortens its texts instead.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  }
   void setClickable(bool clickable) {
     clickable_ = clickable;
     setObjectName(clickable ? QStringLiteral("rowButton") : QStringLiteral("rowLabel"));
@@ -56,6 +61,9 @@ QString actionLabel(const Repository& r, const std::optional<QString>& primaryAc
   if (r.ahead == 0 && r.behind == 0 && !r.detached && !r.dirty && !error) {
     return QStringLiteral("Up to date");
   }
+  // A branch the scan could not inspect has unknown counts: it must not
+  // read as pushed or ready; its error line says why.
+  if (error && !r.detached) return QStringLiteral("Status unknown");
   return r.state();
 }
 
@@ -69,6 +77,8 @@ RepositoryRow::RepositoryRow(AppModel& model, const Repository& repository, QWid
 
   preview_ = new CommitPreview(repository_, this);
   preview_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+  // A window of its own that still takes the row's palette and font.
+  preview_->setAttribute(Qt::WA_WindowPropagation);
   preview_->hide();
   connect(preview_, &CommitPreview::hoverChanged, this, &RepositoryRow::previewHover);
 
@@ -94,7 +104,9 @@ void RepositoryRow::buildLabel() {
   label->setSpacing(5);
 
   auto* top = new QHBoxLayout;
-  name_ = semibold(styledLabel({}, TextSize::Body, QStringLiteral("name")));
+  // Name, branch and path stay on one line, shortened to what the row
+  // leaves beside the counts and the state, which keep their whole width.
+  name_ = semibold(styled(new ElidingLabel(Qt::ElideRight), TextSize::Body, QStringLiteral("name")));
   production_ = styledLabel(tr("PRODUCTION"), TextSize::Caption2, QStringLiteral("production"));
   production_->setStyleSheet(QStringLiteral("color: orange;"));
   counts_ = styledLabel({}, TextSize::Body, QStringLiteral("counts"));
@@ -105,7 +117,7 @@ void RepositoryRow::buildLabel() {
   label->addLayout(top);
 
   auto* second = new QHBoxLayout;
-  branch_ = styledLabel({}, TextSize::Body, QStringLiteral("branch"));
+  branch_ = styled(new ElidingLabel(Qt::ElideRight), TextSize::Body, QStringLiteral("branch"));
   actionLabel_ = secondary(styledLabel({}, TextSize::Caption, QStringLiteral("actionLabel")));
   second->addWidget(branch_);
   second->addStretch();
@@ -116,7 +128,8 @@ void RepositoryRow::buildLabel() {
       styledLabel(tr("Uncommitted changes"), TextSize::Caption, QStringLiteral("dirty")));
   notCheckedOut_ = secondary(
       styledLabel(tr("Not checked out"), TextSize::Caption, QStringLiteral("notCheckedOut")));
-  path_ = secondary(styledLabel({}, TextSize::Caption2, QStringLiteral("path")));
+  path_ = secondary(
+      styled(new ElidingLabel(Qt::ElideMiddle), TextSize::Caption2, QStringLiteral("path")));
   label->addWidget(dirty_);
   label->addWidget(notCheckedOut_);
   label->addWidget(path_);
@@ -194,8 +207,7 @@ void RepositoryRow::refresh() {
   actionLabel_->setText(actionLabel(r, primary));
   dirty_->setVisible(r.dirty);
   notCheckedOut_->setVisible(r.isCheckedOutNowhere());
-  path_->setText(path_->fontMetrics().elidedText(r.path, Qt::ElideMiddle, 400));
-  path_->setToolTip(r.path);
+  path_->setText(r.path);
 
   const qsizetype missing = r.missingWorktrees ? r.missingWorktrees->size() : 0;
   missingLine_->setVisible(missing > 0);
@@ -270,8 +282,10 @@ void RepositoryRow::previewHover(bool over) {
 void RepositoryRow::setShowingPreview(bool showing) {
   showingPreview_ = showing;
   if (showing && isVisible()) {
-    // Beside the row's trailing edge, as a popover with its arrow there.
-    preview_->move(mapToGlobal(QPoint(width() + 4, 0)));
+    const QRect row(mapToGlobal(QPoint(0, 0)), size());
+    const QScreen* shown = screen();
+    const QRect available = shown ? shown->availableGeometry() : QRect();
+    preview_->move(previewPosition(row, preview_->size(), available));
     preview_->show();
   } else {
     preview_->hide();

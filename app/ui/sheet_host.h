@@ -2,15 +2,22 @@
 
 // Shows one dialog at a time as a sheet inside a host widget: a child that
 // covers the host, dims it and takes its input, so the sheet works the same
-// inside a frameless popup and inside a normal window.
+// inside a frameless popup and inside a normal window. The sheet keeps its
+// own size, centred at the host's top; the host grows when the sheet needs
+// more height than it has.
 
 #include <QObject>
 #include <QPointer>
 
 class QDialog;
+class QScrollArea;
 class QWidget;
 
 namespace orvane {
+
+/// Gives a sheet's scrolling list the height of its content laid out at
+/// `width`, at most `most`: a short list takes no more room than it needs.
+void fitListHeight(QScrollArea* list, int width, int most);
 
 class SheetHost : public QObject {
   Q_OBJECT

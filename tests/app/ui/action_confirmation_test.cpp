@@ -58,8 +58,8 @@ TEST_F(ActionConfirmationTest, ExplainsEachVerbThatNeedsIt) {
       {"rewrite", {}, "Replace the upstream branch with this local history. The lease refuses "
                       "changes made on the remote during this action."},
       {"delete-remote", "refs/remotes/origin/main",
-       "Delete refs/remotes/origin/main from its remote. The local branch stays on this Mac."},
-      {"delete-remote", "", "Delete  from its remote. The local branch stays on this Mac."},
+       "Delete refs/remotes/origin/main from its remote. The local branch stays on this computer."},
+      {"delete-remote", "", "Delete  from its remote. The local branch stays on this computer."},
       {"prune-worktrees", {}, "Remove entries for these missing folders. Nothing on disk "
                               "changes. Locked entries are kept, and local branches stay "
                               "available."},

@@ -1,0 +1,35 @@
+#include "app/ui/eliding_label.h"
+
+#include <QPainter>
+#include <QStyle>
+
+namespace orvane {
+
+ElidingLabel::ElidingLabel(Qt::TextElideMode mode, QWidget* parent)
+    : QLabel(parent), mode_(mode) {
+  setTextFormat(Qt::PlainText);
+  setWordWrap(false);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QString ElidingLabel::displayedText() const {
+  return fontMetrics().elidedText(text(), mode_, contentsRect().width());
+}
+
+QSize ElidingLabel::minimumSizeHint() const {
+  // Room for a letter or two and the ellipsis; the rest shortens.
+  const QSize whole = QLabel::minimumSizeHint();
+  const int least = fontMetrics().horizontalAdvance(QStringLiteral("W\u2026"));
+  return {std::min(whole.width(), least), whole.height()};
+}
+
+void ElidingLabel::paintEvent(QPaintEvent*) {
+  const QString shown = displayedText();
+  // A shortened text shows whole on hover.
+  setToolTip(shown == text() ? QString() : text());
+  QPainter painter(this);
+  style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextSingleLine,
+                        palette(), isEnabled(), shown, foregroundRole());
+}
+
+}  // namespace orvane
