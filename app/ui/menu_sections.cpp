@@ -3,18 +3,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
-#include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/core/menu_presentation.h"
+#include "app/ui/activity_indicator.h"
 #include "app/ui/app_model.h"
 #include "app/ui/discovery_progress.h"
 #include "app/ui/menu_content.h"
+#include "app/ui/rescan_button.h"
 #include "app/ui/repository_row.h"
 #include "app/ui/view_style.h"
 
@@ -73,17 +72,12 @@ QWidget* MenuContent::buildHeader() {
   rescanBox_ = new QStackedWidget;
   rescanBox_->setObjectName(QStringLiteral("rescanBox"));
   rescanBox_->setFixedSize(24, 24);
-  auto* rescan = new QToolButton;
+  auto* rescan = new RescanButton;
   rescan->setObjectName(QStringLiteral("rescan"));
-  rescan->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-  rescan->setAutoRaise(true);
   rescan->setToolTip(tr("Rescan watched folders"));
   connect(rescan, &QToolButton::clicked, this, [this] { model_.rescan(); });
-  auto* busy = new QProgressBar;
+  auto* busy = new ActivityIndicator;
   busy->setObjectName(QStringLiteral("refreshing"));
-  busy->setRange(0, 0);
-  busy->setTextVisible(false);
-  busy->setFixedSize(16, 16);
   busy->setAccessibleName(tr("Refreshing repositories"));
   auto* busyBox = new QWidget;
   auto* centred = new QHBoxLayout(busyBox);
@@ -128,7 +122,6 @@ void MenuContent::refreshList() {
   emptyText_->setText(model_.configuration().watchedFolders.isEmpty()
                           ? tr("Add a watched folder in Settings to get started.")
                           : tr("No repositories found."));
-  secondary(emptyText_);
 
   // Rows keep their identity (hover and preview) for as long as their branch is listed.
   QMap<QString, RepositoryRow*> kept;
@@ -159,7 +152,7 @@ void MenuContent::refreshIssues() {
     block->setObjectName(QStringLiteral("scanIssue"));
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 6, 0, 6);
-    column->addWidget(styledLabel(issue.path, TextSize::Caption, QStringLiteral("path")));
+    column->addWidget(wrapping(styledLabel(issue.path, TextSize::Caption, QStringLiteral("path"))));
     column->addWidget(
         selectable(errorColoured(styledLabel(issue.error, TextSize::Body, QStringLiteral("error")))));
     addShown(issues_->layout(), block);
@@ -173,10 +166,7 @@ QWidget* MenuContent::buildFooter() {
   auto* column = new QVBoxLayout(footer);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  auto* divider = new QFrame;
-  divider->setFrameShape(QFrame::HLine);
-  divider->setFrameShadow(QFrame::Sunken);
-  column->addWidget(divider);
+  column->addWidget(divider());
 
   checkForUpdates_ = new QPushButton(tr("Check for Updates…"));
   checkForUpdates_->setObjectName(QStringLiteral("checkForUpdates"));
