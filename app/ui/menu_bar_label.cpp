@@ -7,41 +7,57 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace orvane {
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("MenuBarLabel", text); }
 
-// The template's shape in the tray's colour (only its alpha counts), in the
-// top-left four fifths, leaving the corner to the badge. QIcon::paint never
-// enlarges, so the largest image is scaled here.
-QImage tinted(const QIcon& icon, const QColor& tint, int size) {
-  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  const int glyph = size * 4 / 5;
-  painter.drawPixmap(QRect(0, 0, glyph, glyph), icon.pixmap(QSize(glyph, glyph)));
-  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-  painter.fillRect(image.rect(), tint);
-  return image;
+// The share of the image's side the template takes, at the top left; the
+// badge along the bottom overlaps only its lowest part.
+constexpr double kGlyphShare = 0.74;
+
+// The template's shape in one colour (only its alpha counts), at `offset`.
+// QIcon::paint never enlarges, so the largest image is scaled here.
+void drawGlyph(QPainter& painter, const QIcon& icon, const QColor& colour, int size,
+               QPointF offset) {
+  QImage shape(size, size, QImage::Format_ARGB32_Premultiplied);
+  shape.fill(Qt::transparent);
+  {
+    QPainter inner(&shape);
+    inner.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int glyph = int(size * kGlyphShare);
+    inner.drawPixmap(QRect(0, 0, glyph, glyph), icon.pixmap(QSize(glyph, glyph)));
+    inner.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    inner.fillRect(shape.rect(), colour);
+  }
+  painter.drawImage(offset, shape);
+}
+
+// The tint's shape over a thin halo of the opposite lightness: a dark glyph
+// keeps a light rim on a dark panel, a light one a dark rim on a light panel.
+void drawHaloedGlyph(QPainter& painter, const QIcon& icon, const QColor& tint, int size) {
+  const bool darkTint = tint.lightnessF() < 0.5;
+  const QColor halo = darkTint ? QColor(255, 255, 255, 235) : QColor(0, 0, 0, 200);
+  const qreal reach = std::max(1.0, size / 32.0);
+  for (int dx = -1; dx <= 1; ++dx) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      if (dx || dy) drawGlyph(painter, icon, halo, size, QPointF(dx * reach, dy * reach));
+    }
+  }
+  drawGlyph(painter, icon, tint, size, QPointF(0, 0));
 }
 
 // The badge's colours are its own, so the count reads on any panel.
-void drawBadge(QPainter& painter, const QString& text, int size) {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setBold(true);
-  font.setPixelSize(qMax(6, size * 9 / 20));
-  const QFontMetricsF metrics(font);
-  const qreal height = metrics.height();
-  const qreal width = qMin<qreal>(size, metrics.horizontalAdvance(text) + height / 2);
-  const QRectF badge(size - width, size - height, width, height);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(32, 32, 32, 230));
-  painter.drawRoundedRect(badge, height / 2, height / 2);
+void drawBadge(QPainter& painter, const MenuBarBadge& badge) {
+  const qreal radius = badge.rect.height() / 2;
+  painter.setPen(QPen(QColor(255, 255, 255, 170), 1));
+  painter.setBrush(QColor(32, 32, 32, 235));
+  painter.drawRoundedRect(badge.rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
   painter.setPen(Qt::white);
-  painter.setFont(font);
-  painter.drawText(badge, Qt::AlignCenter, text);
+  painter.setFont(badge.font);
+  painter.drawText(badge.rect, Qt::AlignCenter, badge.text);
 }
 
 void drawStaleMark(QPainter& painter, int size) {
@@ -76,13 +92,35 @@ QString menuBarAccessibilityLabel(qint64 totalCommits, bool isStale) {
   return label;
 }
 
+MenuBarBadge menuBarBadge(qint64 totalCommits, int size) {
+  MenuBarBadge badge{menuBarCount(totalCommits), QFontDatabase::systemFont(QFontDatabase::FixedFont),
+                     {}};
+  badge.font.setBold(true);
+  // The largest pixel size at which the whole count fits the width.
+  int pixels = std::max(4, int(size * 0.36));
+  for (;; --pixels) {
+    badge.font.setPixelSize(pixels);
+    const QFontMetricsF metrics(badge.font);
+    const qreal height = metrics.height();
+    const qreal width = metrics.horizontalAdvance(badge.text) + height * 0.5;
+    if (width <= size || pixels == 4) {
+      const qreal wide = std::min<qreal>(size, std::max(width, height));
+      badge.rect = QRectF(size - wide, size - height, wide, height);
+      return badge;
+    }
+  }
+}
+
 QImage menuBarImage(const QIcon& icon, qint64 totalCommits, bool isStale, const QColor& tint,
                     int size) {
-  QImage image = tinted(icon, tint, size);
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  drawBadge(painter, menuBarCount(totalCommits), size);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  drawHaloedGlyph(painter, icon, tint, size);
+  drawBadge(painter, menuBarBadge(totalCommits, size));
   if (isStale) drawStaleMark(painter, size);
   return image;
 }

@@ -5,8 +5,10 @@
 // facts as one spoken sentence for the tooltip.
 
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 namespace orvane {
@@ -21,10 +23,20 @@ QString menuBarCount(qint64 totalCommits);
 /// "orvane, 12 commits waiting", with ", scan needs attention" when stale.
 QString menuBarAccessibilityLabel(qint64 totalCommits, bool isStale);
 
-/// A square image of `size` pixels: the template drawn in `tint` over its
-/// top-left four fifths, the count
-/// on a badge along the bottom and, when stale, an exclamation mark in a
-/// circle at the top right.
+/// The count's badge on an image of `size` pixels: the whole count, never
+/// cut, in a font small enough for it to fit the image's width, and the
+/// badge just wide enough for it, at the bottom right.
+struct MenuBarBadge {
+  QString text;
+  QFont font;
+  QRectF rect;
+};
+MenuBarBadge menuBarBadge(qint64 totalCommits, int size);
+
+/// A square image of `size` pixels: the template drawn in `tint` with a
+/// contrasting halo (so it shows on light and dark panels alike) over its
+/// top-left part, the count on its badge and, when stale, an exclamation
+/// mark in a circle at the top right.
 QImage menuBarImage(const QIcon& icon, qint64 totalCommits, bool isStale, const QColor& tint,
                     int size);
 

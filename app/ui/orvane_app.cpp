@@ -4,13 +4,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/ui/agreement_view.h"
 #include "app/ui/menu_bar_label.h"
 #include "app/ui/menu_content.h"
-#include "app/ui/menu_window_placement.h"
+#include "app/ui/menu_window.h"
 #include "app/ui/settings_view.h"
 
 namespace orvane {
@@ -59,7 +58,7 @@ OrvaneApp::OrvaneApp(AppModelServices services, std::unique_ptr<TrayIcon> tray,
       quit_(std::move(quit)),
       model_(std::make_unique<AppModel>(std::move(services))),
       tray_(std::move(tray)),
-      menuWindow_(window(Qt::Popup | Qt::FramelessWindowHint, QStringLiteral("menuWindow"))),
+      menuWindow_(std::make_unique<MenuWindow>()),
       settingsWindow_(window(Qt::Window, QStringLiteral("settings"))) {
   settingsWindow_->setWindowTitle(tr("orvane Settings"));
   settingsWindow_->resize(600, 500);
@@ -71,29 +70,42 @@ OrvaneApp::OrvaneApp(AppModelServices services, std::unique_ptr<TrayIcon> tray,
   connect(model_.get(), &AppModel::isStaleChanged, this, &OrvaneApp::showLabel);
   connect(model_.get(), &AppModel::hasAcceptedAgreementChanged, this, &OrvaneApp::showContents);
   connect(tray_.get(), &TrayIcon::activated, this, &OrvaneApp::toggleMenu);
+  connect(tray_.get(), &TrayIcon::openRequested, this, &OrvaneApp::openMenu);
+  connect(tray_.get(), &TrayIcon::quitRequested, this, [this] { quit_(); });
+  connect(tray_.get(), &TrayIcon::availabilityChanged, this, &OrvaneApp::followTray);
   showLabel();
   tray_->show();
+  followTray(tray_->isAvailable());
 }
 
 OrvaneApp::~OrvaneApp() = default;
 
 void OrvaneApp::toggleMenu() {
-  if (menuWindow_->isVisible()) {
+  if (menuWindow_->isVisible() && !menuWindow_->isStandalone()) {
     menuWindow_->hide();
     return;
   }
-  menuWindow_->adjustSize();
+  openMenu();
+}
+
+void OrvaneApp::openMenu() {
+  if (menuWindow_->isStandalone()) {
+    menuWindow_->bringUp();
+    return;
+  }
+  if (menuWindow_->isVisible()) return;
   QRect anchor = tray_->geometry();
   // A tray that does not say where its icon is was just clicked there.
   if (!anchor.isValid()) anchor = QRect(QCursor::pos(), QSize(1, 1));
-  QScreen* screen = QGuiApplication::screenAt(anchor.center());
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (screen) {
-    menuWindow_->move(
-        menuWindowPosition(anchor, menuWindow_->size(), screen->availableGeometry()));
-  }
-  menuWindow_->show();
-  menuWindow_->activateWindow();
+  menuWindow_->popUp(anchor);
+}
+
+void OrvaneApp::followTray(bool available) {
+  const bool standalone = !available;
+  if (standalone == menuWindow_->isStandalone()) return;
+  menuWindow_->setStandalone(standalone);
+  // Without a tray nothing else would show that the application runs.
+  if (standalone) menuWindow_->bringUp();
 }
 
 void OrvaneApp::openSettings() {

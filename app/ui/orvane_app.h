@@ -3,6 +3,8 @@
 // The application type: it owns the one model, keeps the tray icon's label
 // up to date, and holds the menu window and the "settings" window. Until the
 // agreement is accepted both windows offer only ways to read and accept it.
+// While the desktop has no tray the menu's content shows in an ordinary
+// window instead of the popup.
 
 #include <QIcon>
 #include <QObject>
@@ -13,6 +15,7 @@
 
 #include "app/platform/tray_icon.h"
 #include "app/ui/app_model.h"
+#include "app/ui/menu_window.h"
 
 class QWidget;
 
@@ -30,16 +33,20 @@ class OrvaneApp : public QObject {
 
   AppModel& model() { return *model_; }
   TrayIcon& tray() { return *tray_; }
-  QWidget* menuWindow() const { return menuWindow_.get(); }
+  MenuWindow* menuWindow() const { return menuWindow_.get(); }
   QWidget* settingsWindow() const { return settingsWindow_.get(); }
 
   /// Shows the menu window below the tray icon, or hides it when shown.
   void toggleMenu();
+  /// Shows the menu window (the popup or the ordinary window), or fronts it.
+  void openMenu();
   /// Opens the "settings" window, or fronts it.
   void openSettings();
 
  private:
   void showLabel();
+  /// The popup beside a tray, or the ordinary window shown without one.
+  void followTray(bool available);
   /// Puts the content that the agreement flag calls for in both windows.
   void showContents();
   QWidget* menuContent();
@@ -49,7 +56,7 @@ class OrvaneApp : public QObject {
   std::function<void()> quit_;
   std::unique_ptr<AppModel> model_;
   std::unique_ptr<TrayIcon> tray_;
-  std::unique_ptr<QWidget> menuWindow_;
+  std::unique_ptr<MenuWindow> menuWindow_;
   std::unique_ptr<QWidget> settingsWindow_;
   QPointer<QWidget> menuShown_;
   QPointer<QWidget> settingsShown_;

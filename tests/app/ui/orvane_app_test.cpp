@@ -22,9 +22,9 @@ using testing::scanReport;
 using testing::waitUntil;
 
 struct AppHarness {
-  explicit AppHarness(bool accepted) {
+  explicit AppHarness(bool accepted, bool trayAvailable = true) {
     if (!accepted) model.agreement->accepted.reset();
-    auto null = std::make_unique<NullTrayIcon>();
+    auto null = std::make_unique<NullTrayIcon>(trayAvailable);
     tray = null.get();
     app = std::make_unique<OrvaneApp>(model.services(), std::move(null), [this] { ++quits; });
   }
@@ -119,6 +119,51 @@ TEST(OrvaneAppTest, ClickingTheTrayIconTogglesTheMenuWindow) {
   EXPECT_TRUE(menu->windowFlags() & Qt::Popup);
   harness.tray->activate();
   EXPECT_FALSE(menu->isVisible());
+}
+
+TEST(OrvaneAppTest, WithoutATrayTheMenuShowsInAnOrdinaryWindow) {
+  AppHarness harness(true, false);
+  MenuWindow* window = harness.app->menuWindow();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowType(), Qt::Window);
+  EXPECT_EQ(window->windowTitle(), "Orvane");
+  EXPECT_NE(window->findChild<MenuContent*>(), nullptr);
+
+  // Closing hides it and the application goes on; "Open" brings it back.
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(harness.quits, 0);
+  harness.tray->chooseOpen();
+  EXPECT_TRUE(window->isVisible());
+  harness.tray->activate();
+  EXPECT_TRUE(window->isVisible());
+
+  window->findChild<QPushButton*>("quit")->click();
+  EXPECT_EQ(harness.quits, 1);
+}
+
+TEST(OrvaneAppTest, ATrayThatGoesAwayLeavesTheOrdinaryWindowAndOneThatComesBackThePopup) {
+  AppHarness harness(true);
+  MenuWindow* window = harness.app->menuWindow();
+  EXPECT_FALSE(window->isVisible());
+  harness.tray->setAvailable(false);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->isStandalone());
+  harness.tray->setAvailable(true);
+  EXPECT_FALSE(window->isVisible());
+  harness.tray->activate();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowType(), Qt::Popup);
+}
+
+TEST(OrvaneAppTest, TrayContextMenuOpensAndQuits) {
+  AppHarness harness(true);
+  harness.tray->chooseOpen();
+  EXPECT_TRUE(harness.app->menuWindow()->isVisible());
+  harness.tray->chooseOpen();  // already open: stays open
+  EXPECT_TRUE(harness.app->menuWindow()->isVisible());
+  harness.tray->chooseQuit();
+  EXPECT_EQ(harness.quits, 1);
 }
 
 }  // namespace
