@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/child_guard.h"
 #include "engine/child_spawn.h"
 #include "engine/system_error.h"
 
@@ -68,7 +68,7 @@ std::string ChildOutcome::processError() const {
   return "wait status " + std::to_string(waitStatus);
 }
 
-ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline, int stopFd) {
+ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline, int stopFd, ChildGuard* guard) {
   ChildOutcome outcome;
   SpawnedChild child = spawnChild(request);
   if (!child.error.empty()) {
@@ -76,6 +76,7 @@ ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline, int
     return outcome;
   }
   outcome.started = true;
+  if (guard != nullptr) guard->watch(child.pid);
 
   // A descriptor that turns readable when the child exits (the C header of
   // this glibc lacks C linkage, so the system call is made directly).
@@ -121,6 +122,8 @@ ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline, int
     drain(child.out, outcome.out);
     drain(child.err, outcome.err);
   }
+  // Reaped, or killed and given up on: either way no longer the guard's.
+  if (guard != nullptr) guard->release(child.pid);
   // Whatever is already buffered belongs to the result; nothing more is awaited.
   drain(child.out, outcome.out);
   drain(child.err, outcome.err);

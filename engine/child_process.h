@@ -1,8 +1,8 @@
 #pragma once
 
-// One child process run to completion under a deadline: started with
-// posix_spawn in its own process group, standard input the null device,
-// standard output and standard error collected through two pipes.
+// One child process run to completion under a deadline: started in a session
+// and process group of its own (child_spawn.h), standard input the null
+// device, standard output and standard error collected through two pipes.
 
 #include <chrono>
 #include <string>
@@ -11,6 +11,8 @@
 #include "engine/deadline.h"
 
 namespace orvane::engine {
+
+class ChildGuard;
 
 struct ChildRequest {
   std::string program;            // absolute path; PATH is not searched
@@ -42,7 +44,9 @@ inline constexpr std::chrono::seconds kKillGrace{2};
 /// process group. Once the child itself has exited only output already in the
 /// pipes is read: a descendant that still holds them open is not waited for.
 /// When `stopFd` (if not -1) turns readable, the group is killed and waited
-/// for as at the deadline; the descriptor itself is not read.
-ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline, int stopFd = -1);
+/// for as at the deadline; the descriptor itself is not read. A `guard` (if
+/// given) kills the group should the engine be killed while the child runs.
+ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline, int stopFd = -1,
+                      ChildGuard* guard = nullptr);
 
 }  // namespace orvane::engine

@@ -1,17 +1,44 @@
 #include "engine/child_spawn.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "engine/system_error.h"
 
 namespace orvane::engine {
 
 namespace {
+
+// The child is made with clone(CLONE_VM | CLONE_VFORK): it runs on a stack of
+// its own in the engine's memory while the engine waits, until it has called
+// exec or _exit. Unlike posix_spawn this lets it ask the kernel for a signal
+// when the engine goes (PR_SET_PDEATHSIG), at the cost of a fork of nothing.
+// Between clone and exec only async-signal-safe calls are made, and nothing
+// of the engine's memory is written but the report below.
+constexpr std::size_t kChildStack = 64 * 1024;
+
+enum class StartStep { None, Start, Chdir, Exec };
+
+struct Launch {
+  const char* program;
+  char* const* argv;
+  char* const* envp;
+  const char* dir;  // null: the engine's own
+  int null;         // the null device, for standard input
+  int out;          // write ends of the output pipes
+  int err;
+  pid_t engine;
+  // Written by the child when it cannot exec; read once it is gone.
+  StartStep failedStep = StartStep::None;
+  int failedErrno = 0;
+};
 
 std::vector<char*> pointers(const std::vector<std::string>& words) {
   std::vector<char*> list;
@@ -22,11 +49,19 @@ std::vector<char*> pointers(const std::vector<std::string>& words) {
 }
 
 // Go's wording, which the messages of this engine follow.
-std::string startFailure(const ChildRequest& request, int errnum) {
-  if (!request.dir.empty() && ::access(request.dir.c_str(), X_OK) != 0) {
-    return systemError("chdir", request.dir, errno).message;
-  }
+std::string startFailure(const ChildRequest& request, StartStep step, int errnum) {
+  if (step == StartStep::Chdir) return systemError("chdir", request.dir, errnum).message;
   return systemError("fork/exec", request.program, errnum).message;
+}
+
+// A descriptor that dup2 can copy onto 0, 1 or 2 without meeting itself (the
+// engine may have been started with one of them closed).
+bool aboveStandard(int& fd) {
+  if (fd > STDERR_FILENO) return true;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  ::close(fd);
+  fd = moved;
+  return moved >= 0;
 }
 
 struct Pipe {
@@ -36,63 +71,119 @@ struct Pipe {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return false;
     read = ends[0], write = ends[1];
-    return ::fcntl(read, F_SETFL, O_NONBLOCK) == 0;
+    return aboveStandard(write) && ::fcntl(read, F_SETFL, O_NONBLOCK) == 0;
   }
   void closeAll() {
-    if (read >= 0) ::close(read);
-    if (write >= 0) ::close(write);
-    read = write = -1;
+    for (int* fd : {&read, &write}) {
+      if (*fd >= 0) ::close(*fd);
+      *fd = -1;
+    }
   }
 };
+
+// Caught signals get their default action back before any is unblocked, as a
+// handler of the engine must not run in the child; so do SIGPIPE and SIGCHLD
+// even when ignored: the engine ignores SIGPIPE for itself, and git waits for
+// its own children. Other ignored signals stay ignored, as exec keeps them.
+void restoreDefaultHandlers() {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) != 0) continue;  // not a signal one may change
+    const bool caught = (current.sa_flags & SA_SIGINFO) != 0 ||
+                        (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN);
+    if (caught || signal == SIGPIPE || signal == SIGCHLD) {
+      struct sigaction defaults {};
+      defaults.sa_handler = SIG_DFL;
+      ::sigaction(signal, &defaults, nullptr);
+    }
+  }
+}
+
+int startChild(void* argument) {
+  Launch& launch = *static_cast<Launch*>(argument);
+  auto fail = [&](StartStep step) {
+    launch.failedErrno = errno;
+    launch.failedStep = step;
+    ::_exit(127);
+  };
+  restoreDefaultHandlers();
+  // A session of its own, so no terminal; it also leads a process group that
+  // can be killed whole.
+  if (::setsid() < 0) fail(StartStep::Start);
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail(StartStep::Start);
+  // The engine may have been killed before the kernel was told to watch it.
+  if (::getppid() != launch.engine) ::_exit(127);
+  if (::dup2(launch.null, STDIN_FILENO) < 0 || ::dup2(launch.out, STDOUT_FILENO) < 0 ||
+      ::dup2(launch.err, STDERR_FILENO) < 0) {
+    fail(StartStep::Start);
+  }
+  if (launch.dir != nullptr && ::chdir(launch.dir) != 0) fail(StartStep::Chdir);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(launch.program, launch.argv, launch.envp);
+  fail(StartStep::Exec);
+  return 127;
+}
 
 }  // namespace
 
 SpawnedChild spawnChild(const ChildRequest& request) {
   SpawnedChild child;
   Pipe out, err;
+  int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  auto closeAll = [&] {
+    out.closeAll(), err.closeAll();
+    if (null >= 0) ::close(null);
+    null = -1;
+  };
+  if (null < 0 || !aboveStandard(null)) {
+    child.error = "open /dev/null: " + errnoText(errno);
+    closeAll();
+    return child;
+  }
   if (!out.open() || !err.open()) {
     child.error = "pipe: " + errnoText(errno);
-    out.closeAll(), err.closeAll();
+    closeAll();
     return child;
   }
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
-  if (!request.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, request.dir.c_str());
+  std::vector<std::string> argvWords{request.program};
+  argvWords.insert(argvWords.end(), request.args.begin(), request.args.end());
+  const std::vector<char*> argv = pointers(argvWords);
+  const std::vector<char*> envp = pointers(request.environment);
+  Launch launch{request.program.c_str(),
+                argv.data(),
+                envp.data(),
+                request.dir.empty() ? nullptr : request.dir.c_str(),
+                null,
+                out.write,
+                err.write,
+                ::getpid()};
+  const std::unique_ptr<char[]> stack(new char[kChildStack]);
 
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);  // ignored by the engine, not by git
-  sigaddset(&defaults, SIGCHLD);  // git waits for its own children
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // Signals stay blocked until the child has reset the engine's handlers.
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::sigprocmask(SIG_SETMASK, &all, &previous);
+  const pid_t pid = ::clone(startChild, stack.get() + kChildStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &launch);
+  const int cloneError = errno;
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 
-  std::vector<std::string> argv{request.program};
-  argv.insert(argv.end(), request.args.begin(), request.args.end());
-  std::vector<char*> args = pointers(argv);
-  std::vector<char*> environment = pointers(request.environment);
-  const int failed = ::posix_spawn(&child.pid, request.program.c_str(), &actions, &attributes,
-                                   args.data(), environment.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  ::close(out.write);
-  ::close(err.write);
-  if (failed != 0) {
-    child.error = startFailure(request, failed);
-    ::close(out.read);
-    ::close(err.read);
-    child.pid = -1;
+  ::close(null), ::close(out.write), ::close(err.write);
+  null = out.write = err.write = -1;
+  if (pid < 0 || launch.failedStep != StartStep::None) {
+    if (pid < 0) {
+      child.error = startFailure(request, StartStep::Start, cloneError);
+    } else {
+      child.error = startFailure(request, launch.failedStep, launch.failedErrno);
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    closeAll();
     return child;
   }
+  child.pid = pid;
   child.out = out.read;
   child.err = err.read;
   return child;

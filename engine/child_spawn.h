@@ -1,7 +1,8 @@
 #pragma once
 
-// The start of a child process, apart from the waiting: posix_spawn with the
-// null device as standard input and a pipe each for its output and errors.
+// The start of a child process, apart from the waiting: the null device as
+// standard input, a pipe each for its output and errors, and a session of its
+// own without a terminal.
 
 #include <string>
 #include <sys/types.h>
@@ -11,14 +12,18 @@
 namespace orvane::engine {
 
 struct SpawnedChild {
-  pid_t pid = -1;
-  int out = -1;  // read ends, non-blocking, owned by the caller
+  pid_t pid = -1;  // leads its own session and process group
+  int out = -1;    // read ends, non-blocking, owned by the caller
   int err = -1;
   std::string error;  // why the child did not start; empty when it did
 };
 
-/// Starts the child as the leader of a new process group, with the signals the
-/// engine ignores restored to their defaults.
+/// Starts the child as the leader of a new session, so that no terminal
+/// reaches it: a prompt on /dev/tty fails at once instead of waiting for a
+/// user who never sees it. The signals the engine handles, SIGPIPE and SIGCHLD
+/// get their defaults back and none is blocked. The kernel kills the child
+/// when the thread that started it ends (the engine has only one); its own
+/// children are the business of a ChildGuard.
 SpawnedChild spawnChild(const ChildRequest& request);
 
 }  // namespace orvane::engine

@@ -73,12 +73,12 @@ Result<std::string> findGit(const std::string& pathValue) {
 }
 
 ChildOutcome ProcessGitRunner::runGit(const std::vector<std::string>& args, const std::string& dir,
-                                      const Deadline& deadline) const {
+                                      const Deadline& deadline) {
   const ChildRequest request{git_->value(), args, dir, environment_};
-  if (stopFd_ < 0) return runChild(request, deadline);
+  if (stopFd_ < 0) return runChild(request, deadline, -1, &guard_);
   // Ends the engine, once git is gone, when a stop signal came meanwhile.
   const HeldStop held;
-  return runChild(request, deadline, stopFd_);
+  return runChild(request, deadline, stopFd_, &guard_);
 }
 
 ProcessGitRunner::ProcessGitRunner(std::vector<std::string> environment, int stopFd)

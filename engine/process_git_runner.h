@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/child_guard.h"
 #include "engine/git_runner.h"
 
 namespace orvane::engine {
@@ -38,10 +39,11 @@ class ProcessGitRunner : public GitRunner {
 
  private:
   ChildOutcome runGit(const std::vector<std::string>& args, const std::string& dir,
-                      const Deadline& deadline) const;
+                      const Deadline& deadline);
 
   std::vector<std::string> environment_;
   int stopFd_;
+  ChildGuard guard_;  // kills git's group should the engine be killed
   std::optional<Result<std::string>> git_;  // looked up at the first run only
 };
 

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "engine/child_guard.h"
 #include "tests/engine/git_fixture.h"
 #include "tests/engine/process_gone.h"
 
@@ -43,21 +45,23 @@ TEST_F(ChildProcessTest, PassesEnvironmentAndArgumentsAsGiven) {
   EXPECT_EQ(outcome.out, std::string("ONE=1\0TWO=$(two) x\0", 19));
 }
 
-TEST_F(ChildProcessTest, RunsInOwnGroupWithDefaultSignals) {
+TEST_F(ChildProcessTest, RunsInOwnSessionWithoutTerminalAndWithDefaultSignals) {
   // Ignored signals pass to children; these two must not reach git.
   struct sigaction previousPipe {}, previousChild {}, ignore {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previousPipe);
   sigaction(SIGCHLD, &ignore, &previousChild);
-  const ChildOutcome outcome = sh("cut -d' ' -f1,5 /proc/$$/stat; grep SigIgn /proc/self/status");
+  const ChildOutcome outcome = sh("cut -d' ' -f1,5-7 /proc/$$/stat; grep SigIgn /proc/self/status");
   sigaction(SIGPIPE, &previousPipe, nullptr);
   sigaction(SIGCHLD, &previousChild, nullptr);
 
   std::istringstream lines(outcome.out);
-  std::string pid, group, label;
+  std::string pid, group, session, terminal, label;
   unsigned long long ignored = 0;
-  lines >> pid >> group >> label >> std::hex >> ignored;
-  EXPECT_EQ(pid, group);
+  lines >> pid >> group >> session >> terminal >> label >> std::hex >> ignored;
+  EXPECT_EQ(group, pid) << outcome.out;
+  EXPECT_EQ(session, pid) << outcome.out;
+  EXPECT_EQ(terminal, "0") << outcome.out;
   EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << outcome.out;
   EXPECT_EQ(ignored & (1ull << (SIGCHLD - 1)), 0u) << outcome.out;
   // The child was reaped for us, so its status is unknown, but nobody waited
@@ -67,14 +71,45 @@ TEST_F(ChildProcessTest, RunsInOwnGroupWithDefaultSignals) {
 }
 
 TEST_F(ChildProcessTest, DeadlineKillsTheWholeGroup) {
-  const ChildOutcome outcome = sh("sleep 60 & echo $! > grandchild; echo started; wait", 300ms);
-  EXPECT_TRUE(outcome.killed);
-  EXPECT_TRUE(outcome.exited);
-  EXPECT_EQ(outcome.out, "started\n");
-  std::ifstream file(path("grandchild"));
-  pid_t grandchild = 0;
-  ASSERT_TRUE(file >> grandchild);
-  EXPECT_TRUE(processGone(grandchild));
+  // The shell must have started its own child before the deadline passes; on
+  // a busy machine it may not have, and then gets a longer deadline.
+  for (std::chrono::milliseconds limit = 300ms; limit <= 80s; limit *= 4) {
+    std::filesystem::remove(path("grandchild"));
+    const ChildOutcome outcome = sh("echo started; sleep 300 & echo $! > g; mv g grandchild; wait", limit);
+    EXPECT_TRUE(outcome.killed);
+    EXPECT_TRUE(outcome.exited);
+    pid_t grandchild = 0;
+    if (!(std::ifstream(path("grandchild")) >> grandchild)) continue;
+    EXPECT_EQ(outcome.out, "started\n");
+    EXPECT_TRUE(processGone(grandchild));
+    return;
+  }
+  FAIL() << "the shell never started its child before a deadline of up to 77 seconds";
+}
+
+TEST_F(ChildProcessTest, AKilledStarterTakesTheChildsWholeGroupWithIt) {
+  // A copy of this test process starts the shell, which starts a child of
+  // its own; then the copy is killed outright, as an engine could be.
+  const std::string pids = path("pids");
+  const pid_t starter = ::fork();
+  if (starter == 0) {
+    ChildGuard guard;
+    runChild(ChildRequest{"/bin/sh", {"-c", "sleep 300 & echo $$ $! > p; mv p '" + pids + "'; wait"}, root,
+                          environment()},
+             Deadline::after(300s), -1, &guard);
+    ::_exit(0);
+  }
+  const bool started = testing::waitForFile(pids);
+  ::kill(starter, SIGKILL);
+  ASSERT_TRUE(testing::waitForExit(starter));
+  ASSERT_TRUE(started) << "the shell never wrote " << pids;
+  pid_t shell = 0, shellChild = 0;
+  std::ifstream(pids) >> shell >> shellChild;
+  for (pid_t pid : {shell, shellChild}) {
+    const bool gone = processGone(pid);
+    EXPECT_TRUE(gone) << pid << " outlived the process that started it";
+    if (!gone) ::kill(pid, SIGKILL);
+  }
 }
 
 TEST_F(ChildProcessTest, StopDescriptorKillsTheWholeGroup) {
@@ -82,15 +117,13 @@ TEST_F(ChildProcessTest, StopDescriptorKillsTheWholeGroup) {
   ASSERT_EQ(::pipe(stop), 0);
   // Signals the stop once the shell has started its own child.
   std::thread stopper([&] {
-    for (int i = 0; i < 2000 && !std::ifstream(path("grandchild")); ++i) {
-      std::this_thread::sleep_for(10ms);
-    }
+    testing::waitForFile(path("grandchild"));
     (void)!::write(stop[1], "", 1);
   });
   const ChildOutcome outcome = runChild(
-      ChildRequest{"/bin/sh", {"-c", "echo started; sleep 60 & echo $! > g; mv g grandchild; wait"},
+      ChildRequest{"/bin/sh", {"-c", "echo started; sleep 300 & echo $! > g; mv g grandchild; wait"},
                    root, environment()},
-      Deadline::after(60s), stop[0]);
+      Deadline::after(300s), stop[0]);
   stopper.join();
   ::close(stop[0]);
   ::close(stop[1]);
@@ -106,8 +139,9 @@ TEST_F(ChildProcessTest, StopDescriptorKillsTheWholeGroup) {
 }
 
 TEST_F(ChildProcessTest, DoesNotWaitForDescendantsHoldingThePipes) {
-  // The background sleep keeps both pipes open after the shell has exited.
-  const ChildOutcome outcome = sh("sleep 30 & echo $! > grandchild; echo done; echo warn >&2", 20s);
+  // The background sleep keeps both pipes open after the shell has exited,
+  // for longer than the deadline.
+  const ChildOutcome outcome = sh("sleep 300 & echo $! > grandchild; echo done; echo warn >&2", 120s);
   EXPECT_FALSE(outcome.killed);
   EXPECT_TRUE(outcome.succeeded());
   EXPECT_EQ(outcome.out, "done\n");
