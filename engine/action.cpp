@@ -3,6 +3,7 @@
 #include "engine/canonical_path.h"
 #include "engine/guarded_mutation.h"
 #include "engine/scan.h"
+#include "engine/stop_signal.h"
 
 namespace orvane::engine {
 namespace {
@@ -37,6 +38,9 @@ const Repository* pickBranch(const Report& report, const std::string& path, cons
 }
 
 ActionOutcome action(const Engine& engine, const ActionRequest& request) {
+  // A stop signal from here on fails the action like any other cause: git is
+  // killed, the lock goes and the line is written before the engine ends.
+  const UnwindOnStop unwinding;
   ActionOutcome outcome;
   ActionLog& log = outcome.log;
   log.Time = formatActionTime(std::chrono::system_clock::now());
@@ -50,6 +54,8 @@ ActionOutcome action(const Engine& engine, const ActionRequest& request) {
     return outcome;
   }
   outcome.error = runAction(engine, request, log);
+  // Whatever a stopped step made of its killed git, the action was cut short.
+  if (stopRequested()) outcome.error = Error{kInterrupted};
 
   // The one line of this action, success or failure; the lock is gone by now.
   if (outcome.error) {

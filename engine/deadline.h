@@ -9,6 +9,9 @@ namespace orvane::engine {
 /// which gets a fresh one of its own.
 struct Deadline {
   std::chrono::steady_clock::time_point at;
+  /// Whether a stop signal ends the work too (stop_signal.h). Work that must
+  /// not be left half done, such as the abort of a failed rebase, runs on.
+  bool stoppable = true;
 
   static Deadline after(std::chrono::steady_clock::duration span) {
     return Deadline{std::chrono::steady_clock::now() + span};

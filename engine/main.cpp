@@ -23,16 +23,19 @@ int main(int argc, char** argv) {
   // behind our back and leave its exit status unknown.
   ::signal(SIGCHLD, SIG_DFL);
   FdOutput out(STDOUT_FILENO);
+  int status = 1;
   try {
     RunSeams seams;
     seams.environment = processEnvironment();
     ProcessGitRunner runner(seams.environment, installStopHandler());
     seams.runner = &runner;
-    return execute(std::vector<std::string>(argv + 1, argv + argc), out, seams);
+    status = execute(std::vector<std::string>(argv + 1, argv + argc), out, seams);
   } catch (const std::exception& failure) {
     (void)out.write(errorObject(std::string("internal error: ") + failure.what()) + "\n");
   } catch (...) {
     (void)out.write(errorObject("internal error") + "\n");
   }
-  return 1;
+  // An action that a stop signal cut short has replied; now the signal ends the run.
+  endIfStopped();
+  return status;
 }

@@ -1,5 +1,6 @@
 #include "engine/process_git_runner.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,12 @@ bool executableFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
          ::eaccess(path.c_str(), X_OK) == 0;
+}
+
+bool readable(int fd) {
+  if (fd < 0) return false;
+  pollfd watched{fd, POLLIN, 0};
+  return ::poll(&watched, 1, 0) > 0;
 }
 
 std::string trimmed(const std::string& text) {
@@ -76,9 +83,10 @@ ChildOutcome ProcessGitRunner::runGit(const std::vector<std::string>& args, cons
                                       const Deadline& deadline) {
   const ChildRequest request{git_->value(), args, dir, environment_};
   if (stopFd_ < 0) return runChild(request, deadline, -1, &guard_);
-  // Ends the engine, once git is gone, when a stop signal came meanwhile.
+  // Ends the engine, once git is gone, when a stop signal came meanwhile
+  // (unless an action unwinds instead).
   const HeldStop held;
-  return runChild(request, deadline, stopFd_, &guard_);
+  return runChild(request, deadline, deadline.stoppable ? stopFd_ : -1, &guard_);
 }
 
 ProcessGitRunner::ProcessGitRunner(std::vector<std::string> environment, int stopFd)
@@ -88,11 +96,14 @@ Result<std::string> ProcessGitRunner::run(const Deadline& deadline, const std::s
                                           const std::vector<std::string>& args) {
   const Error timedOut{std::string("git timed out: ") + kDeadlineExceeded,
                        ErrorKind::DeadlineExceeded};
+  const Error interrupted{kInterrupted};
   if (deadline.expired()) return timedOut;
+  if (deadline.stoppable && readable(stopFd_)) return interrupted;  // no git starts after a stop
   if (!git_) git_ = findGit(environmentValue(environment_, "PATH"));
   if (!git_->ok()) return wrapError("git", git_->error());
 
   ChildOutcome outcome = runGit(args, dir, deadline);
+  if (outcome.stopped) return interrupted;
   if (outcome.succeeded()) {
     if (!outcome.out.empty() && outcome.out.back() == '\n') outcome.out.pop_back();
     return std::move(outcome.out);

@@ -32,6 +32,9 @@ class ProcessGitRunner : public GitRunner {
   /// `environment` is the engine's own, as "NAME=value" entries in order.
   /// `stopFd` is the pipe of installStopHandler (stop_signal.h): a stop signal
   /// that arrives while git runs kills git's group before it ends the engine.
+  /// Where the engine unwinds on a stop instead, the killed git and every git
+  /// asked for after it fail with "interrupted", unless their deadline is
+  /// not stoppable.
   explicit ProcessGitRunner(std::vector<std::string> environment, int stopFd = -1);
 
   Result<std::string> run(const Deadline& deadline, const std::string& dir,

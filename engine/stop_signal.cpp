@@ -14,6 +14,7 @@ constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Written by the handler and by the one thread of the engine it interrupts.
 volatile sig_atomic_t held = 0;
+volatile sig_atomic_t unwinding = 0;
 volatile sig_atomic_t recorded = 0;
 int wakeWrite = -1;
 
@@ -26,7 +27,7 @@ void endWithDefaultAction(int signal) {
 }
 
 void onStop(int signal) {
-  if (!held) {
+  if (!held && !unwinding) {
     // Nothing to clean up: end as if no handler were installed. The signal is
     // blocked while this runs, so it is delivered on return.
     endWithDefaultAction(signal);
@@ -62,6 +63,16 @@ HeldStop::HeldStop() { held = 1; }
 
 HeldStop::~HeldStop() {
   held = 0;
+  if (!unwinding) endIfStopped();
+}
+
+UnwindOnStop::UnwindOnStop() { unwinding = 1; }
+
+UnwindOnStop::~UnwindOnStop() { unwinding = 0; }
+
+bool stopRequested() { return recorded != 0; }
+
+void endIfStopped() {
   const int signal = recorded;
   if (!signal) return;
   sigset_t only;

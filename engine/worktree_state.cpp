@@ -69,10 +69,12 @@ MaybeError visibleIndex(const Engine& engine, const std::string& path) {
 }
 
 Error recoverRebase(const Engine& engine, const std::string& path, const Error& rebaseError) {
-  // The run's own deadline may be spent already; leaving a half-done rebase
-  // behind would be worse than running a little over.
+  // The run's own deadline may be spent already, or a stop signal may have
+  // ended the rebase; leaving a half-done rebase behind would be worse than
+  // running a little over.
   Engine recovery = engine;
   recovery.ctx = Deadline::after(kRebaseRecoveryDeadline);
+  recovery.ctx.stoppable = false;
   if (!rebasing(recovery, path)) return rebaseError;
   auto aborted = recovery.git(path, {"rebase", "--abort"});
   if (aborted) return rebaseError;

@@ -19,6 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
+using testing::kStopSignals;
+
 class ActionProcessTest : public testing::ActionFixture {
  protected:
   ActionProcessTest() : waiting(path("waiting")) {
@@ -86,6 +88,51 @@ TEST_F(ActionProcessTest, AKilledEngineTakesThePushWithIt) {
   // Once the receiving side is gone, nothing can finish the push any more.
   expectHookGone("SIGKILL");
   EXPECT_EQ(git(remote, {"rev-parse", "main"}), before);
+}
+
+TEST_F(ActionProcessTest, AStopSignalFailsTheActionCleanlyThenEndsTheEngine) {
+  const std::string before = git(remote, {"rev-parse", "main"});
+  const std::string mine = commitFile(work, "mine.txt", "m\n", "Mine");
+  std::size_t logged = 0;
+  for (int signal : kStopSignals) {
+    const SpawnedChild engine = startUntilWaiting("push");
+    ::kill(engine.pid, signal);
+    const std::optional<int> status = testing::waitForExit(engine.pid);
+    const std::string reply = testing::readRest(engine.out) + testing::readRest(engine.err);
+    ASSERT_TRUE(status) << signal << ": the engine still ran two minutes after the signal";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << signal << ": " << *status;
+    EXPECT_EQ(reply, "{\"error\":\"interrupted\"}\n") << signal;
+    const std::vector<std::string> lines = logLines();
+    ASSERT_EQ(lines.size(), ++logged) << signal;
+    EXPECT_TRUE(lines.back().ends_with(",\"action\":\"push\",\"old_sha\":\"" + before + "\",\"new_sha\":\"" + mine +
+                                       "\",\"result\":\"\",\"error\":\"interrupted\"}"))
+        << lines.back();
+    EXPECT_FALSE(locked()) << signal;
+    expectHookGone(std::to_string(signal));
+    EXPECT_EQ(git(remote, {"rev-parse", "main"}), before) << signal;
+  }
+}
+
+TEST_F(ActionProcessTest, AStoppedRebaseIsStillAborted) {
+  configure("\"safety_defaults\":{\"pull_rebase\":true}");
+  fs::remove(remote + "/hooks/pre-receive");
+  pushFromOther("theirs.txt", "t\n");
+  commitFile(work, "first.txt", "1\n", "First");
+  const std::string mine = commitFile(work, "second.txt", "2\n", "Second");
+  // Holds the rebase after its first commit.
+  writeScript(work + "/.git/hooks/post-commit", hangingHook());
+  const SpawnedChild engine = startUntilWaiting("rebase");
+  ::kill(engine.pid, SIGTERM);
+  const std::optional<int> status = testing::waitForExit(engine.pid);
+  const std::string reply = testing::readRest(engine.out) + testing::readRest(engine.err);
+  ASSERT_TRUE(status) << "the engine still ran two minutes after the signal";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+  EXPECT_EQ(reply, "{\"error\":\"interrupted\"}\n");
+  expectHookGone("SIGTERM");
+  EXPECT_EQ(git(work, {"rev-parse", "HEAD"}), mine);
+  EXPECT_EQ(git(work, {"symbolic-ref", "--short", "HEAD"}), "main");
+  EXPECT_FALSE(fs::exists(work + "/.git/rebase-merge"));
+  EXPECT_FALSE(locked());
 }
 
 }  // namespace
