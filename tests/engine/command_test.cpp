@@ -1,13 +1,16 @@
 #include "engine/command.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/child_process.h"
 #include "engine/json_writer.h"
 #include "engine/process_git_runner.h"
 #include "tests/engine/git_fixture.h"
+#include "tests/engine/process_gone.h"
 
 namespace orvane::engine {
 namespace {
@@ -144,13 +147,31 @@ TEST_F(CommandTest, EscapesTheReply) {
 }
 
 TEST_F(CommandTest, ClosedOutputEndsWithStatusOneNotASignal) {
-  const std::string script = std::string("{ sleep 0.3; '") + ORVANE_ENGINE_PATH +
-                             "' Scan; echo $? > status; } | true";
-  runChild(ChildRequest{"/bin/sh", {"-c", script}, root, environment()}, Deadline::after(60s));
-  std::ifstream status(path("status"));
-  std::string code;
-  status >> code;
-  EXPECT_EQ(code, "1");
+  // Standard output is a pipe whose reader is gone before the engine starts,
+  // and SIGPIPE is at its default for it.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  char* argv[] = {const_cast<char*>(ORVANE_ENGINE_PATH), const_cast<char*>("Scan"), nullptr};
+  pid_t pid = 0;
+  const int failed = ::posix_spawn(&pid, ORVANE_ENGINE_PATH, &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(ends[1]);
+  ASSERT_EQ(failed, 0);
+  const std::optional<int> status = testing::waitForExit(pid);
+  ASSERT_TRUE(status) << "the engine still ran after two minutes";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
 }
 
 }  // namespace
