@@ -4,6 +4,7 @@
 
 #include "engine/command_line.h"
 #include "engine/environment.h"
+#include "engine/plain_repository.h"
 #include "engine/reply.h"
 #include "engine/verbs.h"
 
@@ -82,6 +83,11 @@ MaybeError command(const std::vector<std::string>& args, Output& out, const RunS
   engine.discardToken = line.discardToken;
   engine.pruneToken = line.pruneToken;
   engine.autoCleanup = line.autoCleanup;
+  std::optional<PlainRepositoryReader> plainReader;
+  if (seams.readRepositoryFiles) {
+    plainReader.emplace(seams.environment);
+    if (plainReader->enabled()) engine.plainRepositories = &*plainReader;
+  }
   const std::string configPath = line.configGiven ? line.configPath : *defaultPath;
   if (MaybeError failed = engine.loadConfig(configPath)) return failed;
   return verb->run(engine, line, configPath, out);

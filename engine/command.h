@@ -18,6 +18,8 @@ struct RunSeams {
   std::vector<std::string> environment;  // "NAME=value" entries; gives the default configuration path
   GitRunner* runner = nullptr;
   std::chrono::steady_clock::duration deadline = kRunDeadline;
+  /// False asks git about every repository, even where its files would do.
+  bool readRepositoryFiles = true;
 };
 
 /// True for the twelve verbs, compared exactly.

@@ -15,6 +15,8 @@
 
 namespace orvane::engine {
 
+class PlainRepositoryReader;
+
 /// The deadline of a whole run.
 inline constexpr std::chrono::seconds kRunDeadline{120};
 
@@ -29,6 +31,9 @@ struct Engine {
   bool autoCleanup = false;  // "--auto"
 
   GitRunner* runner = nullptr;  // owned by the caller, outlives the run
+  /// Answers for repositories that git would answer the same for; null when
+  /// every repository is asked through git. Owned by the caller.
+  const PlainRepositoryReader* plainRepositories = nullptr;
 
   /// git in `dir` under the run's deadline.
   Result<std::string> git(const std::string& dir, const std::vector<std::string>& args) const;

@@ -3,6 +3,7 @@
 // put an error into the report, so the verb refuses exactly as after a full scan.
 
 #include "engine/batched_inspector.h"
+#include "engine/canonical_path.h"
 #include "engine/scan.h"
 
 namespace orvane::engine {
@@ -14,24 +15,36 @@ class FocusedInspector : public RepositoryInspector {
       : engine_(engine), full_(engine), focus_(std::move(focus)) {}
 
   RepositoryInspection inspectRepository(const RepositoryUnit& unit) override {
-    if (holdsFocus(unit)) return full_.inspectRepository(unit);
+    std::vector<std::string> paths;
+    for (const UnitWorktree& worktree : unit.worktrees) paths.push_back(worktree.path);
+    if (holdsFocus(unit.foundPath, paths)) return full_.inspectRepository(unit);
     // Its identity and worktree list are read already; the branch list is
-    // the last call whose failure the report shows.
+    // the last call whose failure the report shows: the full scan's own form
+    // of it, so that it fails exactly when the full scan's does. A repository
+    // read from its files has well-formed refs, so it cannot fail.
     RepositoryInspection inspection;
-    if (unit.listBranches) {
-      auto listing = engine_.git(unit.foundPath, {"for-each-ref", kBranchListFormat, "refs/heads/"});
+    if (unit.listBranches && !unit.readFromFiles) {
+      auto listing = engine_.git(unit.foundPath, {"for-each-ref", kBranchesCheckedOutFormat, "refs/heads/"});
       if (!listing) inspection.branchListError = listing.error();
     }
     return inspection;
   }
 
+  bool inspectsBranches(const std::string& foundPath, const std::vector<std::string>& worktrees) override {
+    std::vector<std::string> paths;
+    for (const std::string& worktree : worktrees) {
+      if (auto real = canonical(worktree)) paths.push_back(*real);
+    }
+    return holdsFocus(foundPath, paths);
+  }
+
  private:
   // Entries carry a worktree's canonical path, or the found folder for the
   // branches checked out nowhere.
-  bool holdsFocus(const RepositoryUnit& unit) const {
-    if (unit.foundPath == focus_) return true;
-    for (const UnitWorktree& worktree : unit.worktrees) {
-      if (worktree.path == focus_) return true;
+  bool holdsFocus(const std::string& foundPath, const std::vector<std::string>& canonicalWorktrees) const {
+    if (foundPath == focus_) return true;
+    for (const std::string& worktree : canonicalWorktrees) {
+      if (worktree == focus_) return true;
     }
     return false;
   }

@@ -5,6 +5,8 @@
 
 namespace orvane::engine {
 
+const char kBranchesCheckedOutFormat[] = "--format=%(refname:strip=2)%00%(upstream)%00%(worktreepath)";
+
 RepositoryInspection GitRepositoryInspector::inspectRepository(const RepositoryUnit& unit) {
   RepositoryInspection inspection;
   for (const UnitWorktree& worktree : unit.worktrees) {
@@ -15,10 +17,7 @@ RepositoryInspection GitRepositoryInspector::inspectRepository(const RepositoryU
   }
   if (!unit.listBranches) return inspection;
 
-  auto branches = engine_.git(unit.foundPath,
-                              {"for-each-ref",
-                               "--format=%(refname:strip=2)%00%(upstream)%00%(worktreepath)",
-                               "refs/heads/"});
+  auto branches = engine_.git(unit.foundPath, {"for-each-ref", kBranchesCheckedOutFormat, "refs/heads/"});
   if (!branches) {
     inspection.branchListError = branches.error();
     return inspection;

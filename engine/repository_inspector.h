@@ -24,6 +24,7 @@ struct RepositoryUnit {
   Repository shared;                    // the fields every entry of the repository carries
   std::vector<UnitWorktree> worktrees;  // present, not yet reported, in git's order
   bool listBranches = false;            // git listed at least one worktree
+  bool readFromFiles = false;           // identity and worktrees came from its files, which hold well-formed refs
 };
 
 struct RepositoryInspection {
@@ -33,10 +34,20 @@ struct RepositoryInspection {
   MaybeError branchListError;
 };
 
+/// The branch list read when branches are inspected one by one: the name,
+/// upstream and worktree of every local branch.
+extern const char kBranchesCheckedOutFormat[];
+
 class RepositoryInspector {
  public:
   virtual ~RepositoryInspector() = default;
   virtual RepositoryInspection inspectRepository(const RepositoryUnit& unit) = 0;
+  /// False when the repository found at `foundPath` with these listed
+  /// worktrees gets no entries, so that its identity and worktree list may
+  /// come from its files.
+  virtual bool inspectsBranches(const std::string& /*foundPath*/, const std::vector<std::string>& /*worktrees*/) {
+    return true;
+  }
 };
 
 /// Inspects each worktree and branch with its own git commands.

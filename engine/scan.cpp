@@ -8,6 +8,7 @@
 #include "engine/discovery.h"
 #include "engine/folder_entries.h"
 #include "engine/missing_worktrees.h"
+#include "engine/plain_repository.h"
 #include "engine/repository_inspector.h"
 #include "engine/worktree_list.h"
 #include "engine/worktree_paths.h"
@@ -22,7 +23,7 @@ class Scan {
   Scan(const Engine& engine, RepositoryInspector& inspector)
       : engine_(engine), inspector_(inspector) {
     for (const std::string& excluded : engine.config.ExcludedRepos) {
-      if (auto id = engine.common(excluded)) excludedIDs_.insert(*id);
+      if (auto id = excludedIdentity(excluded)) excludedIDs_.insert(*id);
     }
   }
 
@@ -40,10 +41,11 @@ class Scan {
 
  private:
   void found(const std::string& path) {
-    auto id = engine_.common(path);
+    std::optional<PlainRepository> plain = readUninspected(path);
+    auto id = plain ? Result<std::string>(plain->identity) : engine_.common(path);
     if (!id) return addError(path, id.error());
     if (!seenRepos_.insert(*id).second) return;
-    auto listed = listWorktrees(engine_, path);
+    Result<std::vector<ListedWorktree>> listed = plain ? listedFrom(*plain) : listWorktrees(engine_, path);
     if (!listed) return addError(path, listed.error());
     std::vector<std::string> paths;
     for (const ListedWorktree& worktree : *listed) paths.push_back(worktree.path);
@@ -55,6 +57,7 @@ class Scan {
     RepositoryUnit unit;
     unit.foundPath = path;
     unit.listBranches = !paths.empty();
+    unit.readFromFiles = plain.has_value();
     Repository& shared = unit.shared;
     shared.RepoPath = repositoryPath(paths, path);
     shared.Name = lastElement(shared.RepoPath);
@@ -76,6 +79,31 @@ class Scan {
     RepositoryInspection inspection = inspector_.inspectRepository(unit);
     for (Repository& entry : inspection.entries) report_.Repositories.push_back(std::move(entry));
     if (inspection.branchListError) addError(path, *inspection.branchListError);
+  }
+
+  // A repository whose branches the inspector will not read, answered from
+  // its files when git would certainly answer the same.
+  std::optional<PlainRepository> readUninspected(const std::string& path) const {
+    if (engine_.plainRepositories == nullptr || engine_.ctx.expired()) return std::nullopt;
+    std::optional<PlainRepository> plain = engine_.plainRepositories->read(path);
+    if (!plain || inspector_.inspectsBranches(path, plain->worktrees)) return std::nullopt;
+    return plain;
+  }
+
+  static std::vector<ListedWorktree> listedFrom(const PlainRepository& plain) {
+    std::vector<ListedWorktree> listed;
+    for (const std::string& path : plain.worktrees) listed.push_back(ListedWorktree{path, "", "", false});
+    return listed;
+  }
+
+  // An excluded entry that is itself a plain repository's folder needs no git.
+  Result<std::string> excludedIdentity(const std::string& entry) const {
+    if (engine_.plainRepositories != nullptr && !engine_.ctx.expired()) {
+      if (auto real = canonical(entry)) {
+        if (auto plain = engine_.plainRepositories->read(*real)) return plain->identity;
+      }
+    }
+    return engine_.common(entry);
   }
 
   void addError(const std::string& path, const Error& error) {

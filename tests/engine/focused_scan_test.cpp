@@ -4,6 +4,7 @@
 
 #include "engine/action.h"
 #include "engine/json_writer.h"
+#include "engine/plain_repository.h"
 #include "engine/scan.h"
 #include "tests/engine/golden_workspace.h"
 
@@ -55,6 +56,20 @@ TEST_F(FocusedScanTest, OnlyTheRepositoryHoldingThePathIsInspectedAndEveryErrorS
     EXPECT_TRUE(call.args.starts_with("rev-parse --path-format=absolute --git-common-dir") ||
                 call.args.starts_with("worktree list") || call.args.starts_with("for-each-ref"))
         << call.dir << ": " << call.args;
+  }
+
+  // Read from their files, plain repositories cost nothing at all: only the
+  // bare one, found through its worktree, is still asked.
+  const PlainRepositoryReader reader(environment());
+  ASSERT_TRUE(reader.enabled()) << reader.refusal();
+  engine.plainRepositories = &reader;
+  counter.reset();
+  JsonWriter again;
+  writeJson(again, scanFor(engine, path("w/tidy-dirty")));
+  EXPECT_EQ(again.text(), want.text());
+  for (const GitCall& call : counter.calls()) {
+    if (inside(call.dir, tidy)) continue;
+    EXPECT_EQ(call.dir, path("w/shared-wt")) << call.args;
   }
 }
 

@@ -1,0 +1,332 @@
+#include "engine/plain_repository.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "engine/canonical_path.h"
+#include "engine/environment.h"
+#include "engine/folder_entries.h"
+#include "engine/process_git_runner.h"
+#include "engine/split_text.h"
+#include "engine/system_error.h"
+#include "engine/understood_config.h"
+
+namespace orvane::engine {
+namespace {
+
+// git stops following includes at this depth.
+constexpr int kMaxIncludeDepth = 10;
+constexpr std::size_t kMaxSmallFile = 4096;
+constexpr std::size_t kMaxPackedRefs = 64 << 20;
+
+// Configuration that git takes from the environment, and switches that make
+// it check more than the files show.
+constexpr const char* kRefusedVariables[] = {"GIT_CONFIG_PARAMETERS", "GIT_CONFIG_COUNT", "GIT_REF_PARANOIA"};
+constexpr const char* kRefusedPrefixes[] = {"GIT_CONFIG_KEY_", "GIT_CONFIG_VALUE_", "GIT_TEST_"};
+
+Error notPlain(const std::string& why) { return Error{why}; }
+
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+bool isHex(std::string_view text, std::size_t size) {
+  return text.size() == size &&
+         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// A folder git would accept as ours: a real folder (no link) owned by `owner`.
+MaybeError ownedFolder(const std::string& path, unsigned owner) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return systemError("lstat", path, errno);
+  if (!S_ISDIR(info.st_mode)) return notPlain(path + " is not a folder");
+  if (info.st_uid != owner) return notPlain(path + " belongs to another user");
+  return std::nullopt;
+}
+
+// The whole of a small regular file, not through a link.
+Result<std::string> readRegular(const std::string& path, std::size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return systemError("open", path, errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > limit) {
+    ::close(fd);
+    return notPlain(path + " is not a small regular file");
+  }
+  std::string text(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t have = 0;
+  while (have < text.size()) {
+    const ssize_t got = ::read(fd, text.data() + have, text.size() - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  if (have != text.size()) return notPlain(path + " changed while it was read");
+  return text;
+}
+
+// The one line of a small file, without its newline.
+Result<std::string> readLine(const std::string& path) {
+  auto text = readRegular(path, kMaxSmallFile);
+  if (!text) return text.error();
+  if (!text->ends_with('\n') || text->find('\n') != text->size() - 1) return notPlain(path + " is not one line");
+  text->pop_back();
+  return text;
+}
+
+// A HEAD that names a branch or holds a commit id.
+MaybeError validHead(const std::string& gitDir) {
+  auto head = readLine(joinPath(gitDir, "HEAD"));
+  if (!head) return head.error();
+  if (head->starts_with("ref: refs/heads/") && plainRefName(head->substr(5))) return std::nullopt;
+  if (isHex(*head, 40)) return std::nullopt;
+  return notPlain(gitDir + "/HEAD is not plain");
+}
+
+// A linked worktree's folder names the repository's as "../..".
+MaybeError commonIsGrandparent(const std::string& gitDir) {
+  auto common = readLine(joinPath(gitDir, "commondir"));
+  if (!common) return common.error();
+  if (*common != "../..") return notPlain(gitDir + "/commondir is not ../..");
+  return std::nullopt;
+}
+
+// What git writes for a linked worktree: its folder's absolute path and "/.git".
+Result<std::string> registeredWorktree(const std::string& registration) {
+  auto gitdir = readLine(joinPath(registration, "gitdir"));
+  if (!gitdir) return gitdir.error();
+  const bool plainText = std::none_of(gitdir->begin(), gitdir->end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  if (!plainText || !gitdir->starts_with("/") || !gitdir->ends_with("/.git") || gitdir->size() <= 5 ||
+      gitdir->ends_with(" /.git")) {
+    return notPlain(registration + "/gitdir is not plain");
+  }
+  if (MaybeError head = validHead(registration)) return *head;
+  if (MaybeError common = commonIsGrandparent(registration)) return *common;
+  return gitdir->substr(0, gitdir->size() - 5);
+}
+
+// git lists the main worktree first, then the linked ones by path in byte order.
+Result<std::vector<std::string>> worktreeList(const std::string& common) {
+  std::vector<std::string> linked;
+  const std::string area = joinPath(common, "worktrees");
+  struct stat info {};
+  if (::lstat(area.c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode)) return notPlain(area + " is not a folder");
+    auto entries = readFolder(area);
+    if (!entries) return entries.error();
+    for (const FolderEntry& entry : *entries) {
+      if (!entry.isFolder) return notPlain(area + "/" + entry.name + " is not a folder");
+      auto path = registeredWorktree(joinPath(area, entry.name));
+      if (!path) return path.error();
+      linked.push_back(std::move(*path));
+    }
+  } else if (errno != ENOENT) {
+    return systemError("lstat", area, errno);
+  }
+  std::sort(linked.begin(), linked.end());
+  if (std::adjacent_find(linked.begin(), linked.end()) != linked.end()) return notPlain(area + " registers a folder twice");
+  std::vector<std::string> all{parentOf(common)};
+  all.insert(all.end(), linked.begin(), linked.end());
+  return all;
+}
+
+MaybeError plainPackedRefs(const std::string& common) {
+  const std::string file = joinPath(common, "packed-refs");
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0) return errno == ENOENT ? MaybeError{} : systemError("lstat", file, errno);
+  auto text = readRegular(file, kMaxPackedRefs);
+  if (!text) return text.error();
+  if (text->empty()) return std::nullopt;
+  if (!text->ends_with('\n')) return notPlain(file + " does not end with a newline");
+  bool afterRef = false;
+  const std::vector<std::string> lines = splitText(std::string_view(*text).substr(0, text->size() - 1), '\n');
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const bool header = i == 0 && line.starts_with("# pack-refs with:") &&
+                        std::all_of(line.begin() + 17, line.end(),
+                                    [](char c) { return (c >= 'a' && c <= 'z') || c == '-' || c == ' '; });
+    if (header) continue;
+    if (line.starts_with("^") && afterRef && isHex(line.substr(1), 40)) {
+      afterRef = false;
+      continue;
+    }
+    if (line.size() > 41 && line[40] == ' ' && isHex(line.substr(0, 40), 40) && line.substr(41).starts_with("refs/") &&
+        plainRefName(line.substr(41))) {
+      afterRef = true;
+      continue;
+    }
+    return notPlain(file + " has a line that is not plain");
+  }
+  return std::nullopt;
+}
+
+// Every loose branch: a plain name holding a commit id or a symbolic ref.
+MaybeError plainLooseRefs(const std::string& folder, const std::string& name) {
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) return errno == ENOENT ? MaybeError{} : systemError("lstat", folder, errno);
+  if (!S_ISDIR(info.st_mode)) return notPlain(folder + " is not a folder");
+  auto entries = readFolder(folder);
+  if (!entries) return entries.error();
+  for (const FolderEntry& entry : *entries) {
+    const std::string ref = name + "/" + entry.name;
+    if (!plainRefName(ref)) return notPlain(ref + " is not a plain ref name");
+    const std::string path = joinPath(folder, entry.name);
+    if (entry.isFolder) {
+      if (MaybeError failed = plainLooseRefs(path, ref)) return failed;
+      continue;
+    }
+    auto content = readLine(path);
+    if (!content) return content.error();
+    const bool symbolic = content->starts_with("ref: refs/") && plainRefName(content->substr(5));
+    if (!symbolic && !isHex(*content, 40)) return notPlain(path + " is not a plain ref");
+  }
+  return std::nullopt;
+}
+
+// The user's and the system's files, and what they include.
+class UserConfiguration {
+ public:
+  explicit UserConfiguration(const std::vector<std::string>& environment) : environment_(environment) {}
+
+  MaybeError check() {
+    const auto value = [&](const char* name) { return environmentValue(environment_, name); };
+    home_ = value("HOME");
+    const std::string noSystem = value("GIT_CONFIG_NOSYSTEM");
+    if (noSystem.empty() || !gitBooleanValue(noSystem)) {
+      const std::string system = value("GIT_CONFIG_SYSTEM");
+      if (MaybeError failed = checkFile(system.empty() ? "/etc/gitconfig" : system, 0)) return failed;
+    }
+    if (!environmentValue(environment_, "GIT_CONFIG_GLOBAL").empty()) {
+      return checkFile(value("GIT_CONFIG_GLOBAL"), 0);
+    }
+    if (home_.empty()) return std::nullopt;
+    const std::string xdg = value("XDG_CONFIG_HOME");
+    if (MaybeError failed = checkFile((xdg.empty() ? home_ + "/.config" : xdg) + "/git/config", 0)) return failed;
+    return checkFile(home_ + "/.gitconfig", 0);
+  }
+
+ private:
+  // A missing file is read by git as empty, and so is an included one.
+  MaybeError checkFile(const std::string& path, int depth) {
+    if (depth > kMaxIncludeDepth) return Error{path + ": includes nested too deeply"};
+    if (path == "/dev/null") return std::nullopt;
+    auto variables = readConfigFile(path);
+    if (!variables && variables.error().kind == ErrorKind::NotExist) return std::nullopt;
+    if (!variables) return variables.error();
+    if (MaybeError failed = checkUnderstood(*variables, ConfigScope::User)) return wrapError(path, *failed);
+    // Whether an include's condition holds does not matter: what it brings in
+    // must be understood either way.
+    for (const ConfigVariable& v : *variables) {
+      if ((v.section != "include" && v.section != "includeif") || v.key != "path") continue;
+      std::string included = *v.value;
+      if (included.starts_with("~/")) {
+        if (home_.empty()) return Error{path + ": include of " + included + " without a home folder"};
+        included = home_ + included.substr(1);
+      } else if (!included.starts_with("/")) {
+        included = joinPath(parentOf(path), included);
+      }
+      if (MaybeError failed = checkFile(included, depth + 1)) return failed;
+    }
+    return std::nullopt;
+  }
+
+  const std::vector<std::string>& environment_;
+  std::string home_;
+};
+
+MaybeError checkEnvironment(const std::vector<std::string>& environment) {
+  for (const std::string& entry : environment) {
+    const std::string name = environmentName(entry);
+    for (const char* refused : kRefusedVariables) {
+      if (name == refused) return Error{name + " is set"};
+    }
+    for (const char* prefix : kRefusedPrefixes) {
+      if (name.starts_with(prefix)) return Error{name + " is set"};
+    }
+  }
+  auto git = findGit(environmentValue(environment, "PATH"));
+  if (!git) return git.error();
+  return UserConfiguration(environment).check();
+}
+
+}  // namespace
+
+PlainRepositoryReader::PlainRepositoryReader(const std::vector<std::string>& environment)
+    : refusal_(checkEnvironment(environment)), owner_(::geteuid()) {}
+
+std::optional<PlainRepository> PlainRepositoryReader::read(const std::string& folder) const {
+  auto plain = readOrExplain(folder);
+  if (!plain) return std::nullopt;
+  return std::move(*plain);
+}
+
+Result<PlainRepository> PlainRepositoryReader::readOrExplain(const std::string& folder) const {
+  if (refusal_) return *refusal_;
+  // git checks that the worktree, its ".git" file and the git folder are ours.
+  if (MaybeError failed = ownedFolder(folder, owner_)) return *failed;
+  const std::string dotGit = joinPath(folder, ".git");
+  struct stat info {};
+  if (::lstat(dotGit.c_str(), &info) != 0) return systemError("lstat", dotGit, errno);
+  if (info.st_uid != owner_) return notPlain(dotGit + " belongs to another user");
+  std::string gitDir, common;
+  if (S_ISDIR(info.st_mode)) {
+    gitDir = common = dotGit;
+    struct stat other {};
+    if (::lstat(joinPath(gitDir, "commondir").c_str(), &other) == 0 || errno != ENOENT) {
+      return notPlain(gitDir + " names another common folder");
+    }
+  } else if (S_ISREG(info.st_mode)) {
+    auto pointer = readLine(dotGit);
+    if (!pointer) return pointer.error();
+    if (!pointer->starts_with("gitdir: ")) return notPlain(dotGit + " is not a gitdir file");
+    std::string target = pointer->substr(8);
+    if (!target.starts_with("/")) target = joinPath(folder, target);
+    gitDir = cleanPath(target);
+    // A linked worktree's own folder, at <common>/worktrees/<name>, with no link on the way.
+    auto real = canonical(gitDir);
+    if (!real) return real.error();
+    if (*real != gitDir || lastElement(parentOf(gitDir)) != "worktrees") return notPlain(dotGit + " is not plain");
+    if (MaybeError failed = ownedFolder(gitDir, owner_)) return *failed;
+    if (MaybeError failed = commonIsGrandparent(gitDir)) return *failed;
+    common = parentOf(parentOf(gitDir));
+  } else {
+    return notPlain(dotGit + " is neither a folder nor a file");
+  }
+  // The main worktree is the folder around an ordinary ".git"; anything else
+  // (a bare or separate git folder) git lists in its own way.
+  if (lastElement(common) != ".git") return notPlain(common + " is not a .git folder");
+  auto realCommon = canonical(common);
+  if (!realCommon) return realCommon.error();
+  if (*realCommon != common) return notPlain(common + " is reached through a link");
+  if (MaybeError failed = ownedFolder(common, owner_)) return *failed;
+  if (MaybeError failed = validHead(gitDir)) return *failed;
+  if (gitDir != common) {
+    if (MaybeError failed = validHead(common)) return *failed;
+  }
+  for (const char* needed : {"objects", "refs"}) {
+    const std::string path = joinPath(common, needed);
+    if (::lstat(path.c_str(), &info) != 0) return systemError("lstat", path, errno);
+    if (!S_ISDIR(info.st_mode) || ::access(path.c_str(), X_OK) != 0) return notPlain(path + " is not a folder");
+  }
+  const std::string configPath = joinPath(common, "config");
+  if (::lstat(configPath.c_str(), &info) != 0) return systemError("lstat", configPath, errno);
+  if (!S_ISREG(info.st_mode)) return notPlain(configPath + " is not a regular file");
+  auto config = readConfigFile(configPath);
+  if (!config) return config.error();
+  if (MaybeError failed = checkUnderstood(*config, ConfigScope::Repository)) return *failed;
+  if (MaybeError failed = plainPackedRefs(common)) return *failed;
+  if (MaybeError failed = plainLooseRefs(joinPath(common, "refs/heads"), "refs/heads")) return *failed;
+  auto worktrees = worktreeList(common);
+  if (!worktrees) return worktrees.error();
+  return PlainRepository{common, std::move(*worktrees)};
+}
+
+}  // namespace orvane::engine

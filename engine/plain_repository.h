@@ -1,0 +1,47 @@
+#pragma once
+
+// A repository's identity and worktree list read from git's own files, for a
+// repository plain enough that git would certainly answer the same: owned by
+// us, an ordinary ".git" folder (or a linked worktree's "gitdir:" file), a
+// valid HEAD, the objects and refs folders, a config file that git reads no
+// differently, and well-formed refs, every read succeeding. For anything
+// else the answer is "not plain", and the caller asks git.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/error.h"
+
+namespace orvane::engine {
+
+struct PlainRepository {
+  std::string identity;                // the canonical git common directory
+  std::vector<std::string> worktrees;  // as `git worktree list` prints them, in its order
+};
+
+class PlainRepositoryReader {
+ public:
+  /// Checks once for the run, in the environment git gets, what could make
+  /// git answer otherwise for every repository: configuration from the
+  /// environment, the system's and the user's files, git missing from PATH.
+  explicit PlainRepositoryReader(const std::vector<std::string>& environment);
+
+  /// False when that check failed; `read` then answers nothing.
+  bool enabled() const { return !refusal_; }
+  /// Why the reader is off in this run; empty while it is on.
+  std::string refusal() const { return refusal_ ? refusal_->message : ""; }
+
+  /// The repository whose ".git" entry is in `folder` (a canonical path), or
+  /// nothing when it is not plain.
+  std::optional<PlainRepository> read(const std::string& folder) const;
+
+  /// The same with the reason it is not plain.
+  Result<PlainRepository> readOrExplain(const std::string& folder) const;
+
+ private:
+  MaybeError refusal_;
+  unsigned owner_;  // the effective user, who must own what git would check
+};
+
+}  // namespace orvane::engine

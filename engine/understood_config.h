@@ -1,0 +1,38 @@
+#pragma once
+
+// Which configuration leaves git's answers about a repository's identity,
+// worktree list and branch list to what its files say: every variable that
+// those commands read is one this table knows, with a value git accepts, and
+// every other section is one they never read. Anything else is not
+// understood, and the repository is then asked through git itself.
+
+#include <vector>
+
+#include "engine/error.h"
+#include "engine/repository_config_file.h"
+
+namespace orvane::engine {
+
+enum class ConfigScope {
+  Repository,  // the repository's own config file
+  User,        // the system's and the user's files, and the files they include
+};
+
+/// Null when every variable of one file is understood in `scope`. In the
+/// user scope an include directive is understood; its file must be read too.
+MaybeError checkUnderstood(const std::vector<ConfigVariable>& variables, ConfigScope scope);
+
+/// True for the values git reads as a boolean: none at all, "", true, false,
+/// yes, no, on, off (in any case) and decimal integers.
+bool gitBoolean(const std::optional<std::string>& value);
+
+/// The value read as git reads a boolean; only for values `gitBoolean` accepts.
+bool gitBooleanValue(const std::optional<std::string>& value);
+
+/// True when `name` is a ref name that git certainly accepts: slash-separated
+/// parts of letters, digits and "._+-", none empty, none beginning with a dot
+/// or ending in ".lock", no "..", not ending with a dot. Git accepts more; a
+/// name outside this set is simply not vouched for.
+bool plainRefName(std::string_view name);
+
+}  // namespace orvane::engine
