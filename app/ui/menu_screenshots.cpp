@@ -1,6 +1,7 @@
 #include "app/ui/menu_screenshots.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include "app/core/menu_screenshot_fixture.h"
 #include "app/ui/app_model.h"
 #include "app/ui/menu_content.h"
+#include "app/ui/view_style.h"
 
 namespace orvane {
 namespace {
@@ -47,24 +49,6 @@ class PictureLocale {
   std::optional<QByteArray> zone_;
 };
 
-QPalette paletteFor(bool dark) {
-  QPalette palette = QApplication::style()->standardPalette();
-  if (!dark) return palette;
-  const QColor window(0x1e, 0x1e, 0x1e), base(0x2a, 0x2a, 0x2a), text(0xe8, 0xe8, 0xe8);
-  palette.setColor(QPalette::Window, window);
-  palette.setColor(QPalette::WindowText, text);
-  palette.setColor(QPalette::Base, base);
-  palette.setColor(QPalette::AlternateBase, window);
-  palette.setColor(QPalette::Text, text);
-  palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-  palette.setColor(QPalette::ButtonText, text);
-  palette.setColor(QPalette::PlaceholderText, QColor(0x99, 0x99, 0x99));
-  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x77, 0x77, 0x77));
-  palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x77, 0x77, 0x77));
-  palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x77, 0x77, 0x77));
-  return palette;
-}
-
 /// The laid-out height in points of `widget` at `width`.
 double heightAt(QWidget& widget, int width) {
   widget.setFixedWidth(width);
@@ -72,17 +56,19 @@ double heightAt(QWidget& widget, int width) {
   return widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
 }
 
-/// The widget at `width`, drawn at scale 2.
-QImage rasterize(QWidget& widget, bool dark, int width) {
-  widget.setPalette(paletteFor(dark));
+}  // namespace
+
+QImage MenuScreenshots::picture(QWidget& widget, bool dark, int width) {
+  widget.setPalette(appearancePalette(dark));
   widget.setAutoFillBackground(true);
-  const int height = int(heightAt(widget, width));
-  widget.resize(width, height);
+  widget.resize(width, int(heightAt(widget, width)));
   // Shown off screen, so every child is laid out and visible when drawn.
   widget.setAttribute(Qt::WA_DontShowOnScreen);
   widget.show();
   QCoreApplication::processEvents();
-  QImage image(width * 2, height * 2, QImage::Format_ARGB32_Premultiplied);
+  // A sheet may make the widget taller than its own content.
+  const QSize size = widget.size();
+  QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(2);
   image.fill(Qt::transparent);
   widget.render(&image);
@@ -90,8 +76,7 @@ QImage rasterize(QWidget& widget, bool dark, int width) {
   return image;
 }
 
-QString writeOne(const MenuScreenshotFixture& fixture, const QDir& directory) {
-  AppModel model(fixture);
+QImage MenuScreenshots::menuPicture(AppModel& model, bool dark) {
   Updater& updater = *model.updater();
   MenuHeights heights;
   {
@@ -101,16 +86,26 @@ QString writeOne(const MenuScreenshotFixture& fixture, const QDir& directory) {
     heights[QStringLiteral("footer")] = heightAt(*sections.footer(), 428);
   }
   MenuContent menu(model, updater, MenuEnvironment{}, heights, 800.0);
-  const QImage image = rasterize(menu, fixture.dark, 460);
-  const QString path = directory.filePath(fixture.filename());
+  return picture(menu, dark, 460);
+}
+
+void MenuScreenshots::save(const QImage& image, const QString& path) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
     if (file.error() == QFileDevice::NoError) {
-      throw RenderingFailure(QStringLiteral("Could not encode ") + fixture.filename() +
+      throw RenderingFailure(QStringLiteral("Could not encode ") + QFileInfo(path).fileName() +
                              QStringLiteral("."));
     }
     throw RenderingFailure(file.errorString());
   }
+}
+
+namespace {
+
+QString writeOne(const MenuScreenshotFixture& fixture, const QDir& directory) {
+  AppModel model(fixture);
+  const QString path = directory.filePath(fixture.filename());
+  MenuScreenshots::save(MenuScreenshots::menuPicture(model, fixture.dark), path);
   return path;
 }
 
