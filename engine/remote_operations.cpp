@@ -29,7 +29,8 @@ Result<Fetched> fetchUpstream(const Engine& engine, Repository& r) {
   // Only if the tracking ref still holds what it held before the fetch.
   if (auto moved = engine.git(r.Path, {"update-ref", r.Upstream, *fetched, *old}); !moved) return moved.error();
   if (auto changed = unchanged(engine, r)) return *changed;
-  auto counted = counts(engine, r.Path, "refs/heads/" + r.Branch, *fetched);
+  // Counted from the head just checked, which is also the commit a push sends.
+  auto counted = counts(engine, r.Path, r.Head, *fetched);
   if (!counted) return counted.error();
   return Fetched{*configured, *fetched, *counted};
 }
@@ -83,7 +84,9 @@ MaybeError remoteAction(const Engine& engine, Repository& r, const std::string& 
   auto fetched = fetchUpstream(engine, r);
   if (!fetched) return fetched.error();
   const Fetched& f = *fetched;
-  const std::string refspec = "refs/heads/" + r.Branch + ":" + f.upstream.merge;
+  // The checked head by its id: a commit made to the branch since the checks
+  // is not sent unseen, and the log's "new_sha" is what the remote receives.
+  const std::string refspec = r.Head + ":" + f.upstream.merge;
   if (verb == "push") {
     log.Old = f.commit;
     log.New = r.Head;
@@ -116,8 +119,15 @@ MaybeError publish(const Engine& engine, Repository& r, const SafetySettings& se
   if (!existing->empty()) return Error{"remote branch already exists; set its upstream in git first"};
   if (auto changed = unchanged(engine, r)) return changed;
   log.New = r.Head;
-  // An empty expected value: the push succeeds only while origin has no such branch.
-  return push(engine, r.Path, "origin", {"--set-upstream", lease(ref, "")}, ref + ":" + ref);
+  // The checked head by its id, as for "push". An empty expected value: the
+  // push succeeds only while origin has no such branch.
+  if (auto failure = push(engine, r.Path, "origin", {lease(ref, "")}, r.Head + ":" + ref)) return failure;
+  // git sets no upstream for a push from a commit id (--set-upstream is then
+  // silently ignored), so it is recorded here as --set-upstream would.
+  const std::string section = "branch." + r.Branch;
+  if (auto set = engine.git(r.Path, {"config", section + ".remote", "origin"}); !set) return set.error();
+  if (auto set = engine.git(r.Path, {"config", section + ".merge", ref}); !set) return set.error();
+  return std::nullopt;
 }
 
 MaybeError pushTags(const Engine& engine, const Repository& r, const std::string& remote,

@@ -155,6 +155,29 @@ TEST_F(RemoteOperationsTest, PublishAsksUnlessThePolicySaysAlways) {
   EXPECT_EQ(head(remote, "taken"), head(other));
 }
 
+TEST_F(RemoteOperationsTest, APushSendsTheCheckedHeadNotACommitMadeMeanwhile) {
+  configure(R"("safety_defaults":{"rewrite_history":true,"publish":"always"})");
+  // Each verb, with a commit made to the branch by someone else just before git pushes.
+  auto actWithLateCommit = [&](const std::string& verb, const std::string& branch) {
+    RunnerWithInterlude interlude(runner, [&] { commitFile(work, "late.txt", verb + "\n", "Late " + verb); });
+    const ActionOutcome outcome =
+        act(verb, work, branch, "work", [&](Engine& e) { e.runner = &interlude; });
+    EXPECT_EQ(resultOf(outcome), "ok") << verb;
+    EXPECT_NE(head(work), outcome.log.New) << verb << ": the late commit was made";
+    EXPECT_EQ(head(remote, branch), outcome.log.New) << verb;
+  };
+  commitFile(work, "mine.txt", "m\n", "Mine");
+  actWithLateCommit("push", "main");
+  git(work, {"reset", "-q", "--hard", "origin/main"});
+  git(work, {"commit", "-q", "--amend", "-m", "Mine, reworded"});
+  actWithLateCommit("rewrite", "main");
+
+  git(work, {"checkout", "-q", "-b", "topic"});
+  commitFile(work, "topic.txt", "t\n", "Topic");
+  actWithLateCommit("publish", "topic");
+  EXPECT_EQ(git(work, {"rev-parse", "--abbrev-ref", "topic@{upstream}"}), "origin/topic");
+}
+
 TEST_F(RemoteOperationsTest, PushTagsSendsOnlyTagsOnBothBranchAndRemote) {
   configure("\"safety_defaults\":{\"push_tags\":true}");
   git(work, {"tag", "-a", "-m", "Release", "v1"});
