@@ -1,6 +1,8 @@
 #include "engine/action_log.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,13 +96,37 @@ ActionLogFile::~ActionLogFile() { close(); }
 
 MaybeError ActionLogFile::append(const std::string& line) {
   // One write per line: appends of concurrent runs then never interleave.
+  // Engines also take this lock around it, so that a torn line can be cut
+  // off again before another engine appends after it.
+  const bool locked = lock(LOCK_EX);
   ssize_t written;
   do {
     written = ::write(fd_, line.data(), line.size());
   } while (written < 0 && errno == EINTR);
-  if (written < 0) return systemError("write", path_, errno);
+  const int writeError = errno;
+  if (written >= 0 && static_cast<size_t>(written) != line.size()) cutOff(static_cast<size_t>(written));
+  if (locked) lock(LOCK_UN);
+  if (written < 0) return systemError("write", path_, writeError);
   if (static_cast<size_t>(written) != line.size()) return Error{"write " + path_ + ": short write"};
   return std::nullopt;
+}
+
+bool ActionLogFile::lock(int operation) {
+  int result;
+  do {
+    result = ::flock(fd_, operation);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+void ActionLogFile::cutOff(std::size_t written) {
+  // Appending leaves the offset just past the bytes written. Should anything
+  // follow them after all (a writer that did not take the lock), they stay:
+  // cutting would take its line too.
+  const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+  struct stat info {};
+  if (end < static_cast<off_t>(written) || ::fstat(fd_, &info) != 0 || info.st_size != end) return;
+  (void)!::ftruncate(fd_, end - static_cast<off_t>(written));
 }
 
 MaybeError ActionLogFile::sync() {

@@ -4,6 +4,7 @@
 // action beside the configuration file.
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,7 +48,9 @@ class ActionLogFile {
   ActionLogFile& operator=(ActionLogFile&&) = delete;
   ~ActionLogFile();
 
-  /// Appends `line` (which must end in a newline) with one write.
+  /// Appends `line` (which must end in a newline) with one write. A write
+  /// that stops short (a full disk) is cut off again, so that the file keeps
+  /// whole lines only, and fails with "write <path>: short write".
   MaybeError append(const std::string& line);
   /// Flushes the file to stable storage.
   MaybeError sync();
@@ -55,6 +58,9 @@ class ActionLogFile {
 
  private:
   ActionLogFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  bool lock(int operation);
+  /// Removes the `written` bytes just appended, unless something follows them.
+  void cutOff(std::size_t written);
   int fd_ = -1;
   std::string path_;
 };

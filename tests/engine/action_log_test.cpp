@@ -1,7 +1,11 @@
 #include "engine/action_log.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -74,6 +78,38 @@ TEST(ActionLogFileTest, CreatesPrivateFileAndAppendsWholeLines) {
   ASSERT_TRUE(ActionLogFile::open(file).ok());
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST(ActionLogFileTest, AShortWriteIsCutOffSoEveryLineStaysWhole) {
+  testing::TempFolder temp;
+  const std::string file = temp.path() + "/actions.jsonl";
+  const std::string first = "{\"a\":1}\n";
+  ASSERT_FALSE(ActionLogFile::open(file)->append(first));
+  // A copy of this process whose files may not grow past a few bytes more:
+  // the kernel then writes only part of the line, as on a full disk.
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{first.size() + 4, first.size() + 4};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    auto log = ActionLogFile::open(file);
+    const MaybeError failed = log ? log->append("{\"b\":22222}\n") : log.error();
+    const std::string text = failed ? failed->message : "no error";
+    (void)!::write(report[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  char buffer[512];
+  const ssize_t got = ::read(report[0], buffer, sizeof buffer);
+  ::close(report[0]);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(std::string(buffer, got > 0 ? got : 0), "write " + file + ": short write");
+  EXPECT_EQ(readAll(file), first);
+
+  ASSERT_FALSE(ActionLogFile::open(file)->append("{\"c\":3}\n"));
+  EXPECT_EQ(readAll(file), first + "{\"c\":3}\n");
 }
 
 TEST(ActionLogFileTest, ReportsAFolderThatCannotBeOpened) {
