@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "app/ui/action_confirmation.h"
+#include "app/ui/activity_indicator.h"
 #include "app/ui/cleanup_selection.h"
 #include "app/ui/discovery_progress.h"
 #include "app/ui/repository_row.h"
@@ -92,6 +93,7 @@ TEST_F(MenuTest, MeasuredListGrowsUntilTheScreenIsUsedUp) {
 TEST_F(MenuTest, HeaderShowsTheSummaryTheRescanControlAndTheError) {
   scanning({row("/w/a", {{"ahead", 2}}), row("/w/b", {{"ahead", 1}})});
   auto shown = menu();
+  shown->show();
   EXPECT_EQ(visibleText(*shown->header(), "summary"), "3 commits waiting");
   EXPECT_EQ(visibleText(*shown->header(), "error"), "<none>");
   auto* box = shown->findChild<QStackedWidget*>("rescanBox");
@@ -101,6 +103,10 @@ TEST_F(MenuTest, HeaderShowsTheSummaryTheRescanControlAndTheError) {
   rescan->click();
   ASSERT_TRUE(world->model().isBusy());
   EXPECT_NE(box->currentWidget(), rescan);
+  // The project's own spinner, turning while it shows.
+  const auto* spinner = box->currentWidget()->findChild<ActivityIndicator*>("refreshing");
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_TRUE(spinner->isAnimating());
   EXPECT_EQ(box->size(), QSize(24, 24));
   ASSERT_TRUE(world->settle());
 
