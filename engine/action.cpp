@@ -2,6 +2,7 @@
 
 #include "engine/canonical_path.h"
 #include "engine/guarded_mutation.h"
+#include "engine/read_only_git.h"
 #include "engine/scan.h"
 #include "engine/stop_signal.h"
 
@@ -12,7 +13,11 @@ namespace {
 MaybeError runAction(const Engine& engine, const ActionRequest& request, ActionLog& log) {
   auto canonicalPath = canonical(request.path);
   if (!canonicalPath) return canonicalPath.error();
-  const Report report = scanFor(engine, *canonicalPath);
+  // The scan only reads; the action itself keeps git's ways.
+  ReadOnlyGit readOnly;
+  Engine scanning = engine;
+  scanning.readOnly = &readOnly;
+  const Report report = scanFor(scanning, *canonicalPath);
   if (engine.ctx.expired()) return Error{kDeadlineExceeded, ErrorKind::DeadlineExceeded};
   if (!report.Errors.empty()) {
     const ScanError& first = report.Errors.front();

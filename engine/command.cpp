@@ -5,6 +5,7 @@
 #include "engine/command_line.h"
 #include "engine/environment.h"
 #include "engine/plain_repository.h"
+#include "engine/read_only_git.h"
 #include "engine/reply.h"
 #include "engine/verbs.h"
 
@@ -79,6 +80,8 @@ MaybeError command(const std::vector<std::string>& args, Output& out, const RunS
   Engine engine;
   engine.ctx = Deadline::after(seams.deadline);
   engine.runner = seams.runner;
+  ReadOnlyGit readOnly;
+  if (line.verb == "scan" || line.verb == "discover" || line.verb == "cleanup-list") engine.readOnly = &readOnly;
   engine.approvePublish = line.approvePublish;
   engine.discardToken = line.discardToken;
   engine.pruneToken = line.pruneToken;

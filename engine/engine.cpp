@@ -2,6 +2,7 @@
 
 #include "engine/canonical_path.h"
 #include "engine/json_writer.h"
+#include "engine/read_only_git.h"
 #include "engine/worktree_list.h"
 
 namespace orvane::engine {
@@ -9,7 +10,12 @@ namespace orvane::engine {
 Result<std::string> Engine::git(const std::string& dir, const std::vector<std::string>& args) const {
   // The working folder would be cut at the NUL and name another folder.
   if (dir.find('\0') != std::string::npos) return Error{"path holds a NUL byte: " + quoted(dir)};
-  return runner->run(ctx, dir, args);
+  if (readOnly == nullptr) return runner->run(ctx, dir, args);
+  Result<std::vector<std::string>> options = readOnly->optionsFor(*runner, ctx, dir);
+  if (!options) return options.error();
+  std::vector<std::string> guarded = std::move(options).value();
+  guarded.insert(guarded.end(), args.begin(), args.end());
+  return runner->run(ctx, dir, guarded);
 }
 
 Result<std::string> Engine::common(const std::string& dir) const {

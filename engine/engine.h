@@ -16,6 +16,7 @@
 namespace orvane::engine {
 
 class PlainRepositoryReader;
+class ReadOnlyGit;
 
 /// The deadline of a whole run.
 inline constexpr std::chrono::seconds kRunDeadline{120};
@@ -34,8 +35,12 @@ struct Engine {
   /// Answers for repositories that git would answer the same for; null when
   /// every repository is asked through git. Owned by the caller.
   const PlainRepositoryReader* plainRepositories = nullptr;
+  /// Set while the work only reads: every git call then goes through it
+  /// (read_only_git.h). Owned by the caller.
+  ReadOnlyGit* readOnly = nullptr;
 
-  /// git in `dir` under the run's deadline.
+  /// git in `dir` under the run's deadline, with the read-only options first
+  /// while `readOnly` is set.
   Result<std::string> git(const std::string& dir, const std::vector<std::string>& args) const;
 
   /// The repository identity: the canonical absolute git common directory.

@@ -10,8 +10,9 @@
 namespace orvane::engine::testing {
 
 struct GitCall {
-  std::string dir;   // the folder git ran in
-  std::string args;  // its arguments, joined by spaces
+  std::string dir;      // the folder git ran in
+  std::string args;     // its arguments after any leading "-c" options, joined by spaces
+  std::string options;  // those "-c" options, joined by spaces
 };
 
 class GitCallCounter {
