@@ -7,7 +7,10 @@
 #include "engine/cleanup.h"
 #include "engine/discard_manifest.h"
 #include "engine/json_writer.h"
+#include "engine/remote_refs.h"
 #include "engine/scan.h"
+#include "engine/split_text.h"
+#include "engine/understood_config.h"
 #include "engine/worktree_state.h"
 
 namespace orvane::engine {
@@ -37,10 +40,145 @@ void writeJson(JsonWriter& json, const std::vector<CleanupCandidate>& candidates
 
 namespace {
 
+const std::string kHeads = "refs/heads/";
+
+// The eligibility of every record of one list, from answers shared by all of
+// them: the worktree list and the branch configuration once per folder, each
+// remote's checks and default branch once, "merged" for every branch with two
+// calls per default commit, and "pushed" from the scan's own ahead count. A
+// record that these answers do not settle exactly gets the per-branch check.
+class ListEligibility {
+ public:
+  explicit ListEligibility(const Engine& engine) : engine_(engine) {}
+
+  bool eligible(const Repository& r) {
+    const auto& listed = cached(worktrees_, r.Path, [&] { return engine_.worktrees(r.Path); });
+    if (!listed || listed->empty() || (!r.NotCheckedOut && r.Path == listed->front())) return false;
+    if (r.NoUpstream || !r.Upstream.starts_with("refs/remotes/")) return false;
+    const std::optional<BranchConfig> config = branchConfig(r);
+    if (!config) return !cleanupEligible(engine_, r, false);
+    if (!config->remote || !config->merge) return false;  // git config --get fails
+    const std::string& merge = *config->merge;
+    if (!merge.starts_with(kHeads) || merge.find_first_of("\r\n") != std::string::npos) return false;
+    if (!plainRefName(merge) && !engine_.git(r.Path, {"check-ref-format", merge})) return false;
+    const std::string& remote = *config->remote;
+    const std::string key = r.Path + '\0' + remote;
+    if (cached(remotes_, key, [&] { return remoteError(r.Path, remote); })) return false;
+    const auto& target = cached(defaults_, key, [&] { return trackedDefault(r.Path, remote); });
+    if (!target || kHeads + r.Branch == target->ref) return false;
+    // Ahead 0 against the upstream the scan counted: the head is on it.
+    if (r.Ahead != 0) return false;
+    const std::optional<bool> merged = mergedInto(r, target->commit);
+    if (merged) return *merged;
+    return engine_.git(r.Path, {"merge-base", "--is-ancestor", r.Head, target->commit}).ok();
+  }
+
+ private:
+  struct BranchConfig {
+    std::optional<std::string> remote;
+    std::optional<std::string> merge;
+  };
+  struct DefaultTarget {
+    std::string ref;
+    std::string commit;
+  };
+  // Heads listed as merged into a commit, and as not merged.
+  struct Reachability {
+    std::map<std::string, std::string> merged, notMerged;  // ref -> its commit now
+  };
+
+  template <typename Map, typename Make>
+  static typename Map::mapped_type& cached(Map& map, const std::string& key, Make make) {
+    auto found = map.find(key);
+    if (found == map.end()) found = map.emplace(key, make()).first;
+    return found->second;
+  }
+
+  // branch.<name>.remote and .merge as `git config --get` gives them (the last
+  // value of each); nothing when one is written without a value, which the
+  // per-branch commands read their own way.
+  std::optional<BranchConfig> branchConfig(const Repository& r) {
+    const auto& all = cached(branchConfigs_, r.Path, [&]() -> std::optional<std::map<std::string, std::optional<std::string>>> {
+      auto listed = engine_.git(r.Path, {"config", "-z", "--get-regexp", "^branch\\..*\\.(remote|merge)$"});
+      std::map<std::string, std::optional<std::string>> values;
+      if (!listed) {
+        // No such variable at all is exit status 1 with nothing printed.
+        if (listed.error().message == "git: exit status 1") return values;
+        return std::nullopt;
+      }
+      for (const std::string& entry : splitText(*listed, '\0')) {
+        if (entry.empty()) continue;
+        const std::size_t newline = entry.find('\n');
+        if (newline == std::string::npos) {
+          values[entry] = std::nullopt;  // a key written alone
+        } else {
+          values[entry.substr(0, newline)] = entry.substr(newline + 1);
+        }
+      }
+      return values;
+    });
+    if (!all) return std::nullopt;
+    BranchConfig config;
+    for (const char* name : {"remote", "merge"}) {
+      auto value = all->find("branch." + r.Branch + "." + name);
+      if (value == all->end()) continue;
+      if (!value->second) return std::nullopt;
+      (std::string(name) == "remote" ? config.remote : config.merge) = *value->second;
+    }
+    return config;
+  }
+
+  MaybeError remoteError(const std::string& path, const std::string& remote) {
+    return namedRemote(engine_, path, remote);
+  }
+
+  std::optional<DefaultTarget> trackedDefault(const std::string& path, const std::string& remote) {
+    auto tracking = engine_.git(path, {"symbolic-ref", "--quiet", "refs/remotes/" + remote + "/HEAD"});
+    const std::string prefix = "refs/remotes/" + remote + "/";
+    if (!tracking || !tracking->starts_with(prefix)) return std::nullopt;
+    auto commit = engine_.git(path, {"rev-parse", "--verify", *tracking});
+    if (!commit) return std::nullopt;
+    return DefaultTarget{kHeads + tracking->substr(prefix.size()), *commit};
+  }
+
+  // Whether the record's head is in `commit`, from the two branch lists; only
+  // while the branch still points at the head the scan saw.
+  std::optional<bool> mergedInto(const Repository& r, const std::string& commit) {
+    const auto& lists = cached(reachability_, r.Path + '\0' + commit, [&]() -> std::optional<Reachability> {
+      Reachability reach;
+      for (bool merged : {true, false}) {
+        auto listed = engine_.git(r.Path, {"for-each-ref", (merged ? "--merged=" : "--no-merged=") + commit,
+                                           "--format=%(objectname) %(refname)", "refs/heads/"});
+        if (!listed) return std::nullopt;
+        for (const std::string& line : splitText(*listed, '\n')) {
+          if (line.size() < 42 || line[40] != ' ') continue;
+          (merged ? reach.merged : reach.notMerged)[line.substr(41)] = line.substr(0, 40);
+        }
+      }
+      return reach;
+    });
+    if (!lists) return std::nullopt;
+    const std::string ref = kHeads + r.Branch;
+    auto merged = lists->merged.find(ref);
+    if (merged != lists->merged.end() && merged->second == r.Head) return true;
+    auto notMerged = lists->notMerged.find(ref);
+    if (notMerged != lists->notMerged.end() && notMerged->second == r.Head) return false;
+    return std::nullopt;
+  }
+
+  const Engine& engine_;
+  std::map<std::string, Result<std::vector<std::string>>> worktrees_;
+  std::map<std::string, std::optional<std::map<std::string, std::optional<std::string>>>> branchConfigs_;
+  std::map<std::string, MaybeError> remotes_;
+  std::map<std::string, std::optional<DefaultTarget>> defaults_;
+  std::map<std::string, std::optional<Reachability>> reachability_;
+};
+
 // Whether the scanned record may be offered; any failing test drops it.
-std::optional<CleanupCandidate> candidateFor(const Engine& engine, const Repository& record, bool discard) {
+std::optional<CleanupCandidate> candidateFor(const Engine& engine, ListEligibility& eligibility,
+                                             const Repository& record, bool discard) {
   if (!record.Error.empty() || record.Detached) return std::nullopt;
-  if (cleanupEligible(engine, record, false)) return std::nullopt;
+  if (!eligibility.eligible(record)) return std::nullopt;
   CleanupCandidate candidate{record.Path, record.Branch, record.Name, {}, {}, false};
   if (record.NotCheckedOut) return candidate;
   if (visibleIndex(engine, record.Path) || idle(engine, record.Path)) return std::nullopt;
@@ -76,6 +214,7 @@ Result<std::vector<CleanupCandidate>> cleanupList(const Engine& engine, const st
   if (settings->Cleanup == "off") return candidates;
   const bool discard = on(settings->DiscardWorktree, false);
   std::map<std::string, bool> sameRepository;  // by record path: one identity lookup per folder
+  ListEligibility eligibility(engine);
   for (const Repository& record : report.Repositories) {
     auto known = sameRepository.find(record.Path);
     if (known == sameRepository.end()) {
@@ -83,7 +222,7 @@ Result<std::vector<CleanupCandidate>> cleanupList(const Engine& engine, const st
       known = sameRepository.emplace(record.Path, id && *id == *identity).first;
     }
     if (!known->second) continue;
-    if (auto candidate = candidateFor(engine, record, discard)) candidates.push_back(std::move(*candidate));
+    if (auto candidate = candidateFor(engine, eligibility, record, discard)) candidates.push_back(std::move(*candidate));
     // A failing check only drops its record, so past the deadline every later
     // record would be dropped too: the list would look complete and is not.
     if (engine.ctx.expired()) return Error{kGitTimedOut, ErrorKind::DeadlineExceeded};

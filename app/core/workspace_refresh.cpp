@@ -12,6 +12,18 @@ CleanupPolicy cleanupPolicy(const Repository& entry, const Configuration& config
   return entry.settings(configuration).cleanup.value_or(CleanupPolicy::Suggest);
 }
 
+// The tests of the engine's cleanup list that need no git: it offers only a
+// branch without an error, not detached, with an upstream that holds all its
+// commits, and never the branch of the main worktree (the first listed one,
+// which is the reported repository path while no listed worktree is missing).
+bool mayBeCleanupCandidate(const Repository& entry) {
+  if (entry.detached || (entry.error && !entry.error->isEmpty()) || entry.noUpstream || entry.ahead != 0) {
+    return false;
+  }
+  const bool noneMissing = !entry.missingWorktrees || entry.missingWorktrees->isEmpty();
+  return entry.isCheckedOutNowhere() || entry.path != entry.repoPath || !noneMissing;
+}
+
 const Repository* entryFor(const CleanupCandidate& candidate, const ScanReport& report) {
   for (const Repository& entry : report.repositories) {
     if (entry.id() == candidate.id()) return &entry;
@@ -26,12 +38,21 @@ WorkspaceRefresh EngineClient::refresh(const Configuration& configuration) const
   // The engine refuses cleanup work while its picture is incomplete.
   if (!result.report.errors.isEmpty()) return result;
 
+  // A repository none of whose entries can be a candidate would answer []
+  // (only a change made since the scan could differ, and the next refresh
+  // sees it), so it is not asked.
+  QSet<QString> mayOffer;
+  for (const Repository& entry : result.report.repositories) {
+    if (mayBeCleanupCandidate(entry)) mayOffer.insert(entry.repoPath);
+  }
+
   // Each repository answers once, through its first entry in report order.
   QSet<QString> asked;
   for (const Repository& entry : result.report.repositories) {
     if (asked.contains(entry.repoPath)) continue;
     asked.insert(entry.repoPath);
     if (cleanupPolicy(entry, configuration) == CleanupPolicy::Off) continue;
+    if (!mayOffer.contains(entry.repoPath)) continue;
     try {
       result.candidates += cleanupCandidates(entry);
     } catch (const std::exception& error) {

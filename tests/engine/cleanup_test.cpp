@@ -132,6 +132,65 @@ TEST_F(CleanupTest, AListCutOffByTheDeadlineFailsInsteadOfLookingComplete) {
   }
 }
 
+TEST_F(CleanupTest, AListAsksGitAsOftenForThirtyFinishedBranchesAsForThree) {
+  const auto addFinished = [&](int from, int to) {
+    std::vector<std::string> push = {"push", "-q", "-u", "origin"};
+    for (int i = from; i <= to; ++i) {
+      git(work, {"branch", "done-" + std::to_string(i)});
+      push.push_back("done-" + std::to_string(i));
+    }
+    git(work, push);
+  };
+  addFinished(1, 3);
+  int few = 0;
+  auto three = listUntil(work, nullptr, &few);
+  ASSERT_TRUE(three.ok()) << three.error().message;
+  EXPECT_EQ(three->size(), 3u);
+  addFinished(4, 30);
+  int many = 0;
+  auto thirty = listUntil(work, nullptr, &many);
+  ASSERT_TRUE(thirty.ok()) << thirty.error().message;
+  EXPECT_EQ(thirty->size(), 30u);
+  EXPECT_EQ(many, few) << "the list asks git once more per branch";
+}
+
+TEST_F(CleanupTest, TheListOffersExactlyTheBranchesThatPassTheCheckOfEachBranch) {
+  git(work, {"remote", "add", "two", remote});
+  git(work, {"remote", "set-url", "--add", "two", path("elsewhere.git")});
+  git(work, {"fetch", "-q", "two"});
+  git(work, {"remote", "set-head", "two", "main"});
+  for (const char* branch : {"done", "ahead", "unmerged", "local", "gone", "tracks-local", "second-remote"}) {
+    git(work, {"branch", branch});
+  }
+  git(work, {"push", "-q", "-u", "origin", "done", "ahead", "unmerged"});
+  git(work, {"checkout", "-q", "ahead"});
+  commitFile(work, "ahead.txt", "a\n", "Not pushed");
+  git(work, {"checkout", "-q", "unmerged"});
+  commitFile(work, "unmerged.txt", "u\n", "Pushed, not merged");
+  git(work, {"push", "-q", "origin", "unmerged"});
+  git(work, {"checkout", "-q", "main"});
+  git(work, {"config", "branch.gone.remote", "origin"});
+  git(work, {"config", "branch.gone.merge", "refs/heads/gone"});
+  git(work, {"config", "branch.tracks-local.remote", "."});
+  git(work, {"config", "branch.tracks-local.merge", "refs/heads/main"});
+  git(work, {"config", "branch.second-remote.remote", "two"});
+  git(work, {"config", "branch.second-remote.merge", "refs/heads/main"});
+
+  Engine engine = makeEngine();
+  ASSERT_FALSE(engine.loadConfig(configPath));
+  const Report report = scanFor(engine, work);
+  std::vector<std::string> expected;
+  for (const Repository& r : report.Repositories) {
+    if (r.NotCheckedOut && r.Error.empty() && !cleanupEligible(engine, r, false)) expected.push_back(r.Branch);
+  }
+  auto listed = list(work);
+  ASSERT_TRUE(listed.ok()) << listed.error().message;
+  std::vector<std::string> offered;
+  for (const CleanupCandidate& candidate : *listed) offered.push_back(candidate.Branch);
+  EXPECT_EQ(offered, expected);
+  EXPECT_EQ(offered, std::vector<std::string>({"done"}));
+}
+
 TEST_F(CleanupTest, ACleanupStoppedByTheDeadlineSaysSoRatherThanRefusingTheBranch) {
   const std::string done = finishedWorktree("done");
   Deadline* deadline = nullptr;

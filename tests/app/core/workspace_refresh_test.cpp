@@ -13,16 +13,22 @@ namespace {
 
 using testing::FakeEngine;
 
-// One scanned branch as the engine writes it; `safety` is the engine's
-// effective record, or nothing for a report that carries none.
+// One scanned branch as the engine writes it, in sync with its upstream and
+// checked out nowhere (so it may be a cleanup candidate); `safety` is the
+// engine's effective record, or nothing for a report that carries none.
 QByteArray entry(const QByteArray& path, const QByteArray& repoPath, const QByteArray& branch,
-                 const QByteArray& safety = {}, bool production = false) {
+                 const QByteArray& safety = {}, bool production = false, bool checkedOut = false) {
   return R"({"path":")" + path + R"(","repo_path":")" + repoPath + R"(","name":"r","branch":")" +
-         branch + R"(","upstream":"","head":"","ahead":0,"behind":0,"diverged":false,)" +
+         branch + R"(","upstream":"refs/remotes/origin/)" + branch +
+         R"(","head":"","ahead":0,"behind":0,"diverged":false,)" +
          R"("dirty":false,"detached":false,"no_upstream":false,"production":)" +
          (production ? "true" : "false") + R"(,"commits":[])" +
-         (safety.isEmpty() ? QByteArray() : ",\"safety\":" + safety) + "}";
+         (safety.isEmpty() ? QByteArray() : ",\"safety\":" + safety) +
+         (checkedOut ? "" : R"(,"not_checked_out":true)") + "}";
 }
+
+// `json` with one of its members written otherwise.
+QByteArray changed(QByteArray json, const QByteArray& from, const QByteArray& to) { return json.replace(from, to); }
 
 QByteArray report(const QByteArrayList& entries, const QByteArray& errors = "[]") {
   return "{\"repositories\":[" + entries.join(',') + "],\"errors\":" + errors + "}\n";
@@ -124,6 +130,32 @@ TEST(WorkspaceRefreshTest, AutomaticCleanupRemovesOnlyCleanMatchedNonProductionC
   EXPECT_EQ(left, QStringList({"dirty", "x", "fail", "merged", "main"}));
   EXPECT_EQ(refresh.actionErrors,
             (QMap<QString, QString>{{branchKey("/w/a-fail", "fail"), "worktree has changes"}}));
+}
+
+TEST(WorkspaceRefreshTest, ARepositoryWithoutAPossibleCandidateIsNotAsked) {
+  FakeEngine engine;
+  const auto checkedOut = [](const QByteArray& path, const QByteArray& repoPath, const QByteArray& branch) {
+    return entry(path, repoPath, branch, {}, false, true);
+  };
+  engine.reply("scan", report({
+      // Each entry fails a test that needs no git.
+      checkedOut("/w/a", "/w/a", "main"),  // the main worktree
+      changed(checkedOut("/w/a-wt", "/w/a", ""), R"("detached":false)", R"("detached":true)"),
+      changed(entry("/w/a", "/w/a", "broken"), R"("commits":[])", R"("commits":[],"error":"fatal: bad revision")"),
+      changed(entry("/w/a", "/w/a", "local"), R"("no_upstream":false)", R"("no_upstream":true)"),
+      changed(entry("/w/a", "/w/a", "ahead"), R"("ahead":0)", R"("ahead":2)"),
+      // A linked worktree in sync may be one.
+      checkedOut("/w/b", "/w/b", "main"),
+      checkedOut("/w/b-wt", "/w/b", "done"),
+      // The main worktree's path is the first listed one only while none is missing.
+      changed(checkedOut("/w/c", "/w/c", "main"), R"("commits":[])", R"("commits":[],"missing_worktrees":["/w/c-gone"])")}));
+  engine.reply("list", "[]\n");
+  engine.steps("out scan\n");
+  engine.steps("cleanup-list", "out list\n");
+  const WorkspaceRefresh refresh = engine.client().refresh(Configuration());
+  ASSERT_EQ(engine.runs(), 3);
+  EXPECT_EQ(engine.arguments(2).mid(3), QStringList({"/w/b", "main"}));
+  EXPECT_EQ(engine.arguments(3).mid(3), QStringList({"/w/c", "main"}));
 }
 
 TEST(WorkspaceRefreshTest, OnlyFailedAutomaticCleanupsMeanNoSecondScan) {

@@ -121,9 +121,10 @@ TEST(AppModelRefreshTest, ResultsFailuresAndScanErrorsOverTime) {
 
 TEST(AppModelRefreshTest, ActionErrorsOfARefreshReplaceOnlyTheirOwnBranches) {
   ModelHarness harness;
-  const QByteArray a = scanEntry("/w/a", "/w/a", "main");
-  const QByteArray b = scanEntry("/w/b", "/w/b", "main");
-  const QByteArray c = scanEntry("/w/c", "/w/c", "main");
+  // Linked worktrees in sync with their upstream: each repository is asked for its cleanup list.
+  const QByteArray a = scanEntry("/w/a-wt", "/w/a", "main");
+  const QByteArray b = scanEntry("/w/b-wt", "/w/b", "main");
+  const QByteArray c = scanEntry("/w/c-wt", "/w/c", "main");
   harness.answer("scan", 1, scanReport({a, b}));
   harness.answer("cleanup-list", 1, R"({"error":"x"})" "\n", 1);
   harness.answer("cleanup-list", 2, R"({"error":"y"})" "\n", 1);
@@ -133,12 +134,12 @@ TEST(AppModelRefreshTest, ActionErrorsOfARefreshReplaceOnlyTheirOwnBranches) {
   AppModel& model = harness.start();
   ASSERT_TRUE(harness.settle());
   EXPECT_EQ(model.actionErrors(),
-            ActionErrors({{branchKey("/w/a", "main"), "x"}, {branchKey("/w/b", "main"), "y"}}));
+            ActionErrors({{branchKey("/w/a-wt", "main"), "x"}, {branchKey("/w/b-wt", "main"), "y"}}));
   model.rescan();
   ASSERT_TRUE(harness.settle());
-  EXPECT_EQ(model.actionErrors(), ActionErrors({{branchKey("/w/a", "main"), "x"},
-                                                {branchKey("/w/b", "main"), "z"},
-                                                {branchKey("/w/c", "main"), "w"}}));
+  EXPECT_EQ(model.actionErrors(), ActionErrors({{branchKey("/w/a-wt", "main"), "x"},
+                                                {branchKey("/w/b-wt", "main"), "z"},
+                                                {branchKey("/w/c-wt", "main"), "w"}}));
 }
 
 TEST(AppModelRefreshTest, TheOrderIsReconciledAndSavedKeepingUnseenEntriesWhileIncomplete) {
@@ -167,7 +168,7 @@ TEST(AppModelRefreshTest, AFailedSaveOfTheOrderAppliesTheRowsButNotTheIssues) {
   harness.answer("scan", 1, scanReport({scanEntry("/w/a", "/w/a", "main")},
                                        R"([{"path":"/w/x","error":"broken"}])"));
   harness.answer("cleanup-list", 1, R"({"error":"x"})" "\n", 1);
-  harness.answer("scan", 2, scanReport({scanEntry("/w/b", "/w/b", "main")}));
+  harness.answer("scan", 2, scanReport({scanEntry("/w/b-wt", "/w/b", "main")}));
   AppModel& model = harness.start();
   ASSERT_TRUE(harness.settle());
   const Configuration before = model.configuration();
@@ -181,8 +182,8 @@ TEST(AppModelRefreshTest, AFailedSaveOfTheOrderAppliesTheRowsButNotTheIssues) {
   ASSERT_TRUE(harness.settle());
   EXPECT_EQ(model.errorMessage(), "Could not replace " + harness.configPath + ": Is a directory");
   EXPECT_TRUE(model.isStale());
-  EXPECT_EQ(paths(model.repositories()), QStringList({"/w/b"}));
-  EXPECT_EQ(model.actionErrors().value(branchKey("/w/b", "main")), "x");
+  EXPECT_EQ(paths(model.repositories()), QStringList({"/w/b-wt"}));
+  EXPECT_EQ(model.actionErrors().value(branchKey("/w/b-wt", "main")), "x");
   EXPECT_EQ(model.configuration(), before);
   EXPECT_EQ(model.scanIssues(), issues);
   EXPECT_EQ(model.lastScan(), lastScan);
@@ -255,7 +256,8 @@ TEST(AppModelRefreshTest, AFollowUpAskedForDuringARefreshWaitsForTheActionItRele
   for (int run = 1; run <= harness.engine.runs(); ++run) {
     verbs.append(harness.engine.arguments(run).value(0));
   }
-  EXPECT_EQ(verbs, QStringList({"scan", "cleanup-list", "push", "scan", "cleanup-list"}));
+  // A branch ahead of its upstream cannot be cleaned up: no cleanup list is asked.
+  EXPECT_EQ(verbs, QStringList({"scan", "push", "scan"}));
 }
 
 TEST(AppModelRefreshTest, BusyAndRefreshingFlagsAndWhatTheyBlock) {

@@ -98,8 +98,9 @@ TEST_F(CleanupSelectionTest, CancelAndEscapeCloseWithoutAChoice) {
 TEST_F(CleanupSelectionTest, BusyDisablesReviewAndKeepsTheChoice) {
   CleanupSelection sheet(model, "/w/a");
   toggle(sheet, 1)->click();
-  // The next refresh lists the same candidates (its first of two cleanup lists).
-  world.harness.answer("cleanup-list", 3, QByteArray::fromStdString(kCandidates.dump()));
+  // The next refresh lists the same candidates (its one cleanup list: "/w/b"
+  // has only its main worktree's branch, which is never a candidate).
+  world.harness.answer("cleanup-list", 2, QByteArray::fromStdString(kCandidates.dump()));
   model.rescan();
   ASSERT_TRUE(model.isBusy());
   EXPECT_FALSE(visibleChild<QPushButton>(&sheet, "review")->isEnabled());
