@@ -2,26 +2,36 @@
 // remote, and times what the application asks of the engine there, counting
 // the git processes each starts: one scan (and, for comparison, the same scan
 // with one git command per question), one push, one cleanup list, and one
-// whole refresh (a scan, then a cleanup list per repository).
+// whole refresh as the application runs it (its own EngineClient starting the
+// real engine: a scan, then the cleanup lists it asks for).
 //
 // Every repository has "main", a branch two commits ahead of its upstream and
-// a branch without upstream; every 3rd is behind, every 7th dirty and every
-// 10th has a linked worktree. Usage: scan_bench [N...] (default: 20 50 200);
-// SCAN_BENCH_TRACE=1 prints every git command on standard error.
+// a branch without upstream; every 2nd holds a branch merged into the default
+// branch and pushed (a real cleanup candidate), every 5th such a branch
+// checked out in a clean linked worktree, every 3rd is behind, every 7th
+// dirty. Usage: scan_bench [N...] (default: 20 50 200 500);
+// scan_bench --branches B: a cleanup list of one repository with B merged
+// and pushed branches. SCAN_BENCH_PER_REF=1 adds the scan with one git command
+// per question; SCAN_BENCH_TRACE=1 prints every git command of the in-process
+// measurements on standard error.
 
 #include <stdlib.h>
 
+#include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "app/core/configuration.h"
+#include "app/core/engine_client.h"
+#include "app/core/workspace_refresh.h"
 #include "engine/action.h"
 #include "engine/cleanup.h"
 #include "engine/engine.h"
+#include "engine/plain_repository.h"
 #include "engine/process_git_runner.h"
 #include "engine/repository_inspector.h"
 #include "engine/scan.h"
@@ -30,6 +40,8 @@ namespace fs = std::filesystem;
 using namespace orvane::engine;
 
 namespace {
+
+std::string inheritedPath() { return getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin"; }
 
 class CountingRunner : public GitRunner {
  public:
@@ -53,9 +65,8 @@ class CountingRunner : public GitRunner {
 class Workspace {
  public:
   explicit Workspace(const std::string& root)
-      : root_(root),
-        runner_({"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin"),
-                 "HOME=" + root + "/home", "GIT_CONFIG_NOSYSTEM=1", "LC_ALL=C"}) {
+      : root_(root), environment_({"PATH=" + inheritedPath(), "HOME=" + root + "/home", "GIT_CONFIG_NOSYSTEM=1", "LC_ALL=C"}),
+        runner_(environment_) {
     fs::create_directories(root + "/home");
     std::ofstream(root + "/home/.gitconfig")
         << "[user]\n\tname = Bench\n\temail = bench@orvane.invalid\n"
@@ -63,9 +74,10 @@ class Workspace {
   }
 
   GitRunner& runner() { return runner_; }
+  const std::vector<std::string>& environment() const { return environment_; }
 
-  void addRepository(int index) {
-    const std::string name = "repo-" + std::to_string(index);
+  // A clone of a fresh bare remote with one pushed commit on "main".
+  std::string publish(const std::string& name) {
     const std::string remote = root_ + "/remotes/" + name + ".git";
     const std::string clone = root_ + "/work/" + name;
     fs::create_directories(remote);
@@ -73,6 +85,21 @@ class Workspace {
     git(root_, {"clone", "-q", remote, clone});
     commit(clone, "README", "first");
     git(clone, {"push", "-q", "-u", "origin", "main"});
+    git(clone, {"remote", "set-head", "origin", "main"});
+    return clone;
+  }
+
+  void addRepository(int index) {
+    const std::string name = "repo-" + std::to_string(index);
+    const std::string clone = publish(name);
+    if (index % 2 == 0) {  // merged into main and pushed: a candidate checked out nowhere
+      git(clone, {"branch", "finished"});
+      git(clone, {"push", "-q", "-u", "origin", "finished"});
+    }
+    if (index % 5 == 0) {  // the same, checked out in a clean linked worktree
+      git(clone, {"worktree", "add", "-q", "-b", "finished-wt", root_ + "/work/" + name + "-finished"});
+      git(clone, {"push", "-q", "-u", "origin", "finished-wt"});
+    }
     if (index % 3 == 0) {  // behind: origin/main holds a commit that main lacks
       commit(clone, "later.txt", "later");
       git(clone, {"push", "-q", "origin", "main"});
@@ -85,17 +112,41 @@ class Workspace {
     commit(clone, "feature-2.txt", "feature two");
     git(clone, {"checkout", "-q", "main"});
     if (index % 7 == 0) write(clone + "/scratch.txt", "dirty\n");
-    if (index % 10 == 0) {
-      git(clone, {"worktree", "add", "-q", "-b", "side", root_ + "/work/" + name + "-side"});
+  }
+
+  // One repository with `count` branches merged into main and pushed, made
+  // with a handful of git processes.
+  std::string addManyBranches(int count) {
+    const std::string clone = publish("many");
+    const std::string head = output(clone, {"rev-parse", "HEAD"});
+    std::string refs, config;
+    for (int i = 1; i <= count; ++i) {
+      const std::string branch = "done-" + std::to_string(i);
+      refs += "create refs/heads/" + branch + " " + head + "\n";
+      config += "[branch \"" + branch + "\"]\n\tremote = origin\n\tmerge = refs/heads/" + branch + "\n";
     }
+    write(root_ + "/refs.txt", refs);
+    gitWithInput(clone, "update-ref --stdin < '" + root_ + "/refs.txt'");
+    git(clone, {"push", "-q", "origin", "refs/heads/*:refs/heads/*"});
+    git(clone, {"fetch", "-q", "origin"});
+    std::ofstream(clone + "/.git/config", std::ios::app) << config;
+    return clone;
   }
 
  private:
-  void git(const std::string& dir, const std::vector<std::string>& args) {
-    Result<std::string> result = runner_.run(Deadline::after(std::chrono::seconds(60)), dir, args);
+  void git(const std::string& dir, const std::vector<std::string>& args) { (void)output(dir, args); }
+  std::string output(const std::string& dir, const std::vector<std::string>& args) {
+    Result<std::string> result = runner_.run(Deadline::after(std::chrono::seconds(120)), dir, args);
     if (!result) {
-      std::fprintf(stderr, "git %s in %s: %s\n", args[0].c_str(), dir.c_str(),
-                   result.error().message.c_str());
+      std::fprintf(stderr, "git %s in %s: %s\n", args[0].c_str(), dir.c_str(), result.error().message.c_str());
+      std::exit(1);
+    }
+    return *result;
+  }
+  void gitWithInput(const std::string& dir, const std::string& command) {
+    const std::string line = "cd '" + dir + "' && HOME='" + root_ + "/home' GIT_CONFIG_NOSYSTEM=1 git " + command;
+    if (std::system(line.c_str()) != 0) {
+      std::fprintf(stderr, "%s failed\n", line.c_str());
       std::exit(1);
     }
   }
@@ -107,86 +158,184 @@ class Workspace {
   }
 
   std::string root_;
+  std::vector<std::string> environment_;
   ProcessGitRunner runner_;
 };
 
-// Wall time and git processes of one piece of work.
-class Stopwatch {
+struct Figure {
+  double milliseconds = 0;
+  long processes = 0;
+};
+
+void print(int repositories, const char* what, const Figure& figure, const std::string& note) {
+  std::printf("N=%d %-14s wall %8.0f ms, %7ld git processes  %s\n", repositories, what, figure.milliseconds,
+              figure.processes, note.c_str());
+  std::fflush(stdout);
+}
+
+// A counting "git" first on PATH, for work done by child engines.
+class CountingShim {
  public:
-  explicit Stopwatch(CountingRunner& counting) : counting_(counting) {}
-  template <typename Work>
-  void time(const char* what, int repositories, Work work) {
-    const long before = counting_.count;
-    const auto start = std::chrono::steady_clock::now();
-    const std::string note = work();
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    std::printf("N=%d %-14s wall %7.0f ms, %6ld git processes  %s\n", repositories, what, took.count(),
-                counting_.count - before, note.c_str());
-    std::fflush(stdout);
+  explicit CountingShim(const std::string& folder) : log_(folder + "/calls") {
+    fs::create_directories(folder);
+    const std::string real = findGit(inheritedPath()).value();
+    std::ofstream(folder + "/git") << "#!/bin/sh\necho >> '" << log_ << "'\nexec '" << real << "' \"$@\"\n";
+    fs::permissions(folder + "/git", fs::perms::owner_all);
+    path_ = folder + ":" + inheritedPath();
+  }
+  const std::string& path() const { return path_; }
+  void reset() const { std::ofstream(log_, std::ios::trunc); }
+  long count() const {
+    std::ifstream in(log_);
+    long lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
   }
 
  private:
-  CountingRunner& counting_;
+  std::string log_, path_;
 };
 
-void measure(int repositories) {
+class Bench {
+ public:
+  Bench(Workspace& workspace, const std::string& root)
+      : workspace_(workspace), root_(root), config_(root + "/config.json"), counting_(workspace.runner()),
+        reader_(workspace.environment()), shim_(root + "/shim") {
+    std::ofstream(config_) << "{\"watched_folders\":[\"" << root << "/work\"]}";
+  }
+
+  // A fresh engine per request, as every engine run reads the configuration anew.
+  Engine engine() {
+    Engine e;
+    e.ctx = Deadline::after(kRunDeadline);
+    e.runner = &counting_;
+    e.plainRepositories = reader_.enabled() ? &reader_ : nullptr;
+    if (MaybeError failed = e.loadConfig(config_)) {
+      std::fprintf(stderr, "config: %s\n", failed->message.c_str());
+      std::exit(1);
+    }
+    return e;
+  }
+
+  template <typename Work>
+  Figure inProcess(Work work, std::string& note) {
+    const long before = counting_.count;
+    const auto start = std::chrono::steady_clock::now();
+    note = work();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    return Figure{took.count(), counting_.count - before};
+  }
+
+  // The application's own refresh: timed without the shim, then counted with it.
+  Figure refresh(std::string& note) {
+    Figure figure;
+    for (bool counted : {false, true}) {
+      orvane::Environment environment = orvane::EngineClient::processEnvironment();
+      environment.insert("HOME", QString::fromStdString(root_ + "/home"));
+      environment.insert("GIT_CONFIG_NOSYSTEM", "1");
+      environment.insert("LC_ALL", "C");
+      environment.insert("PATH", QString::fromStdString(counted ? shim_.path() : inheritedPath()));
+      const orvane::EngineClient client(ORVANE_ENGINE_PATH, QString::fromStdString(config_), environment);
+      shim_.reset();
+      const auto start = std::chrono::steady_clock::now();
+      const orvane::WorkspaceRefresh result = client.refresh(orvane::Configuration());
+      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+      if (counted) {
+        figure.processes = shim_.count();
+      } else {
+        figure.milliseconds = took.count();
+      }
+      note = std::to_string(result.report.repositories.size()) + " entries, " +
+             std::to_string(result.candidates.size()) + " candidates, " +
+             std::to_string(result.actionErrors.size()) + " list errors";
+    }
+    return figure;
+  }
+
+  const std::string& config() const { return config_; }
+
+ private:
+  Workspace& workspace_;
+  std::string root_;
+  std::string config_;
+  CountingRunner counting_;
+  PlainRepositoryReader reader_;
+  CountingShim shim_;
+};
+
+std::string makeRoot() {
   std::string pattern = (fs::temp_directory_path() / "orvane-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     std::perror("mkdtemp");
     std::exit(1);
   }
-  const std::string root = fs::canonical(pattern).string();
+  return fs::canonical(pattern).string();
+}
+
+Figure measure(int repositories) {
+  const std::string root = makeRoot();
+  Figure whole;
   {
     Workspace workspace(root);
     for (int i = 1; i <= repositories; ++i) workspace.addRepository(i);
-    const std::string config = root + "/config.json";
-    std::ofstream(config) << "{\"watched_folders\":[\"" << root << "/work\"]}";
+    Bench bench(workspace, root);
+    const std::string first = root + "/work/repo-2";
+    std::string note;
 
-    CountingRunner counting(workspace.runner());
-    // A fresh engine per request, as every engine run reads the configuration anew.
-    const auto engine = [&] {
-      Engine e;
-      e.ctx = Deadline::after(kRunDeadline);
-      e.runner = &counting;
-      if (MaybeError failed = e.loadConfig(config)) {
-        std::fprintf(stderr, "config: %s\n", failed->message.c_str());
-        std::exit(1);
-      }
-      return e;
-    };
-    Stopwatch watch(counting);
-    const std::string first = root + "/work/repo-1";
+    Figure figure = bench.inProcess(
+        [&] {
+          const Report report = scan(bench.engine());
+          return std::to_string(report.Repositories.size()) + " entries, " + std::to_string(report.Errors.size()) +
+                 " errors";
+        },
+        note);
+    print(repositories, "scan", figure, note);
+    if (std::getenv("SCAN_BENCH_PER_REF") != nullptr) {
+      figure = bench.inProcess(
+          [&] {
+            Engine e = bench.engine();
+            GitRepositoryInspector exact(e);
+            return std::to_string(scan(e, exact).Repositories.size()) + " entries, one command per question";
+          },
+          note);
+      print(repositories, "scan-per-ref", figure, note);
+    }
+    figure = bench.inProcess(
+        [&] {
+          auto listed = cleanupList(bench.engine(), first);
+          return listed ? std::to_string(listed->size()) + " candidates" : listed.error().message;
+        },
+        note);
+    print(repositories, "cleanup-list", figure, note);
+    figure = bench.inProcess(
+        [&] {
+          ActionOutcome pushed = action(bench.engine(), ActionRequest{bench.config(), "push", first, "feature", ""});
+          return pushed.error ? pushed.error->message : std::string("ok");
+        },
+        note);
+    print(repositories, "push", figure, note);
+    whole = bench.refresh(note);
+    print(repositories, "refresh", whole, note);
+  }
+  fs::remove_all(root);
+  return whole;
+}
 
-    Report report;
-    watch.time("scan", repositories, [&] {
-      report = scan(engine());
-      // 3 + W + A per repository (here W is 1, or 2 for every 10th, and A is
-      // 1), and one identity per linked worktree folder the walk meets.
-      const long budget = 5L * repositories + 2L * (repositories / 10);
-      return std::to_string(report.Repositories.size()) + " entries, " + std::to_string(report.Errors.size()) +
-             " errors, budget " + std::to_string(budget);
-    });
-    watch.time("scan-per-ref", repositories, [&] {
-      Engine e = engine();
-      GitRepositoryInspector exact(e);
-      return std::to_string(scan(e, exact).Repositories.size()) + " entries, one command per question";
-    });
-    watch.time("cleanup-list", repositories, [&] {
-      auto listed = cleanupList(engine(), first);
-      return listed ? std::to_string(listed->size()) + " candidates" : listed.error().message;
-    });
-    watch.time("refresh", repositories, [&] {
-      Report fresh = scan(engine());
-      std::set<std::string> asked;
-      for (const Repository& r : fresh.Repositories) {
-        if (asked.insert(r.RepoPath).second) (void)cleanupList(engine(), r.Path);
-      }
-      return std::to_string(asked.size()) + " cleanup lists";
-    });
-    watch.time("push", repositories, [&] {
-      ActionOutcome pushed = action(engine(), ActionRequest{config, "push", first, "feature", ""});
-      return pushed.error ? pushed.error->message : std::string("ok");
-    });
+void measureManyBranches(int branches) {
+  const std::string root = makeRoot();
+  {
+    Workspace workspace(root);
+    const std::string repository = workspace.addManyBranches(branches);
+    workspace.addRepository(1);
+    Bench bench(workspace, root);
+    std::string note;
+    const Figure figure = bench.inProcess(
+        [&] {
+          auto listed = cleanupList(bench.engine(), repository);
+          return listed ? std::to_string(listed->size()) + " candidates" : listed.error().message;
+        },
+        note);
+    print(branches, "branches list", figure, note);
   }
   fs::remove_all(root);
 }
@@ -194,9 +343,21 @@ void measure(int repositories) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  if (argc == 3 && std::string(argv[1]) == "--branches") {
+    measureManyBranches(std::atoi(argv[2]));
+    return 0;
+  }
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-  if (sizes.empty()) sizes = {20, 50, 200};
-  for (int size : sizes) measure(size);
+  if (sizes.empty()) sizes = {20, 50, 200, 500};
+  Figure base;
+  for (int size : sizes) {
+    const Figure whole = measure(size);
+    if (base.processes == 0) base = whole;
+    std::printf("N=%d refresh growth against N=%d: %.1fx time, %.1fx git processes\n", size, sizes.front(),
+                whole.milliseconds / base.milliseconds, double(whole.processes) / double(base.processes));
+    std::fflush(stdout);
+  }
   return 0;
 }

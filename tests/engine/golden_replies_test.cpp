@@ -204,6 +204,45 @@ TEST_F(GoldenRepliesTest, VanishedWatchedFolderStopsListsAndActions) {
   compareWith("vanished_folder_replies.txt");
 }
 
+// Lists and actions while other repositories are not plain enough to be read
+// from their files (git reads them without complaint), then while one of them
+// is broken; each reply is the same with the file reader forced off.
+TEST_F(GoldenRepliesTest, OtherRepositoriesThatAreNotPlain) {
+  const std::string app = publishedRepository("app");
+  git(app, {"branch", "done"});
+  git(app, {"push", "-q", "-u", "origin", "done"});
+  git(app, {"worktree", "add", "-q", "-b", "done-wt", path("w/app-done")});
+  git(path("w/app-done"), {"push", "-q", "-u", "origin", "done-wt"});
+  const std::string included = publishedRepository("included");
+  writeFile(included + "/.git/extra", "[alias]\n\tst = status\n");
+  git(included, {"config", "include.path", "extra"});
+  const std::string extended = publishedRepository("extended");
+  git(extended, {"config", "core.repositoryformatversion", "1"});
+  git(extended, {"config", "extensions.worktreeConfig", "true"});
+  const std::string linked = makeClone(path("remotes/included.git"), "elsewhere/outer");
+  git(linked, {"worktree", "add", "-q", "-b", "outer", path("w/outer-linked")});
+  git(root, {"clone", "-q", "--bare", path("remotes/extended.git"), path("w/shared.git")});
+  git(path("w/shared.git"), {"worktree", "add", "-q", "-b", "wt", path("w/shared-wt"), "main"});
+  writeFile(path("config.json"), "{\"watched_folders\":[\"" + path("w") + "\"]}");
+
+  const std::string config = path("config.json");
+  const auto askBoth = [&](const std::vector<std::string>& args) {
+    const std::string withoutFiles = reply(args, false);
+    ask(args);
+    EXPECT_EQ(transcript_.substr(transcript_.size() - withoutFiles.size()), withoutFiles);
+  };
+  const auto lists = [&] {
+    askBoth({"cleanup-list", "--config", config, app, "main"});
+    askBoth({"rewrite", "--config", config, app, "main"});
+    askBoth({"publish", "--config", config, app, "done"});
+    askBoth({"delete-remote", "--config", config, path("w/app-done"), "done-wt"});
+  };
+  lists();
+  writeFile(included + "/.git/HEAD", "garbage\n");
+  lists();
+  compareWith("not_plain_replies.txt");
+}
+
 // Recorded as an ordinary user: as root, run the test program under
 // `setpriv --reuid=65534 --regid=65534 --clear-groups`.
 TEST_F(GoldenRepliesTest, UnreadableFolderIsOnlyAWarning) {

@@ -118,10 +118,12 @@ void GoldenWorkspace::buildWorkspace() {
             "\"" + tidy + "\":{\"discard_worktree\":true}}}");
 }
 
-std::string GoldenWorkspace::reply(const std::vector<std::string>& args) {
+std::string GoldenWorkspace::reply(const std::vector<std::string>& args, bool readFiles) {
   ProcessGitRunner engineRunner(counter.environment());
   StringOutput out;
-  execute(args, out, RunSeams{counter.environment(), &engineRunner});
+  RunSeams seams{counter.environment(), &engineRunner};
+  seams.readRepositoryFiles = readFiles;
+  execute(args, out, seams);
   return out.text;
 }
 

@@ -25,8 +25,9 @@ class GoldenWorkspace : public GitFixture {
   /// Every entry kind under w/, and config.json watching it.
   void buildWorkspace();
 
-  /// The engine's reply to the command line `args`, exactly as printed.
-  std::string reply(const std::vector<std::string>& args);
+  /// The engine's reply to the command line `args`, exactly as printed;
+  /// `readFiles` false asks git about every repository.
+  std::string reply(const std::vector<std::string>& args, bool readFiles = true);
 
   GitCallCounter counter;
 
