@@ -14,6 +14,9 @@ namespace {
 /// Point sizes relative to the application's font, as the platform's text styles.
 qreal pointSize(TextSize size, qreal base) {
   switch (size) {
+    case TextSize::LargeTitle: return base * 2;
+    case TextSize::Title: return base * 1.7;
+    case TextSize::Title2: return base * 1.3;
     case TextSize::Headline: return base;
     case TextSize::Body: return base;
     case TextSize::Callout: return base * 0.92;
@@ -135,6 +138,11 @@ QLabel* styled(QLabel* label, TextSize size, const QString& objectName) {
 QLabel* secondary(QLabel* label) {
   new ToneFollower(label, Tone::Secondary);
   return label;
+}
+
+QWidget* secondaryText(QWidget* widget) {
+  new ToneFollower(widget, Tone::Secondary);
+  return widget;
 }
 
 QLabel* errorColoured(QLabel* label) {

@@ -15,7 +15,7 @@
 
 namespace orvane {
 
-enum class TextSize { Headline, Body, Callout, Caption, Caption2 };
+enum class TextSize { LargeTitle, Title, Title2, Headline, Body, Callout, Caption, Caption2 };
 
 /// A new label of `text` in `size`, with `objectName` for tests.
 QLabel* styledLabel(const QString& text, TextSize size, const QString& objectName,
@@ -33,6 +33,9 @@ QLabel* semibold(QLabel* label);
 /// Word-wrapped within whatever width its row gives it: a long word never
 /// widens the row (a word too long for a line is cut at the edge instead).
 QLabel* wrapping(QLabel* label);
+
+/// `widget`'s text dimmed like secondary(), for text widgets that are no label.
+QWidget* secondaryText(QWidget* widget);
 
 /// A thin horizontal line between sections, in a faint tint of the text colour.
 QWidget* divider(QWidget* parent = nullptr);

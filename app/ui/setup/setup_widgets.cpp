@@ -1,0 +1,230 @@
+#include "app/ui/setup/setup_widgets.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextDocument>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace orvane::setup {
+
+QLabel* text(const QString& text, const QString& objectName, TextSize size) {
+  return wrapping(styledLabel(text, size, objectName));
+}
+
+QLabel* secondaryText(const QString& text, const QString& objectName, TextSize size) {
+  return secondary(setup::text(text, objectName, size));
+}
+
+QPushButton* button(const QString& text, const QString& objectName, QWidget* parent) {
+  auto* made = new QPushButton(text, parent);
+  made->setObjectName(objectName);
+  made->setAutoDefault(false);
+  return made;
+}
+
+QLabel* title(const QString& text, const QString& objectName, TextSize size) {
+  QLabel* label = setup::text(text, objectName, size);
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  return label;
+}
+
+SelectableText::SelectableText(const QString& text, const QString& objectName, TextSize size,
+                               QWidget* parent)
+    : QTextEdit(parent) {
+  // The font of a label of that size, without keeping the label.
+  QLabel sample;
+  styled(&sample, size, objectName);
+  setFont(sample.font());
+  setObjectName(objectName);
+  setReadOnly(true);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setLineWrapMode(QTextEdit::WidgetWidth);
+  setContextMenuPolicy(Qt::DefaultContextMenu);
+  // Drawn on whatever lies behind, in the window's text colour, like a label.
+  setBackgroundRole(QPalette::Window);
+  setForegroundRole(QPalette::WindowText);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setBackgroundRole(QPalette::Window);
+  setAutoFillBackground(false);
+  setStyleSheet(QString());
+  document()->setDocumentMargin(0);
+  setViewportMargins(0, 0, 0, 0);
+  setContentsMargins(0, 0, 0, 0);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  setText(text);
+}
+
+void SelectableText::setText(const QString& text) {
+  if (text == text_ && !document()->isEmpty()) return;
+  text_ = text;
+  setPlainText(text);
+  lastWidth_ = -1;
+  updateGeometry();
+}
+
+int SelectableText::heightForWidth(int width) const {
+  QTextDocument measured;
+  measured.setDefaultFont(font());
+  measured.setDocumentMargin(0);
+  QTextOption option = document()->defaultTextOption();
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  measured.setDefaultTextOption(option);
+  measured.setPlainText(text_);
+  measured.setTextWidth(std::max(1, width));
+  return std::max(fontMetrics().height(), int(std::ceil(measured.size().height())));
+}
+
+QSize SelectableText::sizeHint() const {
+  // As wide as the text on one line; the layout gives it less and asks for
+  // the height at that width.
+  const int wide = fontMetrics().horizontalAdvance(text_) + 2;
+  return {wide, heightForWidth(width() > 0 ? width() : wide)};
+}
+
+QSize SelectableText::minimumSizeHint() const { return {1, fontMetrics().height()}; }
+
+void SelectableText::resizeEvent(QResizeEvent* event) {
+  QTextEdit::resizeEvent(event);
+  if (width() != lastWidth_) {
+    lastWidth_ = width();
+    updateGeometry();
+  }
+}
+
+void SelectableText::wheelEvent(QWheelEvent* event) {
+  // Nothing to scroll in here: the screen around it scrolls.
+  event->ignore();
+}
+
+void SelectableText::changeEvent(QEvent* event) {
+  QTextEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange) updateGeometry();
+}
+
+SelectableText* secondarySelectable(const QString& text, const QString& objectName,
+                                    TextSize size) {
+  auto* made = new SelectableText(text, objectName, size);
+  orvane::secondaryText(made);
+  return made;
+}
+
+DisclosureGroup::DisclosureGroup(const QString& title, const QString& objectName,
+                                 QWidget* parent)
+    : QWidget(parent),
+      toggle_(new QToolButton(this)),
+      body_(new QWidget(this)),
+      content_(new QVBoxLayout(body_)) {
+  setObjectName(objectName);
+  toggle_->setObjectName(QStringLiteral("disclosureToggle"));
+  toggle_->setText(title);
+  toggle_->setCheckable(true);
+  toggle_->setAutoRaise(true);
+  toggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  toggle_->setArrowType(Qt::RightArrow);
+  toggle_->setAccessibleName(title);
+  content_->setContentsMargins(0, 0, 0, 0);
+  content_->setSpacing(4);
+  body_->setObjectName(QStringLiteral("disclosureContent"));
+  body_->hide();
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(4);
+  column->addWidget(toggle_, 0, Qt::AlignLeading);
+  column->addWidget(body_);
+  connect(toggle_, &QToolButton::toggled, this, [this](bool open) {
+    toggle_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    body_->setVisible(open);
+  });
+}
+
+DetailsDisclosure::DetailsDisclosure(const QString& details, TextSize size, QWidget* parent)
+    : DisclosureGroup(tr("Details"), QStringLiteral("details"), parent),
+      text_(new SelectableText(details, QStringLiteral("detailsText"), size)) {
+  content()->addWidget(text_);
+}
+
+namespace {
+
+QColor mixed(const QColor& front, const QColor& back, double share) {
+  return QColor::fromRgbF(float(front.redF() * share + back.redF() * (1 - share)),
+                          float(front.greenF() * share + back.greenF() * (1 - share)),
+                          float(front.blueF() * share + back.blueF() * (1 - share)));
+}
+
+}  // namespace
+
+RoundedPanel::RoundedPanel(Fill fill, const QString& objectName, QWidget* parent)
+    : QWidget(parent), fill_(fill), column_(new QVBoxLayout(this)) {
+  setObjectName(objectName);
+  setAttribute(Qt::WA_StyledBackground, false);
+  followSurroundings();
+}
+
+bool RoundedPanel::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::PaletteChange:
+    case QEvent::Polish:
+    case QEvent::Show:
+      followSurroundings();
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+void RoundedPanel::followSurroundings() {
+  // The fill goes into this panel's window colour, so the texts inside
+  // dim themselves against the colour they are really drawn on.
+  const QPalette around = parentWidget() ? parentWidget()->palette() : QApplication::palette();
+  QPalette own = palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const QColor back = around.color(group, QPalette::Window);
+    const QColor colour = fill_ == Fill::ControlBackground
+                              ? around.color(group, QPalette::Base)
+                              : mixed(around.color(group, QPalette::WindowText), back, 0.07);
+    own.setColor(group, QPalette::Window, colour);
+  }
+  if (own == palette() && own.resolveMask() == palette().resolveMask()) return;
+  setPalette(own);
+}
+
+void RoundedPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect()), 8, 8);
+  painter.fillPath(shape, palette().color(QPalette::Window));
+}
+
+void discard(QWidget* widget) {
+  widget->hide();
+  widget->setParent(nullptr);
+  widget->deleteLater();
+}
+
+std::pair<QWidget*, QVBoxLayout*> column(const QString& objectName, int spacing) {
+  auto* container = new QWidget;
+  container->setObjectName(objectName);
+  auto* layout = new QVBoxLayout(container);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  return {container, layout};
+}
+
+}  // namespace orvane::setup

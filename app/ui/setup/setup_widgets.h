@@ -1,0 +1,177 @@
+#pragma once
+
+// Building blocks the setup assistant's screens share: wrapping texts,
+// selectable texts that wrap anywhere (paths have no spaces to break at), a
+// "Details" style disclosure, rounded panels, and lists of widgets kept by
+// key across redraws so that a row keeps its open parts and its place.
+
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QString>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
+
+#include "app/ui/view_style.h"
+
+namespace orvane::setup {
+
+/// A word-wrapped plain text label in `size`.
+QLabel* text(const QString& text, const QString& objectName, TextSize size = TextSize::Body);
+/// The same, dimmed.
+QLabel* secondaryText(const QString& text, const QString& objectName,
+                      TextSize size = TextSize::Body);
+QPushButton* button(const QString& text, const QString& objectName, QWidget* parent = nullptr);
+/// A bold title in `size`.
+QLabel* title(const QString& text, const QString& objectName, TextSize size);
+
+/// Read-only text that can be selected and copied, wrapped at spaces where
+/// it has them and anywhere else where it does not, so a long path shows
+/// whole on further lines instead of being cut at the edge.
+class SelectableText : public QTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit SelectableText(const QString& text, const QString& objectName, TextSize size,
+                          QWidget* parent = nullptr);
+
+  QString text() const { return text_; }
+  void setText(const QString& text);
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  QString text_;
+  int lastWidth_ = -1;
+};
+
+/// A dimmed SelectableText.
+SelectableText* secondarySelectable(const QString& text, const QString& objectName,
+                                    TextSize size);
+
+/// A toggle with a disclosure arrow over a part that is hidden until it is
+/// opened; closed at first.
+class DisclosureGroup : public QWidget {
+  Q_OBJECT
+
+ public:
+  DisclosureGroup(const QString& title, const QString& objectName, QWidget* parent = nullptr);
+
+  QToolButton* toggle() const { return toggle_; }
+  /// Where the hidden part's widgets go.
+  QVBoxLayout* content() const { return content_; }
+  bool isOpen() const { return toggle_->isChecked(); }
+  void setOpen(bool open) { toggle_->setChecked(open); }
+
+ private:
+  QToolButton* toggle_;
+  QWidget* body_;
+  QVBoxLayout* content_;
+};
+
+/// A disclosure titled "Details" holding one selectable text.
+class DetailsDisclosure : public DisclosureGroup {
+  Q_OBJECT
+
+ public:
+  explicit DetailsDisclosure(const QString& details, TextSize size = TextSize::Body,
+                             QWidget* parent = nullptr);
+  void setDetails(const QString& details) { text_->setText(details); }
+  SelectableText* details() const { return text_; }
+
+ private:
+  SelectableText* text_;
+};
+
+/// A panel with rounded corners of radius 8 on a fill taken from the palette
+/// in force; its children's dimmed texts are worked out against that fill.
+class RoundedPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class Fill {
+    ControlBackground,  // the background of controls and lists
+    QuaternaryFill,     // a faint tint of the text colour
+  };
+
+  explicit RoundedPanel(Fill fill, const QString& objectName, QWidget* parent = nullptr);
+  /// The column inside, with `padding` on every side.
+  QVBoxLayout* column() const { return column_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void followSurroundings();
+
+  Fill fill_;
+  QVBoxLayout* column_;
+};
+
+/// Takes `widget` out of the layout it is in and deletes it once control
+/// returns to the event loop: it may be the sender of the signal being handled.
+void discard(QWidget* widget);
+
+/// A column of widgets, one per key, made once per key and kept while the
+/// key stays: redrawing with new keys makes the new ones, drops the gone ones
+/// and puts the kept ones in the new order. The column hides while empty, so
+/// it takes no room and no spacing.
+template <typename Key, typename Item>
+class KeyedColumn {
+ public:
+  KeyedColumn(QWidget* container, QVBoxLayout* layout) : container_(container), layout_(layout) {}
+
+  /// Shows one item per key, in order: `make` builds the item of a new key,
+  /// `update` shows the current values on every item, new or kept.
+  template <typename Make, typename Update>
+  void show(const QList<Key>& keys, Make make, Update update) {
+    QMap<Key, Item*> kept;
+    QList<std::pair<Item*, qsizetype>> ordered;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+      if (kept.contains(keys[i])) continue;  // a repeated key shows once
+      Item* item = items_.take(keys[i]);
+      if (!item) item = make(i);
+      kept.insert(keys[i], item);
+      ordered.append({item, i});
+    }
+    for (Item* gone : std::as_const(items_)) discard(gone);
+    items_ = kept;
+    while (layout_->count() > 0) delete layout_->takeAt(0);
+    for (const auto& [item, index] : ordered) layout_->addWidget(item);
+    for (const auto& [item, index] : ordered) update(item, index);
+    container_->setVisible(!ordered.isEmpty());
+  }
+
+  Item* item(const Key& key) const { return items_.value(key); }
+  QList<Item*> items() const {
+    QList<Item*> ordered;
+    for (int i = 0; i < layout_->count(); ++i) {
+      ordered.append(static_cast<Item*>(layout_->itemAt(i)->widget()));
+    }
+    return ordered;
+  }
+
+ private:
+  QWidget* container_;
+  QVBoxLayout* layout_;
+  QMap<Key, Item*> items_;
+};
+
+/// A container widget with a column of `spacing` and no margins, for a
+/// KeyedColumn.
+std::pair<QWidget*, QVBoxLayout*> column(const QString& objectName, int spacing);
+
+}  // namespace orvane::setup

@@ -1,0 +1,54 @@
+#pragma once
+
+// Checks of what the setup screens draw: nothing outside its parent, no text
+// cut off, every text readable on what it is drawn on, in both appearances.
+
+#include <QLabel>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+namespace orvane::testing {
+
+/// Lays `view` out at `size` off screen in the light or dark palette and
+/// handles the pending events, so every child has its geometry.
+void layOut(QWidget& view, const QSize& size, bool dark = false);
+
+/// Every shown widget that lies partly outside its parent (scrolled content
+/// excepted, which its viewport clips), as "name@Class".
+QStringList outsideTheirParents(const QWidget& view);
+/// Every shown label whose text does not fit it: wider than the label on
+/// one line, or taller than it once wrapped.
+QStringList clippedLabels(const QWidget& view);
+/// Every shown label whose text reads with a contrast under 4.5 against
+/// the colour behind it.
+QStringList unreadableLabels(const QWidget& view);
+
+/// The texts of the shown labels, selectable texts and buttons named
+/// `name`, top to bottom as laid out.
+QStringList shownTexts(const QWidget& view, const QString& name);
+
+/// The colour `label` paints its text with.
+QColor inkOf(const QWidget* label);
+
+/// Shown children of `view` of type T named `name`, in tree order.
+template <typename T>
+QList<T*> shownChildren(const QWidget& view, const QString& name) {
+  QList<T*> found;
+  for (T* child : view.findChildren<T*>(name)) {
+    bool shown = true;
+    for (const QWidget* up = child; up && up != &view; up = up->parentWidget()) {
+      shown = shown && !up->isHidden() && up->parentWidget();
+    }
+    if (shown) found.append(child);
+  }
+  return found;
+}
+
+/// Runs the event loop until `done` holds, for at most `seconds` (generous:
+/// the machine may be busy); false when it never held.
+bool eventually(const std::function<bool()>& done, int seconds = 60);
+
+}  // namespace orvane::testing
