@@ -1,5 +1,8 @@
 #include "app/ui/setup/onboarding_step_layout.h"
 
+#include <QKeyEvent>
+#include <QPushButton>
+
 #include "app/ui/setup/setup_widgets.h"
 #include "app/ui/view_style.h"
 
@@ -8,7 +11,7 @@ namespace orvane {
 OnboardingStepLayout::OnboardingStepLayout(qint64 step, const QString& title,
                                            const QString& subtitle, QWidget* parent)
     : QWidget(parent),
-      scroll_(new QScrollArea(this)),
+      scroll_(nullptr),
       entries_(nullptr),
       title_(setup::title(title, QStringLiteral("stepTitle"), TextSize::LargeTitle)),
       subtitle_(setup::secondaryText(subtitle, QStringLiteral("stepSubtitle"))),
@@ -19,22 +22,15 @@ OnboardingStepLayout::OnboardingStepLayout(qint64 step, const QString& title,
   // An empty subtitle keeps its line.
   subtitle_->setMinimumHeight(subtitle_->fontMetrics().height());
 
-  scroll_->setObjectName(QStringLiteral("stepContent"));
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("stepColumn"));
-  entries_ = new QVBoxLayout(content);
-  entries_->setSpacing(kEntrySpacing);
+  std::tie(scroll_, entries_) =
+      setup::scrollingColumn(QStringLiteral("stepContent"), QStringLiteral("stepColumn"),
+                             kEntrySpacing);
   entries_->setContentsMargins(24, 24, 24, 24);
   entries_->addWidget(setup::secondaryText(tr("Step %1 of 5").arg(step),
                                            QStringLiteral("stepCounter"), TextSize::Caption));
   entries_->addWidget(title_);
   entries_->addWidget(subtitle_);
   entries_->addStretch(1);
-  scroll_->setWidget(content);
 
   footer_->setSpacing(12);
   footer_->setContentsMargins(20, 20, 20, 20);
@@ -57,6 +53,41 @@ void OnboardingStepLayout::setSubtitle(const QString& subtitle) { subtitle_->set
 void OnboardingStepLayout::addEntry(QWidget* entry) {
   // Before the closing stretch, which keeps the entries at the top.
   entries_->insertWidget(entries_->count() - 1, entry);
+}
+
+void OnboardingStepLayout::addNavigation(std::function<void()> back, std::function<void()> next,
+                                         std::function<void()> cancel) {
+  QPushButton* cancelButton = setup::button(tr("Cancel setup"), QStringLiteral("cancelSetup"));
+  QPushButton* backButton = setup::button(tr("Back"), QStringLiteral("back"));
+  QPushButton* nextButton = setup::button(tr("Next"), QStringLiteral("next"));
+  footer_->addWidget(cancelButton);
+  footer_->addWidget(backButton);
+  footer_->addStretch(1);
+  footer_->addWidget(nextButton);
+  connect(cancelButton, &QPushButton::clicked, this, [cancel = std::move(cancel)] { cancel(); });
+  connect(backButton, &QPushButton::clicked, this, [back = std::move(back)] { back(); });
+  connect(nextButton, &QPushButton::clicked, this, [next = std::move(next)] { next(); });
+  setKeyButtons(cancelButton, nextButton);
+}
+
+void OnboardingStepLayout::setKeyButtons(QAbstractButton* cancel, QAbstractButton* forward) {
+  cancelButton_ = cancel;
+  forwardButton_ = forward;
+}
+
+void OnboardingStepLayout::keyPressEvent(QKeyEvent* event) {
+  // Keys no control inside used come here: Escape cancels, Return goes on.
+  auto press = [](QAbstractButton* button) {
+    if (!button || !button->isVisible() || !button->isEnabled()) return false;
+    button->click();
+    return true;
+  };
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+    if (event->key() == Qt::Key_Escape && press(cancelButton_)) return;
+    if (enter && press(forwardButton_)) return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 }  // namespace orvane

@@ -4,12 +4,16 @@
 // the title, the subtitle and the step's own entries, then a divider and the
 // footer row of buttons.
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QLabel>
 #include <QScrollArea>
 #include <QString>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <functional>
 
 namespace orvane {
 
@@ -32,10 +36,23 @@ class OnboardingStepLayout : public QWidget {
   QHBoxLayout* footer() const { return footer_; }
   QScrollArea* scrollArea() const { return scroll_; }
 
+  /// The footer of a step that moves on: "Cancel setup" (Escape), "Back",
+  /// and "Next" (Return) at the trailing edge.
+  void addNavigation(std::function<void()> back, std::function<void()> next,
+                     std::function<void()> cancel);
+  /// The buttons that Escape and Return press while they are shown and
+  /// enabled; null for none.
+  void setKeyButtons(QAbstractButton* cancel, QAbstractButton* forward);
+
   QSize sizeHint() const override { return {760, 600}; }
   QSize minimumSizeHint() const override { return {660, 500}; }
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
+  QPointer<QAbstractButton> cancelButton_;
+  QPointer<QAbstractButton> forwardButton_;
   QScrollArea* scroll_;
   QVBoxLayout* entries_;
   QLabel* title_;

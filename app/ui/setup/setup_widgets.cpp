@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QWheelEvent>
 
@@ -112,6 +114,65 @@ void SelectableText::wheelEvent(QWheelEvent* event) {
 void SelectableText::changeEvent(QEvent* event) {
   QTextEdit::changeEvent(event);
   if (event->type() == QEvent::FontChange) updateGeometry();
+}
+
+WrappedText::WrappedText(const QString& text, const QString& objectName, TextSize size,
+                         int maximumLines, QWidget* parent)
+    : QLabel(parent), maximumLines_(maximumLines) {
+  styled(this, size, objectName);
+  setText(text);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+QStringList WrappedText::lines(int width) const {
+  const QString whole = text();
+  QStringList shown;
+  if (whole.isEmpty()) return shown;
+  QTextLayout layout(whole, font());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QList<std::pair<int, int>> spans;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(std::max(1, width));
+    spans.append({line.textStart(), line.textLength()});
+  }
+  layout.endLayout();
+  for (qsizetype i = 0; i < spans.size(); ++i) {
+    if (maximumLines_ > 0 && i == maximumLines_ - 1 && spans.size() > maximumLines_) {
+      shown.append(fontMetrics().elidedText(whole.mid(spans[i].first), Qt::ElideRight, width));
+      break;
+    }
+    shown.append(whole.mid(spans[i].first, spans[i].second));
+  }
+  return shown;
+}
+
+int WrappedText::heightForWidth(int width) const {
+  const qsizetype count = std::max<qsizetype>(1, lines(width).size());
+  return int(count) * fontMetrics().lineSpacing();
+}
+
+QSize WrappedText::sizeHint() const {
+  const int wide = fontMetrics().horizontalAdvance(text()) + 1;
+  return {wide, heightForWidth(width() > 0 ? width() : wide)};
+}
+
+QSize WrappedText::minimumSizeHint() const { return {1, fontMetrics().lineSpacing()}; }
+
+void WrappedText::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect area = contentsRect();
+  int top = area.top();
+  for (const QString& line : lines(area.width())) {
+    style()->drawItemText(&painter, QRect(area.left(), top, area.width(), fontMetrics().lineSpacing()),
+                          int(Qt::AlignLeading | Qt::AlignVCenter) | Qt::TextSingleLine, palette(),
+                          isEnabled(), line.trimmed(), foregroundRole());
+    top += fontMetrics().lineSpacing();
+  }
 }
 
 SelectableText* secondarySelectable(const QString& text, const QString& objectName,
@@ -225,6 +286,26 @@ std::pair<QWidget*, QVBoxLayout*> column(const QString& objectName, int spacing)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(spacing);
   return {container, layout};
+}
+
+QVBoxLayout* boxColumn(QWidget* box, int spacing) {
+  auto* made = new QVBoxLayout(box);
+  made->setSpacing(spacing);
+  made->setContentsMargins(8, 8, 8, 8);
+  return made;
+}
+
+std::pair<QScrollArea*, QVBoxLayout*> scrollingColumn(const QString& areaName,
+                                                      const QString& columnName, int spacing) {
+  auto* area = new QScrollArea;
+  area->setObjectName(areaName);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto [content, layout] = column(columnName, spacing);
+  area->setWidget(content);
+  return {area, layout};
 }
 
 }  // namespace orvane::setup

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QString>
 #include <QTextEdit>
 #include <QToolButton>
@@ -55,6 +56,31 @@ class SelectableText : public QTextEdit {
  private:
   QString text_;
   int lastWidth_ = -1;
+};
+
+/// A label that wraps anywhere a line is full, not only at spaces, so a
+/// path shows whole on further lines; with `maximumLines` it stops there
+/// and ends the last line with an ellipsis. For texts that need no selecting.
+class WrappedText : public QLabel {
+  Q_OBJECT
+
+ public:
+  WrappedText(const QString& text, const QString& objectName, TextSize size,
+              int maximumLines = 0, QWidget* parent = nullptr);
+
+  /// The lines as drawn at `width`.
+  QStringList lines(int width) const;
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int maximumLines_;
 };
 
 /// A dimmed SelectableText.
@@ -173,5 +199,21 @@ class KeyedColumn {
 /// A container widget with a column of `spacing` and no margins, for a
 /// KeyedColumn.
 std::pair<QWidget*, QVBoxLayout*> column(const QString& objectName, int spacing);
+
+/// The column inside a group box: `spacing` apart, 8 in on every side.
+QVBoxLayout* boxColumn(QWidget* box, int spacing);
+
+/// A vertical scroll area without a frame or a horizontal bar, holding a
+/// column of `spacing` named `columnName`.
+std::pair<QScrollArea*, QVBoxLayout*> scrollingColumn(const QString& areaName,
+                                                      const QString& columnName, int spacing);
+
+/// A keyed column in a new container named `objectName`, appended to `layout`.
+template <typename Key, typename Item>
+KeyedColumn<Key, Item> keyedColumn(QVBoxLayout* layout, const QString& objectName, int spacing) {
+  auto [container, items] = column(objectName, spacing);
+  layout->addWidget(container);
+  return KeyedColumn<Key, Item>(container, items);
+}
 
 }  // namespace orvane::setup

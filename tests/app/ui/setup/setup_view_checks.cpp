@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QScrollArea>
+#include <QTest>
 #include <QThread>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -37,10 +40,19 @@ QColor backgroundOf(const QWidget* widget) {
 
 void layOut(QWidget& view, const QSize& size, bool dark) {
   view.setPalette(appearancePalette(dark));
-  view.setAttribute(Qt::WA_DontShowOnScreen);
   view.resize(size);
   view.show();
-  for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+  settle();
+}
+
+void expectFitsAndReads(QWidget& view) {
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    layOut(view, {660, 500}, dark);
+    EXPECT_EQ(outsideTheirParents(view), QStringList());
+    EXPECT_EQ(clippedLabels(view), QStringList());
+    EXPECT_EQ(unreadableLabels(view), QStringList());
+  }
 }
 
 QStringList outsideTheirParents(const QWidget& view) {
@@ -64,7 +76,7 @@ QStringList clippedLabels(const QWidget& view) {
   for (const QLabel* label : view.findChildren<QLabel*>()) {
     if (!isShown(label, view) || label->text().isEmpty()) continue;
     const QRect area = label->contentsRect();
-    if (label->wordWrap()) {
+    if (label->hasHeightForWidth() || label->wordWrap()) {
       if (label->heightForWidth(label->width()) > label->height() + 1) names << nameOf(label);
     } else if (label->fontMetrics().horizontalAdvance(label->text()) > area.width() + 1 &&
                !label->inherits("orvane::ElidingLabel")) {
@@ -101,7 +113,12 @@ QStringList unreadableLabels(const QWidget& view) {
   return names;
 }
 
+void settle() {
+  for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+}
+
 QStringList shownTexts(const QWidget& view, const QString& name) {
+  settle();
   QList<const QWidget*> shown;
   for (const QWidget* child : view.findChildren<QWidget*>(name)) {
     if (isShown(child, view)) shown.append(child);
@@ -118,6 +135,13 @@ QStringList shownTexts(const QWidget& view, const QString& name) {
     else if (const auto* button = qobject_cast<const QAbstractButton*>(child)) texts << button->text();
   }
   return texts;
+}
+
+void click(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  settle();
+  ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+  QTest::mouseClick(widget, Qt::LeftButton);
 }
 
 bool eventually(const std::function<bool()>& done, int seconds) {

@@ -26,6 +26,11 @@ QStringList clippedLabels(const QWidget& view);
 /// the colour behind it.
 QStringList unreadableLabels(const QWidget& view);
 
+/// Lays `view` out at the smallest window of the steps in both appearances
+/// and expects nothing outside its parent, no text cut off and every text
+/// readable.
+void expectFitsAndReads(QWidget& view);
+
 /// The texts of the shown labels, selectable texts and buttons named
 /// `name`, top to bottom as laid out.
 QStringList shownTexts(const QWidget& view, const QString& name);
@@ -33,9 +38,13 @@ QStringList shownTexts(const QWidget& view, const QString& name);
 /// The colour `label` paints its text with.
 QColor inkOf(const QWidget* label);
 
+/// Handles the pending events: widgets added to a shown parent show only then.
+void settle();
+
 /// Shown children of `view` of type T named `name`, in tree order.
 template <typename T>
 QList<T*> shownChildren(const QWidget& view, const QString& name) {
+  settle();
   QList<T*> found;
   for (T* child : view.findChildren<T*>(name)) {
     bool shown = true;
@@ -46,6 +55,10 @@ QList<T*> shownChildren(const QWidget& view, const QString& name) {
   }
   return found;
 }
+
+/// Clicks the middle of `widget` with the mouse, once the layouts still
+/// pending are done (a part just shown has no size before).
+void click(QWidget* widget);
 
 /// Runs the event loop until `done` holds, for at most `seconds` (generous:
 /// the machine may be busy); false when it never held.

@@ -1,0 +1,191 @@
+#include "app/ui/setup/onboarding_done_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include "app/ui/activity_indicator.h"
+#include "app/ui/setup/onboarding_sample_drafts.h"
+#include "tests/app/core/qt_printers.h"
+#include "tests/app/ui/setup/setup_view_checks.h"
+#include "tests/app/ui/view_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::click;
+using testing::layOut;
+using testing::shownTexts;
+using testing::visibleChild;
+
+struct DoneStep {
+  explicit DoneStep(const OnboardingDraft& draft, std::optional<qint64> saved = std::nullopt,
+                    bool menu = true) {
+    OnboardingDoneActions actions{
+        [this] { calls << "finish"; },        [this] { calls << "back"; },
+        [this] { calls << "cancel"; },        [this] { calls << "reviewRepairs"; },
+        menu ? std::function<void()>([this] { calls << "openMenu"; }) : std::function<void()>(),
+        [this] { calls << "close"; }};
+    view = std::make_unique<OnboardingDoneView>(draft, context, OnboardingSourceIssueDismissals(),
+                                                saved, actions);
+    layOut(*view, {660, 500});
+  }
+  /// The shown footer buttons, leading to trailing, with whether each is enabled.
+  QStringList footer() const {
+    QStringList shown;
+    for (const QString& text : shownTexts(*view->findChild<QWidget*>("stepFooter"), {})) {
+      if (text.isEmpty()) continue;
+      for (auto* button : view->findChild<QWidget*>("stepFooter")->findChildren<QPushButton*>()) {
+        if (button->isVisible() && button->text() == text) {
+          shown << text + (button->isEnabled() ? "" : " (off)");
+        }
+      }
+    }
+    return shown;
+  }
+
+  OnboardingScreenContext context{"", {}};
+  QStringList calls;
+  std::unique_ptr<OnboardingDoneView> view;
+};
+
+OnboardingDraft nothingChosen() {
+  OnboardingDraft draft = OnboardingSampleDrafts::found();
+  draft.setSelected(draft.selectedIDs().values(), false);
+  return draft;
+}
+
+TEST(OnboardingDoneViewTest, EachPhaseHasItsTitleContentAndFooter) {
+  struct Case {
+    const char* name;
+    OnboardingDraft draft;
+    QString title;
+    QStringList footer;
+    bool saving, error, savedSummary;
+  } cases[] = {
+      {"nothing chosen", nothingChosen(), "Ready to watch",
+       {"Cancel setup", "Back", "Set up later"}, false, false, false},
+      {"editing", OnboardingSampleDrafts::editing(), "Ready to watch",
+       {"Cancel setup", "Back", "Finish"}, false, false, false},
+      {"saving", OnboardingSampleDrafts::saving(), "Ready to watch",
+       {"Cancel setup (off)", "Back (off)", "Finish (off)"}, true, false, false},
+      {"failed", OnboardingSampleDrafts::failed(), "Ready to watch",
+       {"Cancel setup", "Back", "Retry"}, false, true, false},
+      {"saved", OnboardingSampleDrafts::saved(), "You’re ready",
+       {"Review repairs", "Open menu", "Done"}, false, false, true},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoneStep step(c.draft);
+    EXPECT_EQ(shownTexts(*step.view, "stepTitle"), QStringList{c.title});
+    EXPECT_EQ(shownTexts(*step.view, "stepCounter"), QStringList{"Step 5 of 5"});
+    EXPECT_EQ(step.footer(), c.footer);
+    EXPECT_EQ(visibleChild<QWidget>(step.view.get(), "saving") != nullptr, c.saving);
+    EXPECT_EQ(visibleChild<QWidget>(step.view.get(), "saveError") != nullptr, c.error);
+    EXPECT_EQ(visibleChild<QWidget>(step.view.get(), "savedSummary") != nullptr, c.savedSummary);
+  }
+  DoneStep failed(OnboardingSampleDrafts::failed());
+  EXPECT_EQ(shownTexts(*failed.view, "saveFailed"),
+            QStringList{"Your selection could not be saved. Your draft is kept."});
+  EXPECT_EQ(shownTexts(*failed.view, "saveErrorText"),
+            QStringList{"Could not write /Users/ada/.local/share/orvane/config.json: No space left "
+                        "on device"});
+  DoneStep closed([] {
+    OnboardingDraft draft = OnboardingSampleDrafts::editing();
+    draft.cancel();
+    return draft;
+  }());
+  EXPECT_EQ(closed.footer(), (QStringList{"Cancel setup (off)", "Back (off)", "Set up later (off)"}));
+}
+
+TEST(OnboardingDoneViewTest, SummarisesWhatWillBeSavedAndWhatIsLeftOpen) {
+  DoneStep step(OnboardingSampleDrafts::editing());
+  EXPECT_EQ(shownTexts(*step.view, "repositoryName"), (QStringList{"api", "internal-tools"}));
+  EXPECT_EQ(shownTexts(*step.view, "productionLabel"), QStringList{"Production · All worktrees"});
+  EXPECT_EQ(shownTexts(*step.view, "safetySummarySecond"),
+            (QStringList{"New branches: Ask each time · Tags: Off · Rebase: Off · Cleanup: Suggest",
+                         "New branches: Always · Tags: On · Rebase: Off · Cleanup: Suggest"}));
+  // The configuration has no place for guarded branches, so none are promised.
+  EXPECT_TRUE(shownTexts(*step.view, "guardedLabel").isEmpty());
+  EXPECT_EQ(shownTexts(*step.view, "attentionSummary"),
+            QStringList{"1 findings need attention · 0 checks incomplete"});
+  EXPECT_TRUE(shownTexts(*step.view, "incompleteNote").isEmpty());
+  EXPECT_EQ(shownTexts(*step.view, "reviewLine"), QStringList{"api · Review removal · feature-1"});
+  EXPECT_TRUE(shownTexts(*step.view, "noReviews").isEmpty());
+  EXPECT_TRUE(shownTexts(*step.view, "unwatchedPath").isEmpty());
+
+  DoneStep issues(OnboardingSampleDrafts::withIssues());
+  EXPECT_EQ(shownTexts(*issues.view, "attentionSummary"),
+            QStringList{"4 findings need attention · 2 checks incomplete"});
+  EXPECT_EQ(shownTexts(*issues.view, "incompleteNote").size(), 1);
+  EXPECT_EQ(shownTexts(*issues.view, "unwatchedPath"),
+            (QStringList{"/Users/ada/src", "/Users/ada/clients"}));
+  EXPECT_EQ(shownTexts(*issues.view, "noReviews"),
+            QStringList{"No repairs requested. You can review findings later."});
+
+  DoneStep none(nothingChosen());
+  EXPECT_TRUE(shownTexts(*none.view, "repositoryName").isEmpty());
+  EXPECT_EQ(shownTexts(*none.view, "nothingAdded"),
+            QStringList{"Add repositories whenever you’re ready from Settings or the menu."});
+}
+
+TEST(OnboardingDoneViewTest, AReviewOfARemovedRepositoryNamesItsId) {
+  OnboardingDraft draft = OnboardingSampleDrafts::editing();
+  const OnboardingReview review = draft.reviews().first();
+  EXPECT_EQ(OnboardingDoneView::reviewLine(draft, review), "api · Review removal · feature-1");
+  OnboardingReview elsewhere = review;
+  elsewhere.repositoryID = "/gone";
+  elsewhere.kind = OnboardingReviewKind::PruneWorktrees;
+  EXPECT_EQ(OnboardingDoneView::reviewLine(draft, elsewhere), "/gone · Review old records · feature-1");
+  elsewhere.kind = OnboardingReviewKind::Publish;
+  EXPECT_EQ(OnboardingDoneView::reviewLine(draft, elsewhere),
+            "/gone · Review publishing destination · feature-1");
+}
+
+TEST(OnboardingDoneViewTest, OnceSavedItCountsTheWatchedAndShowsTheMenuBadge) {
+  DoneStep step(OnboardingSampleDrafts::saved());
+  // One watched before, two added.
+  EXPECT_EQ(shownTexts(*step.view, "watchingCount"), QStringList{"Watching 3 repositories"});
+  EXPECT_EQ(shownTexts(*step.view, "menuBadge"), QStringList{"Orvane 5"});
+  EXPECT_EQ(shownTexts(*step.view, "stepSubtitle"),
+            QStringList{"Your selection is saved. orvane stays in your menu bar."});
+  DoneStep counted(OnboardingSampleDrafts::saved(), 12);
+  EXPECT_EQ(shownTexts(*counted.view, "watchingCount"), QStringList{"Watching 12 repositories"});
+  EXPECT_EQ(OnboardingDoneView::badgeText(std::nullopt), "Orvane");
+  EXPECT_EQ(OnboardingDoneView::badgeText(0), "Orvane 0");
+
+  // Without a menu to open and without reviews: only "Done".
+  OnboardingDraft plain = OnboardingSampleDrafts::found();
+  plain.saved(plain.prepareFinish());
+  DoneStep bare(plain, std::nullopt, false);
+  EXPECT_EQ(bare.footer(), QStringList{"Done"});
+  QTest::keyClick(bare.view.get(), Qt::Key_Return);
+  EXPECT_EQ(bare.calls, QStringList{"close"});
+}
+
+TEST(OnboardingDoneViewTest, ButtonsAndKeysCallTheirClosures) {
+  DoneStep step(OnboardingSampleDrafts::editing());
+  click(visibleChild<QPushButton>(step.view.get(), "back"));
+  click(visibleChild<QPushButton>(step.view.get(), "finish"));
+  QTest::keyClick(step.view.get(), Qt::Key_Return);
+  QTest::keyClick(step.view.get(), Qt::Key_Escape);
+  EXPECT_EQ(step.calls, (QStringList{"back", "finish", "finish", "cancel"}));
+  DoneStep saved(OnboardingSampleDrafts::saved());
+  click(visibleChild<QPushButton>(saved.view.get(), "reviewRepairs"));
+  click(visibleChild<QPushButton>(saved.view.get(), "openMenu"));
+  click(visibleChild<QPushButton>(saved.view.get(), "done"));
+  QTest::keyClick(saved.view.get(), Qt::Key_Escape);
+  EXPECT_EQ(saved.calls, (QStringList{"reviewRepairs", "openMenu", "close"}));
+}
+
+TEST(OnboardingDoneViewTest, EveryStateFitsTheWindowAndReadsInBothAppearances) {
+  for (const OnboardingSampleDraft& sample : OnboardingSampleDrafts::all()) {
+    SCOPED_TRACE(sample.phase.toStdString());
+    DoneStep step(sample.draft);
+    testing::expectFitsAndReads(*step.view);
+  }
+}
+
+}  // namespace
+}  // namespace orvane
