@@ -10,6 +10,9 @@ AgreementStoreFailure::AgreementStoreFailure()
           "Unlock your keyring (or start a Secret Service keyring such as GNOME Keyring) "
           "and try again.") {}
 
+AgreementStoreFailure::AgreementStoreFailure(const QString& message)
+    : std::runtime_error(message.toStdString()) {}
+
 AgreementGate::AgreementGate(AgreementDocument document, std::shared_ptr<AgreementStore> store)
     : document_(std::move(document)), store_(std::move(store)) {
   std::optional<QString> accepted = store_->loadAcceptedDate();

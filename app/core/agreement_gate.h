@@ -14,6 +14,8 @@ namespace orvane {
 class AgreementStoreFailure : public std::runtime_error {
  public:
   AgreementStoreFailure();
+  /// A failure of a store outside the keyring, told in its own words.
+  explicit AgreementStoreFailure(const QString& message);
 
   /// The sentence shown to the user as the agreement error.
   QString message() const { return QString::fromUtf8(what()); }

@@ -16,9 +16,9 @@ const QString kAccount = QStringLiteral("accepted-eula-date");
 QKeychain::Error run(QKeychain::Job& job) {
   job.setAutoDelete(false);
   job.setKey(kAccount);
-  // Where no Secret Service runs at all, QtKeychain keeps the date in a plain
-  // settings file: it is no secret, and acceptance still sticks.
-  job.setInsecureFallback(true);
+  // Never QtKeychain's own plain-text fallback: where no Secret Service can
+  // be reached the application keeps the date in a file of its own.
+  job.setInsecureFallback(false);
   QEventLoop loop;
   QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
   job.start();

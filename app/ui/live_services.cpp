@@ -1,6 +1,6 @@
 #include "app/ui/live_services.h"
 
-#include "app/platform/keychain_agreement_store.h"
+#include "app/platform/desktop_agreement_store.h"
 #include "app/platform/no_update_framework.h"
 
 namespace orvane {
@@ -12,7 +12,7 @@ AppModelServices liveServices(std::shared_ptr<WindowPresenter> presenter) {
   return AppModelServices{
       std::move(client),
       std::move(store),
-      std::make_shared<KeychainAgreementStore>(),
+      desktopAgreementStore(),
       QStringLiteral(":"),
       std::make_unique<NoUpdateFramework>(NoUpdateFramework::defaultSettingsPath()),
       std::move(presenter),

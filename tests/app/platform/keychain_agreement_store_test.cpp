@@ -1,13 +1,17 @@
-// Runs against a real Secret Service: the test script starts a private D-Bus
-// session with its own unlocked gnome-keyring under a temporary HOME.
+// Runs against a real Secret Service: private_session.sh starts a private
+// D-Bus session with its own unlocked gnome-keyring under a temporary HOME.
 #include "app/platform/keychain_agreement_store.h"
 
 #include <qt6keychain/keychain.h>
 
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include "app/platform/agreement_file_store.h"
+#include "app/platform/desktop_agreement_store.h"
 
 namespace orvane {
 namespace {
@@ -119,6 +123,12 @@ TEST(LockedKeyringTest, AcceptingFailsAndStaysUnaccepted) {
   EXPECT_FALSE(gate.isAccepted());
   EXPECT_THROW(gate.accept(), AgreementStoreFailure);
   EXPECT_FALSE(gate.isAccepted());
+
+  // A keyring that is there but locked is no reason to keep the date elsewhere.
+  QFile::remove(AgreementFileStore::defaultPath());
+  AgreementGate live(document(), desktopAgreementStore());
+  EXPECT_THROW(live.accept(), AgreementStoreFailure);
+  EXPECT_FALSE(QFile::exists(AgreementFileStore::defaultPath()));
 }
 
 }  // namespace

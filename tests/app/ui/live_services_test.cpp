@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include "app/platform/keychain_agreement_store.h"
+#include "app/platform/desktop_agreement_store.h"
 #include "tests/app/core/qt_printers.h"
 
 namespace orvane {
@@ -19,7 +19,7 @@ TEST(LiveServicesTest, TheEngineBesideTheApplicationReadsTheFileTheStoreWrites) 
   EXPECT_EQ(services.store.url(), ConfigurationStore::appSupport().url());
   EXPECT_EQ(services.client.environment.value("PATH"), qEnvironmentVariable("PATH"));
   EXPECT_TRUE(QFile::exists(services.resourcesFolder + "/EULA.md"));
-  EXPECT_NE(dynamic_cast<KeychainAgreementStore*>(services.agreementStore.get()), nullptr);
+  EXPECT_NE(dynamic_cast<DesktopAgreementStore*>(services.agreementStore.get()), nullptr);
   EXPECT_NE(services.updateFramework, nullptr);
   EXPECT_NE(services.timer, nullptr);
 }
