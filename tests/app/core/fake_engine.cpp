@@ -1,11 +1,13 @@
 #include "tests/app/core/fake_engine.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
 
 #include "app/core/discovery_event.h"
 #include "app/core/qt_process_launcher.h"
+#include "tests/app/core/patience.h"
 
 #include <cerrno>
 #include <csignal>
@@ -99,11 +101,12 @@ bool groupEnded(qint64 group) {
 }
 
 bool eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 200; ++i) {
-    if (condition()) return true;
+  QDeadlineTimer deadline(patience());
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
     QThread::msleep(25);
   }
-  return false;
+  return true;
 }
 
 }  // namespace

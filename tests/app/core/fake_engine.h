@@ -46,8 +46,8 @@ class FakeEngine {
   QString temporaryFolder;
 };
 
-/// True when no process with this id exists any more, waiting a little for
-/// the system to reap it.
+/// True when no process with this id exists any more, waiting for the
+/// system to reap it (at most the tests' patience).
 bool processGone(qint64 pid);
 /// The same for every process of a process group.
 bool processGroupGone(qint64 group);

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
+#include "tests/app/core/patience.h"
+
 namespace orvane::testing {
 
 QByteArray scanEntry(const QByteArray& path, const QByteArray& repoPath, const QByteArray& branch,
@@ -22,14 +26,35 @@ QByteArray scanReport(const QByteArrayList& entries, const QByteArray& errors,
          (warnings.isEmpty() ? QByteArray() : ",\"warnings\":" + warnings) + "}\n";
 }
 
-bool waitUntil(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(20000);
+namespace {
+
+/// Processes events until `done` holds; the text of the failure when it
+/// still does not after the tests' patience.
+std::optional<std::string> await(const std::function<bool()>& done, const std::string& what) {
+  const std::chrono::milliseconds limit = patience();
+  QDeadlineTimer deadline(limit);
   while (!done()) {
-    if (deadline.hasExpired()) return false;
+    if (deadline.hasExpired()) {
+      return "Gave up waiting for " + what + " after " + std::to_string(limit.count() / 1000.0) +
+             " s.";
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(2);
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool waitUntil(const std::function<bool()>& done, const std::string& what) {
+  if (const auto failure = await(done, what)) throw GaveUp(*failure);
   return true;
+}
+
+bool waitQuietly(const std::function<bool()>& done, const std::string& what) {
+  const auto failure = await(done, what);
+  if (failure) ADD_FAILURE() << *failure;
+  return !failure;
 }
 
 ModelHarness::ModelHarness()
@@ -58,7 +83,7 @@ AppModelServices ModelHarness::services() {
 }
 
 bool ModelHarness::settle() const {
-  return waitUntil([this] { return !model->isBusy(); });
+  return waitUntil([this] { return !model->isBusy(); }, "the model's refresh or action to end");
 }
 
 void ModelHarness::scanAnswers(const QByteArray& report) const {

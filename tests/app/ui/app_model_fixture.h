@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <memory>
 #include <optional>
 
@@ -63,8 +65,18 @@ QByteArray scanEntry(const QByteArray& path, const QByteArray& repoPath, const Q
 QByteArray scanReport(const QByteArrayList& entries, const QByteArray& errors = "[]",
                       const QByteArray& warnings = {});
 
-/// Processes events until `done` holds; false when it still does not after 20 s.
-bool waitUntil(const std::function<bool()>& done);
+/// A wait gave up. Thrown, so that a test cannot go on without what it
+/// waited for (and crash on it); GoogleTest reports it as the test's failure.
+class GaveUp : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Processes events until `done` holds; throws GaveUp naming `what` was
+/// awaited when it still does not after the tests' patience. True otherwise.
+bool waitUntil(const std::function<bool()>& done, const std::string& what = "the condition");
+/// The same for a destructor: records the failure and returns false instead.
+bool waitQuietly(const std::function<bool()>& done, const std::string& what);
 
 class ModelHarness {
  public:
@@ -76,7 +88,8 @@ class ModelHarness {
   AppModel& start();
   /// The seams start() builds the model from, for a host that builds it.
   AppModelServices services();
-  /// Waits until no refresh or action runs; false on a time-out.
+  /// Waits until no refresh or action runs; throws GaveUp when that takes
+  /// longer than the tests' patience.
   bool settle() const;
 
   /// What every later scan answers.

@@ -10,6 +10,7 @@
 #include "app/core/branch_key.h"
 #include "app/core/configuration_store.h"
 #include "tests/app/core/qt_printers.h"
+#include "tests/app/core/patience.h"
 #include "tests/app/ui/app_model_fixture.h"
 
 namespace orvane {
@@ -289,7 +290,8 @@ TEST(AppModelRefreshTest, AResultArrivingAfterTheModelIsGoneIsDropped) {
   harness.start();
   harness.model.reset();
   // The engine finishes and its result finds no model; nothing may touch it.
-  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(int(testing::patience().count())))
+      << "the engine run did not end";
   QCoreApplication::processEvents();
   EXPECT_EQ(harness.scans(), 1);
 }

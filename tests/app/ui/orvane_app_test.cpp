@@ -29,7 +29,7 @@ struct AppHarness {
     app = std::make_unique<OrvaneApp>(model.services(), std::move(null), [this] { ++quits; });
   }
   ~AppHarness() {
-    waitUntil([this] { return !app->model().isBusy(); });
+    testing::waitQuietly([this] { return !app->model().isBusy(); }, "the model to finish");
   }
 
   /// The widgets the window shows now, by object name.
