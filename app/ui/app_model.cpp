@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <utility>
+
 #include "app/core/engine_failure.h"
 #include "app/core/error_description.h"
 #include "app/core/menu_presentation.h"
@@ -19,7 +21,9 @@ AppModel::AppModel(AppModelServices services, QObject* parent)
       client_(std::move(services.client)),
       presenter_(std::move(services.presenter)),
       timer_(services.timer ? std::move(services.timer) : std::make_unique<QtRefreshTimer>()),
-      resourcesFolder_(std::move(services.resourcesFolder)) {
+      resourcesFolder_(std::move(services.resourcesFolder)),
+      launcher_(std::make_shared<ShutdownLauncher>(client_.launcher)) {
+  client_.launcher = launcher_;
   if (services.agreementStore) readAgreement(services.agreementStore);
   if (hasAcceptedAgreement_) {
     startAfterAgreement();
@@ -34,7 +38,9 @@ AppModel::AppModel(const MenuScreenshotFixture& screenshot, QObject* parent)
       updater_(std::make_unique<Updater>(nullptr)),
       store_(ConfigurationStore::appSupport()),
       client_(EngineClient::bundledHelper(), store_.url(), EngineClient::processEnvironment()),
-      timer_(std::make_unique<QtRefreshTimer>()) {
+      timer_(std::make_unique<QtRefreshTimer>()),
+      launcher_(std::make_shared<ShutdownLauncher>(client_.launcher)) {
+  client_.launcher = launcher_;
   // Without a gate or a loaded configuration every operation refuses, so the
   // model stays in the state the fixture gives.
   repositories_ = screenshot.repositories;
@@ -124,6 +130,21 @@ void AppModel::showAgreement() {
     presenter_->activateApplication();
   }
   agreementWindowOpen_ = true;
+}
+
+void AppModel::quit(std::function<void()> finished) {
+  quitting_ = true;
+  quitFinished_ = std::move(finished);
+  launcher_->shutDown();
+  for (const auto& search : std::as_const(discoveries_)) search->cancel();
+  finishQuitWhenIdle();
+}
+
+void AppModel::finishQuitWhenIdle() {
+  // A refresh whose scans and cleanup lists were stopped can change nothing
+  // any more; only an engine run that acts is waited for.
+  if (!quitting_ || !quitFinished_ || (isBusy_ && launcher_->isActing())) return;
+  std::exchange(quitFinished_, nullptr)();
 }
 
 qint64 AppModel::totalCommits() const {

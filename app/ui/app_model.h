@@ -30,6 +30,7 @@
 #include "app/core/repository.h"
 #include "app/core/repository_selection.h"
 #include "app/core/scan_report.h"
+#include "app/core/shutdown_launcher.h"
 #include "app/core/workspace_refresh.h"
 #include "app/ui/background_task.h"
 #include "app/ui/refresh_timer.h"
@@ -160,6 +161,14 @@ class AppModel : public QObject {
   /// Opens the agreement window, or fronts the open one.
   void showAgreement();
 
+  /// Quitting: from now on no engine run starts (no refresh, action or
+  /// search, nor the next step of a running refresh); running scans, cleanup
+  /// lists and searches are stopped, as they change nothing, and a running
+  /// action goes on to its end. `finished` runs once no action runs any
+  /// more, at once when none does.
+  void quit(std::function<void()> finished);
+  bool isQuitting() const { return quitting_; }
+
   // Refresh loop.
   /// One refresh now, or one follow-up when busy; returns at once.
   void rescan();
@@ -223,6 +232,8 @@ class AppModel : public QObject {
   QString resource(const QString& name) const;
   void readAgreement(const std::shared_ptr<AgreementStore>& store);
   void startAfterAgreement();
+  /// Runs the quit's `finished` once no engine run that acts is under way.
+  void finishQuitWhenIdle();
 
   // Refresh loop.
   void restartTimer();
@@ -318,6 +329,10 @@ class AppModel : public QObject {
   /// The candidate chosen in the cleanup sheet, taken once the sheet has closed.
   std::optional<CleanupCandidate> pendingCleanup_;
   RefreshActionQueue refreshActions_;
+  /// Every engine run starts through it, so quitting can stop them.
+  std::shared_ptr<ShutdownLauncher> launcher_;
+  bool quitting_ = false;
+  std::function<void()> quitFinished_;
 };
 
 }  // namespace orvane

@@ -64,7 +64,7 @@ void AppModel::request(const QString& verb, const Repository& repository,
 
 void AppModel::requestCurrent(const QString& verb, const Repository& repository,
                               const std::optional<CleanupCandidate>& candidate, bool inSettings) {
-  if (!hasAcceptedAgreement_ || isBusy_ || isStale_) return;
+  if (!hasAcceptedAgreement_ || isBusy_ || isStale_ || quitting_) return;
   const ActionPrompt prompt{verb, repository, candidate};
   if (needsConfirmation(prompt, repository.settings(configuration_))) {
     if (inSettings) {
@@ -127,7 +127,7 @@ void AppModel::presentCleanup() {
 void AppModel::perform(const QString& verb, const Repository& repository,
                        const std::optional<QString>& confirmation, bool approvePublish,
                        const std::optional<QString>& discardToken) {
-  if (!hasAcceptedAgreement_ || isBusy_ || isStale_) return;
+  if (!hasAcceptedAgreement_ || isBusy_ || isStale_ || quitting_) return;
   const QString key = repository.id();
   setBusy(true, false);
   ActionErrors errors = actionErrors_;
@@ -160,6 +160,7 @@ void AppModel::finishAction(const QString& key,
   }
   setBusy(false, false);
   rescan();
+  finishQuitWhenIdle();
 }
 
 }  // namespace orvane

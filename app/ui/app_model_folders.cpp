@@ -28,7 +28,10 @@ std::optional<QString> failureText(const BackgroundOutcome<bool>& outcome) {
 }  // namespace
 
 void AppModel::addFolders(bool production) {
-  if (!hasAcceptedAgreement_ || !configurationLoaded_ || folderPanelOpen_ || !presenter_) return;
+  if (!hasAcceptedAgreement_ || !configurationLoaded_ || folderPanelOpen_ || !presenter_ ||
+      quitting_) {
+    return;
+  }
   folderPanelOpen_ = true;
   QPointer<AppModel> model(this);
   presenter_->chooseFolders(

@@ -13,7 +13,7 @@ void AppModel::restartTimer() {
 }
 
 void AppModel::rescan() {
-  if (!hasAcceptedAgreement_ || !configurationLoaded_) return;
+  if (!hasAcceptedAgreement_ || !configurationLoaded_ || quitting_) return;
   if (isBusy_) {
     needsRescan_ = true;
     return;
@@ -45,7 +45,7 @@ void AppModel::applyRefresh(const Configuration& sent,
     setStale(true);
   }
   if (refresh) {
-    if (configuration_ != sent) {
+    if (configuration_ != sent && !quitting_) {
       // Settings changed meanwhile: the result may show the old ones. Refresh
       // again at once; busy, refreshing and the waiting action carry over.
       needsRescan_ = false;
@@ -90,6 +90,7 @@ void AppModel::endRefresh() {
   // May start the action that waited, which makes the follow-up wait for it.
   refreshActions_.finish();
   if (needsRescan_) rescan();
+  finishQuitWhenIdle();
 }
 
 }  // namespace orvane

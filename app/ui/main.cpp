@@ -13,9 +13,15 @@ int main(int argc, char** argv) {
   // A tray application lives on with every window closed.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  auto quit = [] { QCoreApplication::quit(); };
-  auto presenter = std::make_shared<orvane::DesktopWindowPresenter>(quit);
+  // The agreement window's "Quit" goes through the application too, which
+  // lets a running action finish first.
+  orvane::OrvaneApp* running = nullptr;
+  auto presenter = std::make_shared<orvane::DesktopWindowPresenter>([&running] {
+    if (running) running->quit();
+  });
   orvane::OrvaneApp app(orvane::liveServices(presenter),
-                        std::make_unique<orvane::SystemTrayIcon>(), quit);
+                        std::make_unique<orvane::SystemTrayIcon>(),
+                        [] { QCoreApplication::quit(); });
+  running = &app;
   return QApplication::exec();
 }

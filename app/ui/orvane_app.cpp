@@ -71,7 +71,7 @@ OrvaneApp::OrvaneApp(AppModelServices services, std::unique_ptr<TrayIcon> tray,
   connect(model_.get(), &AppModel::hasAcceptedAgreementChanged, this, &OrvaneApp::showContents);
   connect(tray_.get(), &TrayIcon::activated, this, &OrvaneApp::toggleMenu);
   connect(tray_.get(), &TrayIcon::openRequested, this, &OrvaneApp::openMenu);
-  connect(tray_.get(), &TrayIcon::quitRequested, this, [this] { quit_(); });
+  connect(tray_.get(), &TrayIcon::quitRequested, this, [this] { this->quit(); });
   connect(tray_.get(), &TrayIcon::availabilityChanged, this, &OrvaneApp::followTray);
   showLabel();
   tray_->show();
@@ -108,6 +108,12 @@ void OrvaneApp::followTray(bool available) {
   if (standalone) menuWindow_->bringUp();
 }
 
+void OrvaneApp::quit() {
+  menuWindow_->hide();
+  settingsWindow_->hide();
+  model_->quit(quit_);
+}
+
 void OrvaneApp::openSettings() {
   settingsWindow_->show();
   settingsWindow_->raise();
@@ -142,7 +148,7 @@ QWidget* OrvaneApp::menuContent() {
         if (id == QStringLiteral("settings")) openSettings();
       };
       environment.activateApplication = [this] { settingsWindow_->activateWindow(); };
-      environment.terminate = [this] { quit_(); };
+      environment.terminate = [this] { quit(); };
       return new MenuContent(*model_, *updater, std::move(environment), std::nullopt,
                              std::nullopt);
     }
@@ -159,10 +165,10 @@ QWidget* OrvaneApp::menuContent() {
   read->setObjectName(QStringLiteral("readAgreement"));
   connect(read, &QPushButton::clicked, model_.get(), &AppModel::showAgreement);
   column->addWidget(read, 0, Qt::AlignLeft);
-  auto* quit = new QPushButton(tr("Quit"));
-  quit->setObjectName(QStringLiteral("quit"));
-  connect(quit, &QPushButton::clicked, this, [this] { quit_(); });
-  column->addWidget(quit, 0, Qt::AlignLeft);
+  auto* quitButton = new QPushButton(tr("Quit"));
+  quitButton->setObjectName(QStringLiteral("quit"));
+  connect(quitButton, &QPushButton::clicked, this, [this] { quit(); });
+  column->addWidget(quitButton, 0, Qt::AlignLeft);
   return prompt;
 }
 
@@ -172,7 +178,7 @@ QWidget* OrvaneApp::settingsContent() {
     return waitingSummary(*model_, QStringLiteral("settingsView"));
   }
   auto* view = new AgreementView(*model_);
-  connect(view, &AgreementView::quitRequested, this, [this] { quit_(); });
+  connect(view, &AgreementView::quitRequested, this, [this] { quit(); });
   return view;
 }
 

@@ -42,6 +42,9 @@ class OrvaneApp : public QObject {
   void openMenu();
   /// Opens the "settings" window, or fronts it.
   void openSettings();
+  /// "Quit": the windows close at once; the application ends once a running
+  /// action has finished, and nothing new starts meanwhile.
+  void quit();
 
  private:
   void showLabel();

@@ -166,5 +166,28 @@ TEST(OrvaneAppTest, TrayContextMenuOpensAndQuits) {
   EXPECT_EQ(harness.quits, 1);
 }
 
+TEST(OrvaneAppTest, QuitClosesTheWindowsAtOnceAndEndsOnceTheRunningActionHasFinished) {
+  AppHarness harness(true);
+  AppModel& model = harness.app->model();
+  harness.model.scanAnswers(scanReport({scanEntry("/w/a", "/w/a", "main", 1)}));
+  harness.model.engine.reply("push-reply", "{}\n");
+  harness.model.engine.steps("push", "sleep 1\nout push-reply\n");
+  model.rescan();
+  ASSERT_TRUE(waitUntil([&] { return !model.isBusy() && !model.repositories().isEmpty(); },
+                        "the scan to find the branch"));
+  harness.app->openSettings();
+  harness.tray->activate();
+  model.request("push", model.repositories().at(0));
+  ASSERT_TRUE(waitUntil([&] { return harness.model.engine.folder.exists("count.push"); },
+                        "the push to start"));
+
+  harness.app->quit();
+  EXPECT_FALSE(harness.app->menuWindow()->isVisible());
+  EXPECT_FALSE(harness.app->settingsWindow()->isVisible());
+  EXPECT_EQ(harness.quits, 0);  // the push runs on
+  ASSERT_TRUE(waitUntil([&] { return harness.quits == 1; }, "the application to end"));
+  EXPECT_TRUE(model.actionErrors().isEmpty());
+}
+
 }  // namespace
 }  // namespace orvane
