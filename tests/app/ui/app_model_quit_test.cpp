@@ -14,11 +14,13 @@ using testing::scanEntry;
 using testing::scanReport;
 using testing::waitUntil;
 
-/// A model whose scans find one branch with a commit to push.
+/// A model whose scans find a branch with a commit to push and, in another
+/// worktree, a pushed one that may be cleaned up (so refreshes list them).
 struct QuitWorld {
   QuitWorld() {
     ConfigurationStore(harness.configPath).save(Configuration({"/w"}, {}, 60));
-    harness.scanAnswers(scanReport({scanEntry("/w/a", "/w/a", "main", 1)}));
+    harness.scanAnswers(scanReport(
+        {scanEntry("/w/a", "/w/a", "main", 1), scanEntry("/w/a-wt", "/w/a", "topic", 0)}));
   }
   AppModel& model() { return *harness.model; }
   /// How many runs of `verb` the engine saw.
@@ -62,8 +64,9 @@ TEST(AppModelQuitTest, QuittingStopsARunningScanOrCleanupListAndStartsNothingAft
     ASSERT_TRUE(world.harness.settle());
     // The next refresh hangs in `verb` far longer than any wait below.
     world.harness.engine.steps(verb, "sleep 600\n");
+    const int before = world.runs(verb);
     world.model().rescan();
-    ASSERT_TRUE(waitUntil([&] { return world.runs(verb) == 2; }, "the slow engine run to start"));
+    ASSERT_TRUE(waitUntil([&] { return world.runs(verb) > before; }, "the slow engine run to start"));
     const int runs = world.harness.engine.runs();
 
     world.model().quit([&] { ++world.quits; });
