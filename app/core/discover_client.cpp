@@ -1,12 +1,8 @@
 // EngineClient::discover: one folder search through the engine's discover
 // verb, read line by line while the engine still walks.
 
-#include <QDir>
-#include <QUuid>
-
 #include <exception>
 
-#include "app/core/configuration_store.h"
 #include "app/core/discovery_cancellation.h"
 #include "app/core/discovery_event.h"
 #include "app/core/engine_client.h"
@@ -14,24 +10,10 @@
 #include "app/core/engine_launch.h"
 #include "app/core/engine_reply.h"
 #include "app/core/json_reader.h"
+#include "app/core/temporary_configuration.h"
 
 namespace orvane {
 namespace {
-
-// Removes the search's temporary folder on every way out.
-class TemporaryFolder {
- public:
-  explicit TemporaryFolder(const QString& parent)
-      : path_(QDir(parent).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces))) {}
-  ~TemporaryFolder() { QDir(path_).removeRecursively(); }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-  QString filePath(const QString& name) const { return QDir(path_).filePath(name); }
-
- private:
-  QString path_;
-};
 
 // Cuts the output into lines and keeps what the decision needs.
 class DiscoveryLines {
@@ -79,23 +61,15 @@ class DiscoveryLines {
   bool done_ = false;
 };
 
-// Forgets the child in the handle on an early way out too, after the child
-// itself has been stopped and reaped.
-struct ForgetChild {
-  DiscoveryCancellation& cancellation;
-  ~ForgetChild() { cancellation.finish(); }
-};
-
 }  // namespace
 
 void EngineClient::discover(const QStringList& folders, DiscoveryCancellation& cancellation,
                             const std::function<void(const DiscoveryEvent&)>& receive) const {
   cancellation.check();
-  const TemporaryFolder folder(temporaryFolder.isEmpty() ? QDir::tempPath() : temporaryFolder);
-  const QString configPath = folder.filePath(QStringLiteral("config.json"));
-  ConfigurationStore(configPath).save(Configuration(folders, {}, 60));
+  const TemporaryConfiguration configuration(temporaryFolder, Configuration(folders, {}, 60));
+  const QString& configPath = configuration.path();
 
-  const ForgetChild forget{cancellation};
+  const ForgetChildOnExit forget{&cancellation};
   const auto child = cancellation.start(
       *launcher, engineRequest(helperURL,
                                {QStringLiteral("discover"), QStringLiteral("--config"), configPath},

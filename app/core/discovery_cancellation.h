@@ -45,4 +45,14 @@ class DiscoveryCancellation {
   bool cancelled_ = false;
 };
 
+/// Forgets the handle's child when the scope that started it ends, on every
+/// way out. Declare it before the child, so that the child is stopped and
+/// reaped first. A null handle does nothing.
+struct ForgetChildOnExit {
+  DiscoveryCancellation* cancellation;
+  ~ForgetChildOnExit() {
+    if (cancellation) cancellation->finish();
+  }
+};
+
 }  // namespace orvane

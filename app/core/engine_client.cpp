@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QSet>
 
+#include "app/core/discovery_cancellation.h"
 #include "app/core/engine_failure.h"
 #include "app/core/engine_launch.h"
 #include "app/core/engine_reply.h"
@@ -50,14 +51,17 @@ Environment EngineClient::processEnvironment() {
   return environment;
 }
 
-ScanReport EngineClient::scan() const {
-  return decodeObject(run({QStringLiteral("scan"), QStringLiteral("--config"), configURL}),
-                      &ScanReport::fromJson);
+ScanReport EngineClient::scan(DiscoveryCancellation* cancellation) const {
+  return decodeObject(
+      run({QStringLiteral("scan"), QStringLiteral("--config"), configURL}, cancellation),
+      &ScanReport::fromJson);
 }
 
-QList<CleanupCandidate> EngineClient::cleanupCandidates(const Repository& repository) const {
+QList<CleanupCandidate> EngineClient::cleanupCandidates(const Repository& repository,
+                                                        DiscoveryCancellation* cancellation) const {
   const QByteArray output = run({QStringLiteral("cleanup-list"), QStringLiteral("--config"),
-                                 configURL, repository.path, repository.branch});
+                                 configURL, repository.path, repository.branch},
+                                cancellation);
   return JsonReader::readObjectList(parseJson(output), QString(), &CleanupCandidate::fromJson);
 }
 
@@ -79,13 +83,16 @@ EngineActionOutcome EngineClient::act(const QString& verb, const Repository& rep
   return decodeObject(run(arguments), &EngineActionOutcome::fromJson);
 }
 
-QByteArray EngineClient::run(const QStringList& arguments) const {
+QByteArray EngineClient::run(const QStringList& arguments,
+                             DiscoveryCancellation* cancellation) const {
   const QFileInfo helper(helperURL);
   if (!helper.isFile() || !helper.isExecutable()) {
     throw EngineFailure(QStringLiteral(
         "The bundled orvane-engine helper is missing. Rebuild or reinstall Orvane."));
   }
-  const auto child = launcher->launch(engineRequest(helperURL, arguments, environment));
+  const ProcessRequest request = engineRequest(helperURL, arguments, environment);
+  const ForgetChildOnExit forget{cancellation};
+  const auto child = cancellation ? cancellation->start(*launcher, request) : launcher->launch(request);
   // All output first, so a large reply cannot block the engine on a full pipe.
   QByteArray output;
   while (true) {
@@ -93,7 +100,12 @@ QByteArray EngineClient::run(const QStringList& arguments) const {
     if (bytes.isEmpty()) break;
     output += bytes;
   }
-  if (child->wait().succeeded()) return output;
+  const ProcessExit exit = child->wait();
+  if (cancellation) {
+    cancellation->finish();
+    cancellation->check();
+  }
+  if (exit.succeeded()) return output;
   throw EngineFailure(engineFailureMessage(output));
 }
 

@@ -41,9 +41,11 @@ struct EngineClient {
   /// This process's environment, as the application hands it on.
   static Environment processEnvironment();
 
-  ScanReport scan() const;
-  /// The candidates of the repository `repository` belongs to.
-  QList<CleanupCandidate> cleanupCandidates(const Repository& repository) const;
+  /// With a handle, a cancel stops the engine and the call throws DiscoveryCancelled.
+  ScanReport scan(DiscoveryCancellation* cancellation = nullptr) const;
+  /// The candidates of the repository `repository` belongs to; cancellable like scan().
+  QList<CleanupCandidate> cleanupCandidates(const Repository& repository,
+                                            DiscoveryCancellation* cancellation = nullptr) const;
   /// One action; a verb outside the engine's nine throws "Unknown action".
   EngineActionOutcome act(const QString& verb, const Repository& repository,
                           const std::optional<QString>& confirmation, bool approvePublish = false,
@@ -56,8 +58,9 @@ struct EngineClient {
                 const std::function<void(const DiscoveryEvent&)>& receive) const;
 
  private:
-  /// The engine's whole output after an exit with status 0; EngineFailure otherwise.
-  QByteArray run(const QStringList& arguments) const;
+  /// The engine's whole output after an exit with status 0; EngineFailure
+  /// otherwise, or DiscoveryCancelled once `cancellation` was cancelled.
+  QByteArray run(const QStringList& arguments, DiscoveryCancellation* cancellation = nullptr) const;
 };
 
 }  // namespace orvane
