@@ -195,6 +195,11 @@ class AppModel : public QObject {
   /// Offsets into repositoryRepresentatives(), with the usual list-move rule.
   void moveRepositories(const QSet<int>& source, int destination);
   void setInterval(qint64 seconds);
+  /// Writes a configuration made elsewhere (the setup assistant) as every
+  /// settings change is written, then restarts the timer and rescans. Throws
+  /// the store's error, or EngineFailure before the configuration is loaded;
+  /// the configuration stays as it was then.
+  void saveConfiguration(const Configuration& configuration);
 
   // Watched folders and repository searches.
   void addFolders(bool production = false);

@@ -1,5 +1,6 @@
 // Settings changes, all written through save().
 
+#include "app/core/engine_failure.h"
 #include "app/core/error_description.h"
 #include "app/ui/app_model.h"
 #include "app/ui/refresh_timer.h"
@@ -31,16 +32,23 @@ QStringList moved(const QStringList& list, const QSet<int>& source, int destinat
 bool AppModel::save(const Configuration& configuration) {
   if (!hasAcceptedAgreement_ || !configurationLoaded_) return false;
   try {
-    store_.save(configuration);
+    saveConfiguration(configuration);
   } catch (const std::exception& error) {
     // The published configuration stays what the file still holds.
     setErrorMessage(errorDescription(error));
     return false;
   }
+  return true;
+}
+
+void AppModel::saveConfiguration(const Configuration& configuration) {
+  if (!hasAcceptedAgreement_ || !configurationLoaded_) {
+    throw EngineFailure(QStringLiteral("The configuration is not loaded, so nothing can be saved."));
+  }
+  store_.save(configuration);
   setConfiguration(configuration);
   restartTimer();
   rescan();
-  return true;
 }
 
 void AppModel::setSafety(const SafetySettings& settings,

@@ -6,6 +6,7 @@
 #include "app/ui/desktop_window_presenter.h"
 #include "app/ui/live_services.h"
 #include "app/ui/orvane_app.h"
+#include "app/ui/setup/setup_assistant.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -23,5 +24,10 @@ int main(int argc, char** argv) {
                         std::make_unique<orvane::SystemTrayIcon>(),
                         [] { QCoreApplication::quit(); });
   running = &app;
+  // "--setup" also opens the setup assistant, once the agreement is accepted.
+  std::unique_ptr<orvane::SetupAssistant> setup;
+  if (QCoreApplication::arguments().contains(QStringLiteral("--setup"))) {
+    setup = std::make_unique<orvane::SetupAssistant>(app, presenter);
+  }
   return QApplication::exec();
 }

@@ -1,0 +1,64 @@
+#include "app/ui/setup/live_onboarding_host.h"
+
+#include <QPointer>
+
+#include "app/core/setup/onboarding_configuration.h"
+#include "app/core/setup/onboarding_configuration_commit.h"
+#include "app/core/setup/onboarding_engine_read_service.h"
+#include "app/core/setup/onboarding_review_answers.h"
+#include "app/ui/app_model.h"
+#include "app/ui/window_presenter.h"
+
+namespace orvane {
+namespace {
+
+const QString kFolderPanelMessage = QStringLiteral(
+    "Choose the folders that hold your projects; orvane finds every repository inside.");
+
+QStringList scannedRepositories(const AppModel& model) {
+  QStringList paths;
+  for (const Repository& row : model.repositories()) {
+    if (!paths.contains(row.repoPath)) paths.append(row.repoPath);
+  }
+  return paths;
+}
+
+}  // namespace
+
+std::unique_ptr<OnboardingCoordinator> makeLiveOnboarding(AppModel& model,
+                                                          WindowPresenter& presenter,
+                                                          LiveOnboardingOptions options) {
+  // The review answers read the draft of the coordinator made below.
+  auto host = std::make_shared<QPointer<OnboardingCoordinator>>();
+  OnboardingHostServices services{
+      .reads = std::make_shared<OnboardingEngineReadService>(
+          model.client(), [&model] { return model.configuration(); }),
+      .commits = std::make_shared<OnboardingConfigurationCommit>(OnboardingConfigurationCommit::Store{
+          .load = [&model] { return model.store().load(); },
+          .save = [&model](const Configuration& configuration) {
+            model.saveConfiguration(configuration);
+          },
+          .scannedRepositories = [&model] { return scannedRepositories(model); }}),
+      .reviews = std::make_shared<OnboardingPolicyReviewService>(
+          [host](const QString& id) -> std::optional<OnboardingReviewSubject> {
+            if (!*host) return std::nullopt;
+            const OnboardingDraft& draft = (*host)->draft();
+            return OnboardingReviewSubject{draft.effectiveSafety(id),
+                                           draft.policies().value(id).production};
+          }),
+      .settings = [&model] {
+        return onboardingSettings(model.configuration(), scannedRepositories(model));
+      },
+      .chooseFolders = [&presenter](OnboardingHostServices::FolderChoice done) {
+        presenter.chooseFolders(kFolderPanelMessage, std::move(done));
+      },
+      .openFolder = [&presenter](const QString& path) { presenter.openFolder(path); },
+      .openMenu = std::move(options.openMenu),
+      .reviewRepairs = std::move(options.reviewRepairs),
+  };
+  auto coordinator = std::make_unique<OnboardingCoordinator>(std::move(services));
+  *host = coordinator.get();
+  return coordinator;
+}
+
+}  // namespace orvane

@@ -1,0 +1,33 @@
+#pragma once
+
+// The setup host over the running application.
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+#include "app/ui/setup/onboarding_coordinator.h"
+
+namespace orvane {
+
+class AppModel;
+class WindowPresenter;
+
+struct LiveOnboardingOptions {
+  /// Opens the application's menu; none leaves the done step without it.
+  std::function<void()> openMenu;
+  /// Runs the repairs requested during setup once it is saved.
+  std::function<void(const QList<OnboardingReview>&)> reviewRepairs;
+};
+
+/// A setup over `model`'s configuration as it is now: folder searches and
+/// inspections through its engine client, the finish merged into the
+/// configuration current at saving and written through the model, review
+/// answers from the policies the setup would save, and `presenter`'s folder
+/// panel and file browser. The model and the presenter outlive it.
+std::unique_ptr<OnboardingCoordinator> makeLiveOnboarding(AppModel& model,
+                                                          WindowPresenter& presenter,
+                                                          LiveOnboardingOptions options = {});
+
+}  // namespace orvane

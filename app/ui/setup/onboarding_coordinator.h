@@ -1,0 +1,146 @@
+#pragma once
+
+// The host of the setup assistant: it owns the one draft, runs the reads the
+// draft hands out and feeds their events back, keeps the find and choose
+// steps' snapshot and the review answers current, and saves the finish. All
+// of it on the main thread, in the order things arrive.
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/core/setup/onboarding_draft.h"
+#include "app/core/setup/onboarding_screen_context.h"
+#include "app/core/setup/onboarding_screen_state.h"
+#include "app/core/setup/onboarding_selection_intent.h"
+#include "app/core/setup/onboarding_selection_snapshot.h"
+#include "app/core/setup/onboarding_services.h"
+
+template <typename T>
+class QFutureWatcher;
+
+namespace orvane {
+
+/// What the host needs of the application around it.
+struct OnboardingHostServices {
+  std::shared_ptr<OnboardingReadService> reads;
+  std::shared_ptr<OnboardingCommitService> commits;
+  std::shared_ptr<OnboardingReviewService> reviews;
+  /// The persisted settings as setup sees them; read once, when setup begins.
+  std::function<OnboardingSettings()> settings;
+  using FolderChoice = std::function<void(std::optional<QStringList>)>;
+  /// Lets the user choose folders; calls back with them, or none when cancelled.
+  std::function<void(FolderChoice)> chooseFolders;
+  /// Shows a folder in the file browser.
+  std::function<void(const QString&)> openFolder;
+  /// Opens the application's menu; none where it has none to open.
+  std::function<void()> openMenu;
+  /// Runs the repairs requested during setup, once it is saved.
+  std::function<void(const QList<OnboardingReview>&)> reviewRepairs;
+};
+
+class OnboardingCoordinator : public QObject {
+  Q_OBJECT
+
+ public:
+  /// The five steps, numbered as they are shown.
+  enum class Step { Find = 1, Choose, Safety, Findings, Done };
+
+  /// Starts a new setup session over the settings as they are now.
+  explicit OnboardingCoordinator(OnboardingHostServices services, QObject* parent = nullptr);
+  /// Cancels every read still running.
+  ~OnboardingCoordinator() override;
+
+  // What the steps show.
+  const OnboardingDraft& draft() const { return draft_; }
+  /// The newest snapshot built for the live filter text; none until the first is in.
+  const std::optional<OnboardingSelectionSnapshot>& snapshot() const { return snapshot_; }
+  const QString& filter() const { return filter_; }
+  /// The review answers for the current draft revision.
+  const QList<OnboardingReviewStatus>& reviewStatuses() const { return reviewStatuses_; }
+  const OnboardingSourceIssueDismissals& sourceDismissals() const { return sourceDismissals_; }
+  /// The findings step's binding writes the whole value back here.
+  void setSourceDismissals(const OnboardingSourceIssueDismissals& dismissals);
+  OnboardingScreenContext context() const;
+  Step step() const { return step_; }
+  bool canOpenMenu() const { return bool(services_.openMenu); }
+
+  // What the steps send.
+  void send(const OnboardingSelectionIntent& intent);
+  void send(const OnboardingSafetyIntent& intent);
+  void send(const OnboardingProblemIntent& intent);
+  /// The answer arrives in reviewStatuses(), stamped with the revision asked for.
+  void requestReviewAvailability(const OnboardingReview& review);
+
+  // The steps' closures.
+  /// The folder chooser; the folders chosen are added as search roots.
+  void chooseFolders();
+  /// A new inspection, as soon as fewer than the most allowed are running.
+  void checkRepository(const QString& repositoryID);
+  void checkSource(const OnboardingScope& scope);
+  void removeSource(const OnboardingScope& scope);
+  void openFolder(const QString& path);
+  void showStep(Step step);
+  void back();
+  void next();
+  /// Stops the reads, empties the setup and closes it.
+  void cancel();
+  /// Saves: prepares the finish, cancels its reads and commits it. A setup
+  /// finished with nothing chosen writes nothing.
+  void finish();
+  void reviewRepairs();
+  void openMenu();
+  /// The window closes: the setup ends, saved or not.
+  void close();
+
+ signals:
+  void draftChanged();
+  void snapshotChanged();
+  void reviewStatusesChanged();
+  void sourceDismissalsChanged();
+  void stepChanged();
+  void closed();
+
+ private:
+  struct RunningRead {
+    OnboardingJob job;
+    std::function<void()> cancel;
+    QFutureWatcher<OnboardingEvent>* watcher;
+  };
+
+  /// After every accepted change: more inspections, fresh answers, a new snapshot.
+  void changed();
+  /// Runs `work` on the draft and reports a change when its revision moved.
+  void changing(const std::function<void()>& work);
+  void startReads(const QList<OnboardingJob>& jobs);
+  void cancelReads(const QList<OnboardingJob>& jobs);
+  void receive(const OnboardingEvent& event);
+  void readEnded(const OnboardingJob& job);
+  /// Starts inspections of rows never checked, and of those asked for again.
+  void inspectMore();
+  void buildSnapshot();
+  void commit(const OnboardingFinish& finish);
+  void saveEnded(const OnboardingFinish& finish, QFuture<void> outcome);
+
+  OnboardingHostServices services_;
+  OnboardingDraft draft_;
+  Step step_ = Step::Find;
+  QString filter_;
+  std::optional<OnboardingSelectionSnapshot> snapshot_;
+  bool snapshotBuilding_ = false;
+  bool snapshotOutdated_ = false;
+  QList<OnboardingReviewStatus> reviewStatuses_;
+  OnboardingSourceIssueDismissals sourceDismissals_;
+  QHash<QUuid, RunningRead> reads_;  // by job id
+  QStringList rechecks_;             // asked to check again while the limit was reached
+  bool choosingFolders_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace orvane

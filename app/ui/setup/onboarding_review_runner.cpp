@@ -1,0 +1,91 @@
+#include "app/ui/setup/onboarding_review_runner.h"
+
+#include "app/core/file_system_path.h"
+#include "app/ui/app_model.h"
+
+namespace orvane {
+namespace {
+
+bool ofRepository(const Repository& row, const QString& repositoryID) {
+  return FileSystemPath::canonical(row.repoPath) == FileSystemPath::canonical(repositoryID);
+}
+
+}  // namespace
+
+OnboardingReviewRunner::OnboardingReviewRunner(AppModel& model,
+                                               std::function<void()> showConfirmation,
+                                               QObject* parent)
+    : QObject(parent), model_(model), showConfirmation_(std::move(showConfirmation)) {
+  // A confirmed action leaves the prompt before it marks the model busy, so
+  // the next offer waits for the event loop.
+  for (auto changed : {&AppModel::isBusyChanged, &AppModel::isStaleChanged,
+                       &AppModel::settingsActionPromptChanged}) {
+    connect(&model_, changed, this, &OnboardingReviewRunner::offerSoon);
+  }
+}
+
+void OnboardingReviewRunner::run(const QList<OnboardingReview>& reviews) {
+  waiting_ += reviews;
+  offerSoon();
+}
+
+void OnboardingReviewRunner::offerSoon() {
+  if (offerQueued_ || waiting_.isEmpty()) return;
+  offerQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        offerQueued_ = false;
+        offerNext();
+      },
+      Qt::QueuedConnection);
+}
+
+void OnboardingReviewRunner::offerNext() {
+  if (model_.isBusy() || model_.isStale() || model_.settingsActionPrompt() ||
+      model_.actionPrompt()) {
+    return;
+  }
+  while (!waiting_.isEmpty()) {
+    const std::optional<ActionPrompt> prompt = promptFor(waiting_.takeFirst(), model_);
+    if (!prompt) continue;
+    model_.setSettingsActionPrompt(prompt);
+    if (showConfirmation_) showConfirmation_();
+    return;
+  }
+}
+
+std::optional<ActionPrompt> OnboardingReviewRunner::promptFor(const OnboardingReview& review,
+                                                              const AppModel& model) {
+  switch (review.kind) {
+    case OnboardingReviewKind::PruneWorktrees:
+      for (const Repository& row : model.repositories()) {
+        if (ofRepository(row, review.repositoryID) && row.pruneToken &&
+            !row.missingWorktrees.value_or(QStringList{}).isEmpty()) {
+          return ActionPrompt{QStringLiteral("prune-worktrees"), row, std::nullopt};
+        }
+      }
+      break;
+    case OnboardingReviewKind::Cleanup:
+      for (const CleanupCandidate& candidate : model.cleanupCandidates()) {
+        if (candidate.branch != review.target) continue;
+        for (const Repository& row : model.repositories()) {
+          if (row.id() == candidate.id() && ofRepository(row, review.repositoryID)) {
+            return ActionPrompt{QStringLiteral("cleanup"), row, candidate};
+          }
+        }
+      }
+      break;
+    case OnboardingReviewKind::Publish:
+      for (const Repository& row : model.repositories()) {
+        if (ofRepository(row, review.repositoryID) && row.branch == review.target &&
+            row.noUpstream && !row.detached) {
+          return ActionPrompt{QStringLiteral("publish"), row, std::nullopt};
+        }
+      }
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace orvane

@@ -1,0 +1,48 @@
+#pragma once
+
+// The repairs requested during setup, run after it was saved: one at a time,
+// each as a confirmation of the application's own action, shown in the
+// settings window, on the repository as its latest scan shows it.
+
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+#include "app/core/action_prompt.h"
+#include "app/core/setup/onboarding_review.h"
+
+namespace orvane {
+
+class AppModel;
+
+class OnboardingReviewRunner : public QObject {
+  Q_OBJECT
+
+ public:
+  /// `showConfirmation` brings the window that shows the model's settings prompt to the front.
+  OnboardingReviewRunner(AppModel& model, std::function<void()> showConfirmation,
+                         QObject* parent = nullptr);
+
+  /// Queues `reviews` behind those still waiting; each is offered once the
+  /// model is idle and shows no other confirmation.
+  void run(const QList<OnboardingReview>& reviews);
+  const QList<OnboardingReview>& waiting() const { return waiting_; }
+
+  /// The confirmation that carries out `review` now; none when what it was
+  /// about is gone (published, removed or pruned meanwhile).
+  static std::optional<ActionPrompt> promptFor(const OnboardingReview& review,
+                                               const AppModel& model);
+
+ private:
+  void offerNext();
+  void offerSoon();
+
+  AppModel& model_;
+  std::function<void()> showConfirmation_;
+  QList<OnboardingReview> waiting_;
+  bool offerQueued_ = false;
+};
+
+}  // namespace orvane

@@ -1,0 +1,55 @@
+#include "app/ui/setup/setup_assistant.h"
+
+#include <QWidget>
+
+#include "app/ui/orvane_app.h"
+#include "app/ui/setup/live_onboarding_host.h"
+#include "app/ui/setup/onboarding_review_runner.h"
+#include "app/ui/setup/onboarding_window.h"
+#include "app/ui/window_presenter.h"
+
+namespace orvane {
+
+SetupAssistant::SetupAssistant(OrvaneApp& app, std::shared_ptr<WindowPresenter> presenter,
+                               QObject* parent)
+    : QObject(parent),
+      app_(app),
+      presenter_(std::move(presenter)),
+      reviews_(std::make_unique<OnboardingReviewRunner>(app.model(), [&app] { app.openSettings(); })) {
+  connect(&app_.model(), &AppModel::hasAcceptedAgreementChanged, this,
+          &SetupAssistant::openWhenReady);
+  connect(&app_.model(), &AppModel::configurationLoadedChanged, this,
+          &SetupAssistant::openWhenReady);
+  openWhenReady();
+}
+
+SetupAssistant::~SetupAssistant() = default;
+
+void SetupAssistant::openWhenReady() {
+  AppModel& model = app_.model();
+  if (opened_ || !presenter_ || !model.hasAcceptedAgreement() || !model.configurationLoaded()) {
+    return;
+  }
+  opened_ = true;
+  coordinator_ = makeLiveOnboarding(
+      model, *presenter_,
+      {.openMenu =
+           [this] {
+             if (!app_.menuWindow() || !app_.menuWindow()->isVisible()) app_.toggleMenu();
+           },
+       .reviewRepairs = [this](const QList<OnboardingReview>& reviews) { reviews_->run(reviews); }});
+  window_ = std::make_unique<OnboardingWindow>(*coordinator_);
+  connect(coordinator_.get(), &OnboardingCoordinator::closed, this, &SetupAssistant::closed);
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+  presenter_->activateApplication();
+}
+
+void SetupAssistant::closed() {
+  // Gone once the signal's handlers are done; the reviews asked for run on.
+  if (window_) window_.release()->deleteLater();
+  if (coordinator_) coordinator_.release()->deleteLater();
+}
+
+}  // namespace orvane

@@ -1,0 +1,317 @@
+// The setup host over scripted services: the reads, the save and the review
+// answers are driven by hand.
+
+#include "app/ui/setup/onboarding_coordinator.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPromise>
+
+#include <memory>
+
+#include "app/core/engine_failure.h"
+#include "tests/app/core/qt_printers.h"
+#include "tests/app/ui/app_model_fixture.h"
+
+namespace orvane {
+namespace {
+
+using Payload = OnboardingEvent::Payload;
+
+bool settle(const std::function<bool()>& done, const std::string& what = "the host to move on") {
+  return testing::waitUntil(done, what);
+}
+
+/// Lets whatever is queued arrive; for checking that something did not happen.
+void drain() {
+  QDeadlineTimer deadline(200);
+  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+OnboardingRepository repo(const QString& id) { return {id, "/src/" + id, id}; }
+
+/// Reads whose events the test sends; every read is kept with its job.
+class ScriptedReads : public OnboardingReadService {
+ public:
+  struct Read {
+    OnboardingJob job;
+    QString what;  // the root's path or the repository's id
+    std::shared_ptr<QPromise<OnboardingEvent>> promise;
+    std::shared_ptr<int> cancels;
+  };
+
+  OnboardingReadOperation searchRoot(const OnboardingJob& job, const QString& path) override {
+    return start(job, path);
+  }
+  OnboardingReadOperation inspectRepository(const OnboardingJob& job,
+                                            const OnboardingRepository& repository) override {
+    return start(job, repository.id);
+  }
+
+  /// The last read of `what`.
+  Read of(const QString& what) const {
+    for (qsizetype i = reads.size() - 1; i >= 0; --i) {
+      if (reads[i].what == what) return reads[i];
+    }
+    throw std::runtime_error("no read of " + what.toStdString());
+  }
+  static void send(const Read& read, const Payload& payload, bool end = false) {
+    read.promise->addResult(OnboardingEvent{read.job, payload});
+    if (end) read.promise->finish();
+  }
+
+  QList<Read> reads;
+
+ private:
+  OnboardingReadOperation start(const OnboardingJob& job, const QString& what) {
+    auto promise = std::make_shared<QPromise<OnboardingEvent>>();
+    auto cancels = std::make_shared<int>(0);
+    promise->start();
+    reads.append({job, what, promise, cancels});
+    return {promise->future(), [cancels] { ++*cancels; }};
+  }
+};
+
+class ScriptedCommits : public OnboardingCommitService {
+ public:
+  QFuture<void> commitFinish(const OnboardingFinish& finish) override {
+    finishes.append(finish);
+    QPromise<void> promise;
+    promise.start();
+    if (failure) promise.setException(failure);
+    promise.finish();
+    return promise.future();
+  }
+  QList<OnboardingFinish> finishes;
+  std::exception_ptr failure;
+};
+
+class ScriptedReviews : public OnboardingReviewService {
+ public:
+  QFuture<OnboardingReviewAvailability> reviewAvailability(const OnboardingReview& review) override {
+    asked.append(review);
+    promises.append(std::make_shared<QPromise<OnboardingReviewAvailability>>());
+    promises.last()->start();
+    return promises.last()->future();
+  }
+  void answer(qsizetype index, const OnboardingReviewAvailability& availability) {
+    promises[index]->addResult(availability);
+    promises[index]->finish();
+  }
+  QList<OnboardingReview> asked;
+  QList<std::shared_ptr<QPromise<OnboardingReviewAvailability>>> promises;
+};
+
+class OnboardingCoordinatorTest : public ::testing::Test {
+ protected:
+  OnboardingCoordinatorTest() {
+    OnboardingHostServices services{
+        .reads = reads,
+        .commits = commits,
+        .reviews = reviews,
+        .settings = [] { return OnboardingSettings("1", {"watched"}); },
+        .chooseFolders = [this](OnboardingHostServices::FolderChoice done) { choices.append(done); },
+        .openFolder = [this](const QString& path) { opened.append(path); },
+        .openMenu = {},
+        .reviewRepairs = [this](const QList<OnboardingReview>& r) { repaired += r; },
+    };
+    host = std::make_unique<OnboardingCoordinator>(std::move(services));
+  }
+  /// Chooses `folders` in the folder chooser.
+  void choose(const QStringList& folders) {
+    host->chooseFolders();
+    ASSERT_FALSE(choices.isEmpty());
+    choices.takeLast()(folders);
+  }
+  const OnboardingRow* rowOf(const QString& id) const {
+    for (const OnboardingRow& row : host->draft().repositories()) {
+      if (row.id() == id) return &row;
+    }
+    return nullptr;
+  }
+  bool snapshotIsCurrent() const {
+    return host->snapshot() && host->snapshot()->revision == host->draft().revision() &&
+           host->snapshot()->filter == host->filter();
+  }
+
+  std::shared_ptr<ScriptedReads> reads = std::make_shared<ScriptedReads>();
+  std::shared_ptr<ScriptedCommits> commits = std::make_shared<ScriptedCommits>();
+  std::shared_ptr<ScriptedReviews> reviews = std::make_shared<ScriptedReviews>();
+  QList<OnboardingHostServices::FolderChoice> choices;
+  QStringList opened;
+  QList<OnboardingReview> repaired;
+  std::unique_ptr<OnboardingCoordinator> host;
+};
+
+TEST_F(OnboardingCoordinatorTest, RunsTheSearchesOfTheChosenFoldersAndShowsWhatTheyFind) {
+  ASSERT_TRUE(settle([&] { return snapshotIsCurrent(); })) << "no first snapshot";
+  host->chooseFolders();
+  host->chooseFolders();  // one chooser at a time
+  ASSERT_EQ(choices.size(), 1);
+  choices.takeLast()(std::nullopt);  // cancelled: nothing
+  EXPECT_TRUE(host->draft().roots().isEmpty());
+
+  choose({"/src", "/other"});
+  ASSERT_EQ(reads->reads.size(), 2);
+  EXPECT_EQ(reads->reads[0].what, "/src");
+  ScriptedReads::send(reads->of("/src"), repo("a"));
+  ScriptedReads::send(reads->of("/src"), repo("watched"));
+  ScriptedReads::send(reads->of("/other"), OnboardingEvent::Finished{}, true);
+  ASSERT_TRUE(settle([&] { return rowOf("watched") && snapshotIsCurrent(); }))
+      << "the finds never reached the snapshot";
+  EXPECT_EQ(host->snapshot()->visibleIDs(), QStringList{"a"});
+  EXPECT_EQ(host->snapshot()->alreadyWatching.size(), 1);
+  EXPECT_EQ(host->draft().roots()[1].status, OnboardingSearchStatus::Complete);
+
+  host->send(OnboardingSelectionIntent::filter("zzz"));
+  ASSERT_TRUE(settle([&] { return snapshotIsCurrent(); }));
+  EXPECT_TRUE(host->snapshot()->rows.isEmpty());
+  EXPECT_EQ(host->snapshot()->filter, "zzz");
+}
+
+TEST_F(OnboardingCoordinatorTest, DropsEventsOfStoppedReplacedOrForeignReads) {
+  choose({"/src"});
+  ScriptedReads::Read first = reads->of("/src");
+  host->send(OnboardingSelectionIntent::stopSearch(host->draft().roots()[0].id));
+  EXPECT_EQ(*first.cancels, 1);
+  host->send(OnboardingSelectionIntent::continueSearch(host->draft().roots()[0].id));
+  ScriptedReads::Read second = reads->of("/src");
+  ASSERT_NE(second.job, first.job);
+
+  ScriptedReads::send(first, repo("late"));  // the stopped read
+  ScriptedReads::Read foreign = second;
+  foreign.job.session = QUuid::createUuid();
+  ScriptedReads::send(foreign, repo("foreign"));
+  ScriptedReads::Read older = second;
+  older.job.revision -= 1;
+  ScriptedReads::send(older, repo("older"));
+  ScriptedReads::send(second, repo("current"));
+  ASSERT_TRUE(settle([&] { return rowOf("current"); })) << "the current read's find never came";
+  EXPECT_EQ(host->draft().repositories().size(), 1);
+}
+
+TEST_F(OnboardingCoordinatorTest, InspectsFoundRepositoriesTwoAtATimeAndChecksAgainOnRequest) {
+  choose({"/src"});
+  const ScriptedReads::Read search = reads->of("/src");
+  for (const QString id : {"a", "b", "c"}) ScriptedReads::send(search, repo(id));
+  ASSERT_TRUE(settle([&] { return rowOf("c"); }));
+  EXPECT_EQ(reads->reads.size(), 3);  // the search, then a and b
+  EXPECT_EQ(rowOf("a")->check, OnboardingCheckStatus::Checking);
+  EXPECT_EQ(rowOf("c")->check, OnboardingCheckStatus::Pending);
+
+  host->checkRepository("a");  // live already: nothing more
+  const OnboardingInspection done{{OnboardingBranch{QString("main"), 0}}, true, {}};
+  ScriptedReads::send(reads->of("a"), done, true);
+  ASSERT_TRUE(settle([&] { return rowOf("a")->check == OnboardingCheckStatus::Complete; }));
+  EXPECT_EQ(rowOf("c")->check, OnboardingCheckStatus::Checking);
+
+  // Asked again while two run: it runs as soon as one ends.
+  host->checkRepository("a");
+  EXPECT_EQ(rowOf("a")->check, OnboardingCheckStatus::Complete);
+  ScriptedReads::send(reads->of("b"), OnboardingEvent::Failure{"git broke"}, true);
+  ASSERT_TRUE(settle([&] { return rowOf("a")->check == OnboardingCheckStatus::Checking; }));
+  EXPECT_EQ(rowOf("b")->error, "git broke");
+
+  // A read that ends without a word is a failed check.
+  reads->of("a").promise->finish();
+  ASSERT_TRUE(settle([&] { return rowOf("a")->check == OnboardingCheckStatus::Failed; }));
+}
+
+TEST_F(OnboardingCoordinatorTest, CancellingStopsEveryReadAndCloses) {
+  bool closed = false;
+  QObject::connect(host.get(), &OnboardingCoordinator::closed, [&] { closed = true; });
+  choose({"/src", "/other"});
+  ScriptedReads::send(reads->of("/src"), repo("a"));
+  ASSERT_TRUE(settle([&] { return reads->reads.size() == 3; }));
+  host->cancel();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(host->draft().phase(), OnboardingPhase::Closed);
+  for (const ScriptedReads::Read& read : reads->reads) EXPECT_EQ(*read.cancels, 1) << read.what.toStdString();
+  ScriptedReads::send(reads->of("/src"), repo("b"));
+  drain();
+  EXPECT_TRUE(host->draft().repositories().isEmpty());
+}
+
+TEST_F(OnboardingCoordinatorTest, FinishSavesThroughTheCommitAndReportsItsOutcome) {
+  choose({"/src"});
+  ScriptedReads::send(reads->of("/src"), repo("a"));
+  ASSERT_TRUE(settle([&] { return rowOf("a"); }));
+  commits->failure = std::make_exception_ptr(
+      OnboardingConflict({OnboardingOwnedField::production("a"),
+                          OnboardingOwnedField::safety("a", OnboardingSafetyField::Publish)}));
+  host->finish();
+  ASSERT_TRUE(settle([&] { return host->draft().phase() == OnboardingPhase::Editing; }));
+  ASSERT_EQ(commits->finishes.size(), 1);
+  EXPECT_EQ(commits->finishes[0].selected, QList<OnboardingRepository>{repo("a")});
+  // The reads the finish stopped were cancelled.
+  for (const ScriptedReads::Read& read : reads->reads) EXPECT_EQ(*read.cancels, 1);
+  const QString message = host->draft().saveError().value_or("");
+  EXPECT_TRUE(message.contains("the production setting of a")) << message.toStdString();
+  EXPECT_TRUE(message.contains("the new branches setting of a")) << message.toStdString();
+
+  commits->failure = std::make_exception_ptr(EngineFailure("disk full"));
+  host->finish();
+  ASSERT_TRUE(settle([&] { return host->draft().saveError() == "disk full"; }));
+
+  commits->failure = nullptr;
+  host->finish();
+  ASSERT_TRUE(settle([&] { return host->draft().phase() == OnboardingPhase::Saved; }));
+  EXPECT_EQ(commits->finishes.size(), 3);
+}
+
+TEST_F(OnboardingCoordinatorTest, ASetupFinishedWithNothingChosenWritesNothing) {
+  host->finish();
+  EXPECT_EQ(host->draft().phase(), OnboardingPhase::Saved);
+  EXPECT_TRUE(commits->finishes.isEmpty());
+}
+
+TEST_F(OnboardingCoordinatorTest, KeepsReviewAnswersOnlyForTheRevisionTheyWereAskedFor) {
+  choose({"/src"});
+  ScriptedReads::send(reads->of("/src"), repo("a"));
+  ASSERT_TRUE(settle([&] { return reads->reads.size() == 2; }));
+  const OnboardingFinding merged{"m", OnboardingFindingKind::Cleanup, "done", "Merged", {}, false};
+  ScriptedReads::send(reads->of("a"), OnboardingInspection{{}, true, {merged}}, true);
+  ASSERT_TRUE(settle([&] { return rowOf("a")->check == OnboardingCheckStatus::Complete; }));
+  const OnboardingReview review{"a", "m", "done", OnboardingReviewKind::Cleanup};
+
+  // Asked, then the draft changed before the answer: it is never shown.
+  host->requestReviewAvailability(review);
+  host->send(OnboardingSafetyIntent::production("a", true));
+  reviews->answer(0, OnboardingReviewAvailability::available(true));
+  drain();
+  EXPECT_TRUE(host->reviewStatuses().isEmpty());
+  // Queuing needs a current answer that offers it.
+  host->send(OnboardingProblemIntent::queueReview("a", "m"));
+  EXPECT_TRUE(host->draft().reviews().isEmpty());
+
+  host->requestReviewAvailability(review);
+  reviews->answer(1, OnboardingReviewAvailability::available(true));
+  ASSERT_TRUE(settle([&] { return !host->reviewStatuses().isEmpty(); }));
+  EXPECT_EQ(host->reviewStatuses()[0].revision, host->draft().revision());
+  host->send(OnboardingProblemIntent::queueReview("a", "m"));
+  EXPECT_EQ(host->draft().reviews(), QList<OnboardingReview>{review});
+  EXPECT_TRUE(host->reviewStatuses().isEmpty());  // the draft moved on
+
+  host->finish();
+  ASSERT_TRUE(settle([&] { return host->draft().phase() == OnboardingPhase::Saved; }));
+  host->reviewRepairs();
+  EXPECT_EQ(repaired, QList<OnboardingReview>{review});
+}
+
+TEST_F(OnboardingCoordinatorTest, NavigatesTheFiveSteps) {
+  EXPECT_EQ(host->step(), OnboardingCoordinator::Step::Find);
+  host->back();
+  EXPECT_EQ(host->step(), OnboardingCoordinator::Step::Find);
+  for (int i = 0; i < 6; ++i) host->next();
+  EXPECT_EQ(host->step(), OnboardingCoordinator::Step::Done);
+  host->back();
+  EXPECT_EQ(host->step(), OnboardingCoordinator::Step::Findings);
+  host->openFolder("/src/a");
+  EXPECT_EQ(opened, QStringList{"/src/a"});
+  EXPECT_FALSE(host->canOpenMenu());
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,84 @@
+#include "app/ui/setup/onboarding_review_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include "app/ui/app_model.h"
+#include "tests/app/core/qt_printers.h"
+#include "tests/app/ui/app_model_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::ModelHarness;
+using testing::scanReport;
+using testing::waitUntil;
+using Kind = OnboardingReviewKind;
+
+// /w/a on main, with a missing worktree, an unpublished branch "feature" and
+// a merged one, "done".
+QByteArray scanOfA() {
+  const QByteArray main =
+      R"({"path":"/w/a","repo_path":"/w/a","name":"a","branch":"main","upstream":"refs/remotes/origin/main",)"
+      R"("head":"abc","ahead":0,"behind":0,"diverged":false,"dirty":false,"detached":false,)"
+      R"("no_upstream":false,"not_checked_out":false,"production":false,"commits":[],)"
+      R"("missing_worktrees":["/w/a-gone"],"prune_token":"p1"})";
+  const QByteArray feature =
+      R"({"path":"/w/a","repo_path":"/w/a","name":"a","branch":"feature","upstream":"",)"
+      R"("head":"def","ahead":0,"behind":0,"diverged":false,"dirty":false,"detached":false,)"
+      R"("no_upstream":true,"not_checked_out":true,"production":false,"commits":[],)"
+      R"("missing_worktrees":["/w/a-gone"],"prune_token":"p1"})";
+  QByteArray done = feature;
+  done.replace(R"("branch":"feature","upstream":"")", R"("branch":"done","upstream":"refs/remotes/origin/done")");
+  done.replace(R"("no_upstream":true)", R"("no_upstream":false)");
+  return scanReport({main, feature, done});
+}
+
+TEST(OnboardingReviewRunnerTest, OffersEachRepairInTurnAsTheModelsOwnConfirmation) {
+  ModelHarness harness;
+  harness.scanAnswers(scanOfA());
+  harness.engine.reply(
+      "list", R"([{"path":"/w/a","branch":"done","name":"a","files":[],"token":"","dirty":false}])" "\n");
+  AppModel& model = harness.start();
+  ASSERT_TRUE(harness.settle());
+  ASSERT_TRUE(waitUntil([&] { return !model.cleanupCandidates().isEmpty(); }, "the candidates"));
+
+  int shown = 0;
+  OnboardingReviewRunner runner(model, [&] { ++shown; });
+  runner.run({{"/w/a", "wt", "/w/a-gone", Kind::PruneWorktrees},
+              {"/w/a", "gone", "published-meanwhile", Kind::Publish},  // skipped: nothing to do
+              {"/w/a", "new", "feature", Kind::Publish},
+              {"/w/a", "merged", "done", Kind::Cleanup}});
+  QStringList offered;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(waitUntil([&] { return model.settingsActionPrompt().has_value(); },
+                          "a confirmation after " + offered.join(", ").toStdString()));
+    offered.append(model.settingsActionPrompt()->verb);
+    EXPECT_EQ(shown, i + 1);
+    model.dismissActionPrompt();
+  }
+  EXPECT_EQ(offered, QStringList({"prune-worktrees", "publish", "cleanup"}));
+  EXPECT_TRUE(runner.waiting().isEmpty());
+  QDeadlineTimer deadline(200);  // nothing more is offered
+  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_FALSE(model.settingsActionPrompt().has_value());
+}
+
+TEST(OnboardingReviewRunnerTest, FindsNothingToOfferForARepositoryTheScanDoesNotShow) {
+  ModelHarness harness;
+  harness.scanAnswers(scanOfA());
+  AppModel& model = harness.start();
+  ASSERT_TRUE(harness.settle());
+  for (const OnboardingReview& review :
+       {OnboardingReview{"/w/b", "wt", "/w/b-gone", Kind::PruneWorktrees},
+        OnboardingReview{"/w/a", "new", "main", Kind::Publish},
+        OnboardingReview{"/w/a", "merged", "done", Kind::Cleanup}}) {
+    EXPECT_EQ(OnboardingReviewRunner::promptFor(review, model), std::nullopt)
+        << review.target.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace orvane
