@@ -36,6 +36,8 @@ class SafetyEditor : public QWidget {
   /// Reads the binding again and shows it; call when the record may have changed.
   void refresh();
 
+  bool inherits() const { return inherits_; }
+
   /// The nine rows, in the order of the record's fields.
   QFormLayout* rows() const { return rows_; }
 

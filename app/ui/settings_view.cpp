@@ -93,11 +93,48 @@ void SettingsView::build() {
   form_ = new QVBoxLayout(content);
   setWidget(content);
 
-  repositories_ = addSection("repositoriesSection", tr("Repositories"));
+  buildRepositories();
   watchedFolders_ = addSection("watchedFoldersSection", tr("Watched folders"));
+  QVBoxLayout* watched = buildPaths(watchedFolders_, false, watchedRows_);
+  additionMessage_ = selectable(caption({}, "additionMessage"));
+  watched->addWidget(additionMessage_);
+  watchedFoldersError_ = errorColoured(selectable(caption({}, "watchedFoldersError")));
+  watched->addWidget(watchedFoldersError_);
+  watched->addWidget(secondary(caption(tr("Each folder is searched for repositories and all their "
+                                          "worktrees. Counts use the last fetched upstream; actions "
+                                          "refresh it first."),
+                                       "watchedFoldersCaption")));
+
   missingWorktrees_ = addSection("missingWorktreesSection", tr("Missing worktrees"));
   production_ = addSection("productionSection", tr("Production repositories"));
+  buildPaths(production_, true, productionRows_)
+      ->addWidget(secondary(caption(tr("Production status covers every worktree. Every action "
+                                       "requires its name typed exactly; automatic cleanup is "
+                                       "excluded."),
+                                    "productionCaption")));
+  buildScanning();
+  buildSafety();
+  buildUpdates();
+  errorMessage_ = errorColoured(selectable(settings::text({}, "errorMessage")));
+  form_->addWidget(errorMessage_);
+  buildClosing();
+  form_->addStretch(1);
+}
 
+QVBoxLayout* SettingsView::buildPaths(QGroupBox* section, bool production, QVBoxLayout*& rows) {
+  auto* layout = static_cast<QVBoxLayout*>(section->layout());
+  rows = new QVBoxLayout;
+  rows->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(rows);
+  auto* add = new QPushButton(production ? tr("Add production repository…") : tr("Add folder…"));
+  add->setObjectName(production ? "addProductionButton" : "addFolderButton");
+  connect(add, &QPushButton::clicked, this, [this, production] { model_.addFolders(production); });
+  layout->addWidget(add, 0, Qt::AlignLeft);
+  (production ? addProduction_ : addFolder_) = add;
+  return layout;
+}
+
+void SettingsView::buildScanning() {
   scanning_ = addSection("scanningSection", tr("Scanning"));
   auto* stepperRow = new QHBoxLayout;
   intervalLabel_ = settings::text({}, "intervalLabel");
@@ -108,7 +145,9 @@ void SettingsView::build() {
   stepperRow->addWidget(intervalLabel_, 1);
   stepperRow->addWidget(interval_);
   static_cast<QVBoxLayout*>(scanning_->layout())->addLayout(stepperRow);
+}
 
+void SettingsView::buildSafety() {
   safety_ = addSection("safetySection", tr("Safety"));
   auto* pickerRow = new QHBoxLayout;
   pickerRow->addWidget(new QLabel(tr("Apply to")));
@@ -120,16 +159,18 @@ void SettingsView::build() {
   });
   pickerRow->addWidget(applyTo_, 1);
   static_cast<QVBoxLayout*>(safety_->layout())->addLayout(pickerRow);
-  safetyEditor_ = new QWidget;
-  safetyEditor_->setObjectName("safetyEditorContainer");
-  new QVBoxLayout(safetyEditor_);
-  safetyEditor_->layout()->setContentsMargins(0, 0, 0, 0);
-  safety_->layout()->addWidget(safetyEditor_);
+  safetyEditorBox_ = new QWidget;
+  safetyEditorBox_->setObjectName("safetyEditorContainer");
+  new QVBoxLayout(safetyEditorBox_);
+  safetyEditorBox_->layout()->setContentsMargins(0, 0, 0, 0);
+  safety_->layout()->addWidget(safetyEditorBox_);
   safety_->layout()->addWidget(secondary(caption(
       tr("Repository overrides cover all its worktrees. Rewrite and remote deletion always "
          "require the repository name. Dirty cleanup also shows the files before confirmation."),
       "safetyCaption")));
+}
 
+void SettingsView::buildUpdates() {
   updates_ = addSection("updatesSection", tr("Updates"));
   automaticUpdates_ = new QCheckBox(tr("Automatically check for updates"));
   automaticUpdates_->setObjectName("automaticUpdatesToggle");
@@ -150,10 +191,9 @@ void SettingsView::build() {
       schedule + ' ' + tr("You can check manually from the menu at any time."), "updatesCaption")));
   updaterError_ = errorColoured(selectable(settings::text({}, "updaterError")));
   updates_->layout()->addWidget(updaterError_);
+}
 
-  errorMessage_ = errorColoured(selectable(settings::text({}, "errorMessage")));
-  form_->addWidget(errorMessage_);
-
+void SettingsView::buildClosing() {
   closing_ = addSection("closingSection", QString());
   auto* show = new QPushButton(tr("Show local config and action log"));
   show->setObjectName("showConfigButton");
@@ -163,17 +203,34 @@ void SettingsView::build() {
   closing_->layout()->addWidget(secondary(
       caption(tr("orvane runs your installed git with your keys and configuration."),
               "closingCaption")));
-  form_->addStretch(1);
+}
+
+void SettingsView::setSectionEnabled(QWidget* section, bool enabled) {
+  if (section->isEnabled() == enabled) return;
+  QWidget* focused = window()->focusWidget();
+  if (!enabled) {
+    if (focused && section->isAncestorOf(focused)) lostFocus_ = focused;
+    section->setEnabled(false);
+    return;
+  }
+  section->setEnabled(true);
+  if (lostFocus_ && section->isAncestorOf(lostFocus_)) {
+    if (!window()->focusWidget() && lostFocus_->isEnabled() && lostFocus_->isVisible()) {
+      lostFocus_->setFocus(Qt::OtherFocusReason);
+    }
+    lostFocus_ = nullptr;
+  }
 }
 
 void SettingsView::refresh() {
   const bool loaded = model_.configurationLoaded();
   const bool settled = loaded && !model_.isBusy();
-  repositories_->setEnabled(settled);
-  watchedFolders_->setEnabled(loaded);
-  production_->setEnabled(settled);
-  scanning_->setEnabled(settled);
-  safety_->setEnabled(settled);
+  // A drag under way keeps its list usable until the row is dropped.
+  setSectionEnabled(repositories_, settled || repositoryList_->isDragging());
+  setSectionEnabled(watchedFolders_, loaded);
+  setSectionEnabled(production_, settled);
+  setSectionEnabled(scanning_, settled);
+  setSectionEnabled(safety_, settled);
 
   fillRepositories();
   fillWatchedFolders();

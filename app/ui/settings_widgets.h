@@ -1,9 +1,11 @@
 #pragma once
 
 // Small building blocks of the settings form: word-wrapped texts, the path row
-// with its "Remove" button, and emptying a part of the form for a redraw.
+// with its "Remove" button, the repository list that tells whether a drag is
+// under way, and emptying a part of the form for a redraw.
 
 #include <QLabel>
+#include <QListWidget>
 #include <QString>
 
 #include <functional>
@@ -17,6 +19,14 @@ namespace orvane::settings {
 QLabel* text(const QString& text, const QString& objectName);
 /// The same in the small caption font.
 QLabel* caption(const QString& text, const QString& objectName);
+
+/// The list of repositories to reorder by dragging.
+class RepositoryOrderList : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  /// A row is being dragged: its rows must stay as they are until it ends.
+  bool isDragging() const { return state() == DraggingState; }
+};
 
 /// A folder path, selectable, on at most two lines, then a "Remove" button
 /// (objectName "removeButton") that runs `remove`.

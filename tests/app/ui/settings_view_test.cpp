@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +23,7 @@
 #include "app/ui/interval_stepper.h"
 #include "app/ui/repository_selection_view.h"
 #include "app/ui/settings_view.h"
+#include "app/ui/settings_widgets.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
 
@@ -30,6 +33,7 @@ namespace {
 using testing::ModelHarness;
 using testing::scanEntry;
 using testing::scanReport;
+using testing::waitUntil;
 
 /// One scanned branch of the repository at `repoPath`, named `name`, with `changes` laid over it.
 QByteArray row(const QByteArray& path, const QByteArray& repoPath, const char* name,
@@ -84,6 +88,20 @@ class SettingsWorld {
     return result;
   }
   Configuration stored() const { return ConfigurationStore(harness.configPath).load(); }
+  /// The repository paths of the order list from top to bottom, as drawn.
+  QStringList listedPaths() {
+    view->show();
+    QCoreApplication::processEvents();
+    auto* list = find<QListWidget>("repositoryOrderList");
+    QMap<int, QString> byTop;
+    for (int i = 0; i < list->count(); ++i) {
+      QWidget* shown = list->itemWidget(list->item(i));
+      EXPECT_EQ(shown->geometry().top(), list->visualItemRect(list->item(i)).top()) << i;
+      byTop.insert(shown->geometry().top(), shown->findChild<QLabel*>("repositoryPath")->text());
+    }
+    EXPECT_EQ(byTop.size(), list->count()) << "rows drawn over each other";
+    return byTop.values();
+  }
 
   ModelHarness harness;
   QStringList openedFolders;
@@ -136,7 +154,125 @@ TEST(SettingsViewTest, DraggingTheLastRowToTheTopStoresItFirstAndRedrawsInThatOr
   EXPECT_EQ(world.model().configuration().repositoryOrder, QStringList({"/w/b", "/w/a"}));
   EXPECT_EQ(world.stored().repositoryOrder, QStringList({"/w/b", "/w/a"}));
   world.redraw();
-  EXPECT_EQ(world.texts("repositoryPath"), QStringList({"/w/b", "/w/a"}));
+  EXPECT_EQ(world.listedPaths(), QStringList({"/w/b", "/w/a"}));
+}
+
+/// Counts how often a widget was disabled.
+class DisableCounter : public QObject {
+ public:
+  explicit DisableCounter(QWidget* watched) : watched_(watched) { watched->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == watched_ && event->type() == QEvent::EnabledChange && !watched_->isEnabled()) {
+      ++count;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* watched_;
+};
+
+/// Sends one mouse event of `type` with the left button to `widget` at `at`.
+void leftMouse(QWidget* widget, QEvent::Type type, QPoint at) {
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &event);
+}
+
+TEST(SettingsViewTest, ModelChangesKeepTheFocusedPickerTheListAndItsRows) {
+  const QByteArrayList two{
+      row("/w/a", "/w/a", "ay",
+          {{"missing_worktrees", nlohmann::json::array({"/w/a-gone"})}, {"prune_token", "t"}}),
+      row("/w/b", "/w/b", "bee")};
+  SettingsWorld world(two);
+  world.view->show();
+  world.view->activateWindow();
+  waitUntil([&] { return world.view->isActiveWindow(); }, "the settings window to be active");
+  auto* safety = world.find<QGroupBox>("safetySection");
+  auto* publish = world.find<QWidget>("safetyEditor")->findChild<QComboBox*>("publish");
+  auto* applyTo = world.find<QComboBox>("applyToPicker");
+  auto* list = world.find<QListWidget>("repositoryOrderList");
+  QWidget* firstRow = list->itemWidget(list->item(0));
+  auto* watchedRow = world.find<QWidget>("watchedFolderRow");
+  auto* missingRow = world.find<QWidget>("missingWorktreeRow");
+  publish->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(publish->hasFocus());
+  DisableCounter disabled(safety);
+
+  // A control found afresh by name is the very object the user holds.
+  const auto expectKept = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(world.find<QWidget>("safetyEditor")->findChild<QComboBox*>("publish"), publish);
+    EXPECT_EQ(world.find<QComboBox>("applyToPicker"), applyTo);
+    EXPECT_EQ(world.find<QListWidget>("repositoryOrderList"), list);
+    EXPECT_TRUE(safety->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), publish);
+  };
+  const auto tick = [&] {
+    const int before = disabled.count;
+    world.harness.timer->fire();
+    world.redraw();
+    EXPECT_GT(disabled.count, before) << "the rescan never made the section busy";
+  };
+
+  tick();  // the same repositories
+  expectKept("rescan with the same repositories");
+  EXPECT_EQ(list->itemWidget(list->item(0)), firstRow);
+  EXPECT_EQ(world.all<QWidget>("watchedFolderRow"), QList<QWidget*>({watchedRow}));
+  EXPECT_EQ(world.all<QWidget>("missingWorktreeRow"), QList<QWidget*>({missingRow}));
+  EXPECT_TRUE(missingRow->findChild<QPushButton*>("cleanUpButton")->isEnabled());
+
+  world.harness.scanAnswers(scanReport(two + QByteArrayList{row("/w/c", "/w/c", "sea")}));
+  tick();
+  expectKept("rescan with one more repository");
+  EXPECT_EQ(list->count(), 3);
+  EXPECT_EQ(applyTo->count(), 4);
+
+  world.model().setInterval(120);
+  world.redraw();
+  expectKept("saved interval");
+  EXPECT_EQ(world.find<QLabel>("intervalLabel")->text(), "Rescan every 120 seconds");
+}
+
+TEST(SettingsViewTest, ADragInProgressKeepsItsListAndItsDropLandsAfterARescanChangedIt) {
+  const QByteArray a = row("/w/a", "/w/a", "ay"), b = row("/w/b", "/w/b", "bee"),
+                   c = row("/w/c", "/w/c", "sea");
+  SettingsWorld world({a, b, c});
+  world.view->show();
+  QCoreApplication::processEvents();
+  auto* list = dynamic_cast<settings::RepositoryOrderList*>(
+      world.find<QListWidget>("repositoryOrderList"));
+  ASSERT_NE(list, nullptr);
+  QWidget* firstRow = list->itemWidget(list->item(0));
+  DisableCounter disabled(world.find<QGroupBox>("repositoriesSection"));
+  const QPoint grip = list->visualItemRect(list->item(2)).center();
+  leftMouse(list->viewport(), QEvent::MouseButtonPress, grip);
+  leftMouse(list->viewport(), QEvent::MouseMove, grip + QPoint(0, 2));
+  ASSERT_TRUE(list->isDragging());
+
+  // While "sea" is dragged, a rescan no longer finds "bee" and finds "dee".
+  world.harness.scanAnswers(scanReport({a, c, row("/w/d", "/w/d", "dee")}));
+  world.harness.timer->fire();
+  world.redraw();
+  ASSERT_EQ(world.model().repositoryRepresentatives().size(), 3);
+  EXPECT_EQ(list->count(), 3);
+  EXPECT_EQ(list->itemWidget(list->item(0)), firstRow);
+  EXPECT_EQ(list->item(1)->data(Qt::UserRole).toString(), "/w/b") << "the dragged list was rebuilt";
+  EXPECT_EQ(disabled.count, 0) << "the list was disabled under the pointer";
+
+  // "sea" dropped at the top, as the list moves a dropped row, then let go.
+  ASSERT_TRUE(list->model()->moveRow(QModelIndex(), 2, QModelIndex(), 0));
+  leftMouse(list->viewport(), QEvent::MouseButtonRelease, grip + QPoint(0, 2));
+  EXPECT_FALSE(list->isDragging());
+  // The move is the dragged repository's, and the one the list had not shown stays at the bottom.
+  EXPECT_EQ(world.stored().repositoryOrder, QStringList({"/w/c", "/w/a", "/w/d"}));
+  waitUntil([&] { return world.texts("repositoryName").contains("dee"); },
+            "the list to show the new repository");
+  EXPECT_EQ(world.listedPaths(), QStringList({"/w/c", "/w/a", "/w/d"}));
 }
 
 TEST(SettingsViewTest, RemoveTakesEveryEqualEntryAndAddButtonsOpenTheFolderPanel) {
