@@ -46,7 +46,7 @@ OnboardingSearchControls::OnboardingSearchControls(OnboardingSelectionSend send,
   controls->addWidget(add);
   controls->addStretch(1);
   controls->addWidget(spinner_);
-  controls->addWidget(progress_, 100);
+  controls->addWidget(progress_);
   controls->addWidget(stop_);
   connect(add, &QPushButton::clicked, this, [this] { send_(Intent::addFolders()); });
   connect(stop_, &QPushButton::clicked, this, [this] { send_(Intent::stopSearches()); });

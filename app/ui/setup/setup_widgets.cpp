@@ -74,10 +74,12 @@ void SelectableText::setText(const QString& text) {
   text_ = text;
   setPlainText(text);
   lastWidth_ = -1;
+  measuredWidth_ = -1;
   updateGeometry();
 }
 
 int SelectableText::heightForWidth(int width) const {
+  if (width == measuredWidth_) return measuredHeight_;
   QTextDocument measured;
   measured.setDefaultFont(font());
   measured.setDocumentMargin(0);
@@ -86,7 +88,9 @@ int SelectableText::heightForWidth(int width) const {
   measured.setDefaultTextOption(option);
   measured.setPlainText(text_);
   measured.setTextWidth(std::max(1, width));
-  return std::max(fontMetrics().height(), int(std::ceil(measured.size().height())));
+  measuredWidth_ = width;
+  measuredHeight_ = std::max(fontMetrics().height(), int(std::ceil(measured.size().height())));
+  return measuredHeight_;
 }
 
 QSize SelectableText::sizeHint() const {
@@ -113,7 +117,10 @@ void SelectableText::wheelEvent(QWheelEvent* event) {
 
 void SelectableText::changeEvent(QEvent* event) {
   QTextEdit::changeEvent(event);
-  if (event->type() == QEvent::FontChange) updateGeometry();
+  if (event->type() == QEvent::FontChange) {
+    measuredWidth_ = -1;
+    updateGeometry();
+  }
 }
 
 WrappedText::WrappedText(const QString& text, const QString& objectName, TextSize size,

@@ -56,6 +56,10 @@ class SelectableText : public QTextEdit {
  private:
   QString text_;
   int lastWidth_ = -1;
+  // Layouts ask for the same width again and again; measuring means laying
+  // the text out anew.
+  mutable int measuredWidth_ = -1;
+  mutable int measuredHeight_ = 0;
 };
 
 /// A label that wraps anywhere a line is full, not only at spaces, so a
