@@ -163,14 +163,21 @@ void OnboardingProblemRow::render() {
   const bool folder = finding_->kind == OnboardingFindingKind::FolderUnavailable;
   folderRow_->setVisible(folder);
   if (folder) {
-    QMenu* menu = removeSource_->menu();
-    menu->clear();
+    QList<std::pair<QUuid, QString>> sources;
     for (const OnboardingRoot& root : draft_->roots()) {
-      if (!row_->sources.contains(root.id)) continue;
-      const QUuid id = root.id;
-      menu->addAction(root.path, this, [this, id] {
-        actions_.removeSource(OnboardingScope::root(id));
-      });
+      if (row_->sources.contains(root.id)) sources.append({root.id, root.path});
+    }
+    if (sources != menuSources_) {
+      QMenu* menu = removeSource_->menu();
+      // An entry may be the one being chosen right now: it goes once that is done.
+      for (QAction* entry : menu->actions()) {
+        menu->removeAction(entry);
+        entry->deleteLater();
+      }
+      for (const auto& [id, path] : sources) {
+        menu->addAction(path, this, [this, id] { actions_.removeSource(OnboardingScope::root(id)); });
+      }
+      menuSources_ = sources;
     }
   }
 

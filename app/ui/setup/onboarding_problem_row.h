@@ -80,6 +80,7 @@ class OnboardingProblemRow : public QWidget {
   QPushButton* review_;
   QWidget* folderRow_;
   QToolButton* removeSource_;
+  QList<std::pair<QUuid, QString>> menuSources_;
   QWidget* checking_;
   QLabel* availabilityText_;
   QLabel* availabilityHint_;
