@@ -12,12 +12,15 @@
 #include <stdexcept>
 
 #include "app/core/setup/onboarding_selection_snapshot.h"
+#include "app/ui/setup/onboarding_coordinator.h"
 #include "app/ui/setup/onboarding_done_view.h"
 #include "app/ui/setup/onboarding_find_view.h"
 #include "app/ui/setup/onboarding_problems_view.h"
 #include "app/ui/setup/onboarding_review_view.h"
 #include "app/ui/setup/onboarding_safety_view.h"
 #include "app/ui/setup/onboarding_sample_drafts.h"
+#include "app/ui/setup/onboarding_selection_step.h"
+#include "app/ui/setup/onboarding_window.h"
 #include "app/ui/view_style.h"
 
 namespace orvane {
@@ -108,12 +111,23 @@ void openFirst(QWidget& view, const QStringList& buttons) {
 
 QList<Step> steps() {
   auto selection = [](bool choose) {
+    // In the frame the setup window gives them, footer included.
     return [choose](const OnboardingDraft& draft) -> std::unique_ptr<QWidget> {
       const OnboardingSelectionSnapshot snapshot =
           OnboardingSelectionSnapshot::make(draft, QString()).result();
       auto ignore = [](const OnboardingSelectionIntent&) {};
-      if (choose) return std::make_unique<OnboardingReviewView>(snapshot, QString(), ignore);
-      return std::make_unique<OnboardingFindView>(snapshot, QString(), ignore);
+      auto nothing = [] {};
+      QWidget* screen = nullptr;
+      if (choose) {
+        screen = new OnboardingReviewView(snapshot, QString(), ignore);
+      } else {
+        screen = new OnboardingFindView(snapshot, QString(), ignore);
+      }
+      auto step = std::make_unique<OnboardingSelectionStep>(
+          screen, choose ? std::function<void()>(nothing) : std::function<void()>(), nothing,
+          nothing);
+      step->setNavigationEnabled(draft.phase() == OnboardingPhase::Editing);
+      return step;
     };
   };
   auto nothing = [] {};
@@ -155,6 +169,11 @@ QList<Step> steps() {
   };
 }
 
+QString name(const QString& step, const QString& phase, bool dark) {
+  return QStringLiteral("setup-%1-%2-%3.png")
+      .arg(step, phase, dark ? QStringLiteral("dark") : QStringLiteral("light"));
+}
+
 }  // namespace
 
 QStringList OnboardingScreenshots::write(const QString& directory) {
@@ -162,6 +181,23 @@ QStringList OnboardingScreenshots::write(const QString& directory) {
     throw RenderingFailure(QStringLiteral("Could not create ") + directory + QStringLiteral("."));
   }
   QStringList written;
+  // The window itself as a new setup opens it, over a host with nothing
+  // to read yet.
+  for (bool dark : {false, true}) {
+    OnboardingCoordinator host(OnboardingHostServices{
+        .reads = nullptr,
+        .commits = nullptr,
+        .reviews = nullptr,
+        .settings = [] { return OnboardingSettings(QStringLiteral("1"), {}); },
+        .chooseFolders = {},
+        .openFolder = {},
+        .openMenu = {},
+        .reviewRepairs = {},
+    });
+    OnboardingWindow window(host);
+    written.append(save(rasterize(window, dark), QDir(directory), name(QStringLiteral("window"),
+                                                                       QStringLiteral("start"), dark)));
+  }
   const QList<OnboardingSampleDraft> samples = OnboardingSampleDrafts::all();
   for (const Step& step : steps()) {
     for (const OnboardingSampleDraft& sample : samples) {
@@ -172,10 +208,8 @@ QStringList OnboardingScreenshots::write(const QString& directory) {
           openFirst(*view, {QStringLiteral("customize"), QStringLiteral("resolveFinding"),
                             QStringLiteral("resolveIssue")});
         }
-        const QString name = QStringLiteral("setup-%1-%2-%3.png")
-                                 .arg(step.name, sample.phase,
-                                      dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        written.append(save(rasterize(*view, dark), QDir(directory), name));
+        written.append(
+            save(rasterize(*view, dark), QDir(directory), name(step.name, sample.phase, dark)));
       }
     }
   }

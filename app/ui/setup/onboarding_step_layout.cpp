@@ -8,6 +8,49 @@
 
 namespace orvane {
 
+OnboardingStepFooter::OnboardingStepFooter(QWidget* parent)
+    : QWidget(parent), row_(new QHBoxLayout(this)) {
+  setObjectName(QStringLiteral("stepFooter"));
+  row_->setSpacing(12);
+  row_->setContentsMargins(20, 20, 20, 20);
+}
+
+void OnboardingStepFooter::addNavigation(std::function<void()> back, std::function<void()> next,
+                                         std::function<void()> cancel) {
+  QPushButton* cancelButton = setup::button(tr("Cancel setup"), QStringLiteral("cancelSetup"));
+  row_->addWidget(cancelButton);
+  connect(cancelButton, &QPushButton::clicked, this, [cancel = std::move(cancel)] { cancel(); });
+  if (back) {
+    QPushButton* backButton = setup::button(tr("Back"), QStringLiteral("back"));
+    row_->addWidget(backButton);
+    connect(backButton, &QPushButton::clicked, this, [back = std::move(back)] { back(); });
+  }
+  row_->addStretch(1);
+  QPushButton* nextButton = setup::button(tr("Next"), QStringLiteral("next"));
+  row_->addWidget(nextButton);
+  connect(nextButton, &QPushButton::clicked, this, [next = std::move(next)] { next(); });
+  setKeyButtons(cancelButton, nextButton);
+}
+
+void OnboardingStepFooter::setKeyButtons(QAbstractButton* cancel, QAbstractButton* forward) {
+  cancelButton_ = cancel;
+  forwardButton_ = forward;
+}
+
+bool OnboardingStepFooter::press(const QKeyEvent* event) const {
+  auto pressed = [](QAbstractButton* button) {
+    if (!button || !button->isVisible() || !button->isEnabled()) return false;
+    button->click();
+    return true;
+  };
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier) {
+    return false;
+  }
+  return (event->key() == Qt::Key_Escape && pressed(cancelButton_)) ||
+         (enter && pressed(forwardButton_));
+}
+
 OnboardingStepLayout::OnboardingStepLayout(qint64 step, const QString& title,
                                            const QString& subtitle, QWidget* parent)
     : QWidget(parent),
@@ -15,7 +58,7 @@ OnboardingStepLayout::OnboardingStepLayout(qint64 step, const QString& title,
       entries_(nullptr),
       title_(setup::title(title, QStringLiteral("stepTitle"), TextSize::LargeTitle)),
       subtitle_(setup::secondaryText(subtitle, QStringLiteral("stepSubtitle"))),
-      footer_(new QHBoxLayout) {
+      footer_(new OnboardingStepFooter) {
   setObjectName(QStringLiteral("stepLayout"));
   setMinimumSize(660, 500);
   title_->setAccessibleDescription(tr("Heading"));
@@ -32,18 +75,12 @@ OnboardingStepLayout::OnboardingStepLayout(qint64 step, const QString& title,
   entries_->addWidget(subtitle_);
   entries_->addStretch(1);
 
-  footer_->setSpacing(12);
-  footer_->setContentsMargins(20, 20, 20, 20);
-  auto* footerRow = new QWidget;
-  footerRow->setObjectName(QStringLiteral("stepFooter"));
-  footerRow->setLayout(footer_);
-
   auto* frame = new QVBoxLayout(this);
   frame->setSpacing(0);
   frame->setContentsMargins(0, 0, 0, 0);
   frame->addWidget(scroll_, 1);
   frame->addWidget(divider());
-  frame->addWidget(footerRow);
+  frame->addWidget(footer_);
 }
 
 void OnboardingStepLayout::setTitle(const QString& title) { title_->setText(title); }
@@ -55,39 +92,9 @@ void OnboardingStepLayout::addEntry(QWidget* entry) {
   entries_->insertWidget(entries_->count() - 1, entry);
 }
 
-void OnboardingStepLayout::addNavigation(std::function<void()> back, std::function<void()> next,
-                                         std::function<void()> cancel) {
-  QPushButton* cancelButton = setup::button(tr("Cancel setup"), QStringLiteral("cancelSetup"));
-  QPushButton* backButton = setup::button(tr("Back"), QStringLiteral("back"));
-  QPushButton* nextButton = setup::button(tr("Next"), QStringLiteral("next"));
-  footer_->addWidget(cancelButton);
-  footer_->addWidget(backButton);
-  footer_->addStretch(1);
-  footer_->addWidget(nextButton);
-  connect(cancelButton, &QPushButton::clicked, this, [cancel = std::move(cancel)] { cancel(); });
-  connect(backButton, &QPushButton::clicked, this, [back = std::move(back)] { back(); });
-  connect(nextButton, &QPushButton::clicked, this, [next = std::move(next)] { next(); });
-  setKeyButtons(cancelButton, nextButton);
-}
-
-void OnboardingStepLayout::setKeyButtons(QAbstractButton* cancel, QAbstractButton* forward) {
-  cancelButton_ = cancel;
-  forwardButton_ = forward;
-}
-
 void OnboardingStepLayout::keyPressEvent(QKeyEvent* event) {
   // Keys no control inside used come here: Escape cancels, Return goes on.
-  auto press = [](QAbstractButton* button) {
-    if (!button || !button->isVisible() || !button->isEnabled()) return false;
-    button->click();
-    return true;
-  };
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-    if (event->key() == Qt::Key_Escape && press(cancelButton_)) return;
-    if (enter && press(forwardButton_)) return;
-  }
-  QWidget::keyPressEvent(event);
+  if (!footer_->press(event)) QWidget::keyPressEvent(event);
 }
 
 }  // namespace orvane

@@ -1,14 +1,20 @@
 #pragma once
 
-// The setup assistant's window. Until the five steps have views of their
-// own it shows each step as plain text over the coordinator, with the
-// step's navigation, so the whole setup can be run from it.
+// The setup assistant's window: the five steps over the coordinator, one at
+// a time, each redrawn whenever what it shows changes.
 
+#include <QStackedWidget>
 #include <QWidget>
 
 namespace orvane {
 
 class OnboardingCoordinator;
+class OnboardingDoneView;
+class OnboardingFindView;
+class OnboardingProblemsView;
+class OnboardingReviewView;
+class OnboardingSafetyView;
+class OnboardingSelectionStep;
 
 class OnboardingWindow : public QWidget {
   Q_OBJECT
@@ -18,16 +24,29 @@ class OnboardingWindow : public QWidget {
   explicit OnboardingWindow(OnboardingCoordinator& coordinator, QWidget* parent = nullptr);
   ~OnboardingWindow() override;
 
+  /// The step shown now.
+  QWidget* currentStep() const { return steps_->currentWidget(); }
+
  protected:
   /// Closing the window ends the setup.
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void present();
+  /// Shows the coordinator's step, drawn afresh.
+  void showStep();
+  /// Draws the step shown now over the coordinator's state.
+  void redraw();
+  void enableNavigation();
 
-  struct Parts;
   OnboardingCoordinator& coordinator_;
-  Parts* parts_;
+  QStackedWidget* steps_;
+  OnboardingFindView* findView_;
+  OnboardingReviewView* chooseView_;
+  OnboardingSelectionStep* find_;
+  OnboardingSelectionStep* choose_;
+  OnboardingSafetyView* safety_;
+  OnboardingProblemsView* problems_;
+  OnboardingDoneView* done_;
 };
 
 }  // namespace orvane

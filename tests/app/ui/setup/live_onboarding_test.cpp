@@ -6,39 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include "app/ui/app_model.h"
 #include "tests/app/core/git_world.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
+#include "tests/app/ui/setup/live_onboarding_workspace.h"
 
 namespace orvane {
 namespace {
 
-using testing::GitWorld;
+using testing::everythingRead;
+using testing::messageOf;
 using testing::ModelHarness;
+using testing::modelOver;
+using testing::rootOf;
+using testing::rowOf;
+using testing::setOf;
 using Intent = OnboardingSelectionIntent;
 
 /// Waits, with the tests' patience: engine runs on a busy machine take their time.
 bool settle(const std::function<bool()>& done, const std::string& what = "the setup to move on") {
   return testing::waitUntil(done, what);
-}
-
-template <typename List>
-QSet<QString> setOf(const List& list) {
-  return QSet<QString>(list.begin(), list.end());
-}
-
-std::unique_ptr<AppModel> modelOver(const GitWorld& world, const ModelHarness& harness) {
-  auto model = std::make_unique<AppModel>(AppModelServices{
-      world.client(), ConfigurationStore(world.configPath), harness.agreement,
-      harness.resourcesFolder, nullptr, harness.presenter, std::make_unique<testing::ManualTimer>()});
-  EXPECT_TRUE(settle([&] { return model->configurationLoaded() && !model->isBusy(); }))
-      << "the model never finished starting";
-  return model;
 }
 
 /// Chooses `folders` in the folder panel the host opens.
@@ -49,50 +38,7 @@ void search(OnboardingCoordinator& host, ModelHarness& harness, const QStringLis
   harness.presenter->folderChoices.last()(folders);
 }
 
-/// Every search ended and every row not watched yet was checked.
-bool everythingRead(const OnboardingDraft& draft) {
-  if (!draft.liveJobs().isEmpty()) return false;
-  for (const OnboardingRoot& root : draft.roots()) {
-    if (root.status == OnboardingSearchStatus::Searching) return false;
-  }
-  for (const OnboardingRow& row : draft.repositories()) {
-    if (!row.alreadyWatching && row.check == OnboardingCheckStatus::Pending) return false;
-  }
-  return true;
-}
-
-QUuid rootOf(const OnboardingDraft& draft, const QString& path) {
-  for (const OnboardingRoot& root : draft.roots()) {
-    if (root.path == path) return root.id;
-  }
-  return {};
-}
-
-const OnboardingRow* rowOf(const OnboardingDraft& draft, const QString& id) {
-  for (const OnboardingRow& row : draft.repositories()) {
-    if (row.id() == id) return &row;
-  }
-  return nullptr;
-}
-
-QString messageOf(const OnboardingDraft& draft) {
-  return draft.saveError().value_or(QString("no save error"));
-}
-
-class LiveOnboardingTest : public ::testing::Test {
- protected:
-  LiveOnboardingTest() {
-    for (const QString name : {"projects/a1", "projects/a2", "clients/b1", "clients/b2"}) {
-      const QString remote = world.makeBare("remotes/" + name.section('/', 1) + ".git");
-      paths.insert(name.section('/', 1), world.makeClone(remote, name));
-    }
-    world.commitFile(paths["a1"], "waiting.txt", "Waiting change");
-  }
-
-  GitWorld world;
-  ModelHarness harness;  // the agreement, the resources and the folder panel
-  QMap<QString, QString> paths;
-};
+class LiveOnboardingTest : public ::testing::Test, protected testing::SetupWorkspace {};
 
 TEST_F(LiveOnboardingTest, ASetupSavesExactlyWhatWasChosenAndASecondOneMergesWithChangesMadeMeanwhile) {
   std::unique_ptr<AppModel> model = modelOver(world, harness);
@@ -123,40 +69,9 @@ TEST_F(LiveOnboardingTest, ASetupSavesExactlyWhatWasChosenAndASecondOneMergesWit
     ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << messageOf(draft).toStdString();
   }
 
-  // The file holds the choices, and only keys the engine knows.
-  QFile file(world.configPath);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
-  EXPECT_EQ(setOf(json.keys()),
-            (QSet<QString>{"watched_folders", "excluded_repos", "production_repos",
-                           "interval_seconds", "safety_defaults", "repo_safety",
-                           "repository_order"}));
-  const Configuration saved = ConfigurationStore(world.configPath).load();
-  EXPECT_EQ(setOf(saved.watchedFolders), (QSet<QString>{a1, b1, projects}));
-  EXPECT_EQ(setOf(saved.excludedRepos), (QSet<QString>{a2, b2}));
-  EXPECT_EQ(saved.productionRepos, QStringList{a1});
+  testing::expectFirstSetupSaved(*this);
   SafetySettings tags;
   tags.pushTags = true;
-  EXPECT_EQ(saved.repoSafety, (QMap<QString, SafetySettings>{{b1, tags}}));
-  EXPECT_EQ(setOf(saved.repositoryOrder), (QSet<QString>{a1, b1}));
-  EXPECT_EQ(saved.intervalSeconds, 60);
-
-  // The engine reads it, and a model started over it shows the chosen two.
-  const ScanReport scan = world.client().scan();
-  EXPECT_TRUE(scan.errors.isEmpty());
-  QSet<QString> scanned;
-  for (const Repository& row : scan.repositories) scanned.insert(row.repoPath);
-  EXPECT_EQ(scanned, (QSet<QString>{a1, b1}));
-  {
-    std::unique_ptr<AppModel> fresh = modelOver(world, harness);
-    EXPECT_EQ(fresh->errorMessage(), std::nullopt);
-    QSet<QString> shown;
-    for (const Repository& row : fresh->repositories()) {
-      shown.insert(row.repoPath);
-      EXPECT_EQ(row.production, row.repoPath == a1) << row.repoPath.toStdString();
-    }
-    EXPECT_EQ(shown, (QSet<QString>{a1, b1}));
-  }
   ASSERT_TRUE(settle([&] { return !model->isBusy(); }));
 
   // A second setup of the clients' folder adds b2, while the settings

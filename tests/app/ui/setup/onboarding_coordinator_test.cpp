@@ -7,18 +7,20 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QPromise>
 
 #include <memory>
 
 #include "app/core/engine_failure.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
+#include "tests/app/ui/setup/scripted_onboarding_services.h"
 
 namespace orvane {
 namespace {
 
-using Payload = OnboardingEvent::Payload;
+using testing::ScriptedCommits;
+using testing::ScriptedReads;
+using testing::ScriptedReviews;
 
 bool settle(const std::function<bool()>& done, const std::string& what = "the host to move on") {
   return testing::waitUntil(done, what);
@@ -31,78 +33,6 @@ void drain() {
 }
 
 OnboardingRepository repo(const QString& id) { return {id, "/src/" + id, id}; }
-
-/// Reads whose events the test sends; every read is kept with its job.
-class ScriptedReads : public OnboardingReadService {
- public:
-  struct Read {
-    OnboardingJob job;
-    QString what;  // the root's path or the repository's id
-    std::shared_ptr<QPromise<OnboardingEvent>> promise;
-    std::shared_ptr<int> cancels;
-  };
-
-  OnboardingReadOperation searchRoot(const OnboardingJob& job, const QString& path) override {
-    return start(job, path);
-  }
-  OnboardingReadOperation inspectRepository(const OnboardingJob& job,
-                                            const OnboardingRepository& repository) override {
-    return start(job, repository.id);
-  }
-
-  /// The last read of `what`.
-  Read of(const QString& what) const {
-    for (qsizetype i = reads.size() - 1; i >= 0; --i) {
-      if (reads[i].what == what) return reads[i];
-    }
-    throw std::runtime_error("no read of " + what.toStdString());
-  }
-  static void send(const Read& read, const Payload& payload, bool end = false) {
-    read.promise->addResult(OnboardingEvent{read.job, payload});
-    if (end) read.promise->finish();
-  }
-
-  QList<Read> reads;
-
- private:
-  OnboardingReadOperation start(const OnboardingJob& job, const QString& what) {
-    auto promise = std::make_shared<QPromise<OnboardingEvent>>();
-    auto cancels = std::make_shared<int>(0);
-    promise->start();
-    reads.append({job, what, promise, cancels});
-    return {promise->future(), [cancels] { ++*cancels; }};
-  }
-};
-
-class ScriptedCommits : public OnboardingCommitService {
- public:
-  QFuture<void> commitFinish(const OnboardingFinish& finish) override {
-    finishes.append(finish);
-    QPromise<void> promise;
-    promise.start();
-    if (failure) promise.setException(failure);
-    promise.finish();
-    return promise.future();
-  }
-  QList<OnboardingFinish> finishes;
-  std::exception_ptr failure;
-};
-
-class ScriptedReviews : public OnboardingReviewService {
- public:
-  QFuture<OnboardingReviewAvailability> reviewAvailability(const OnboardingReview& review) override {
-    asked.append(review);
-    promises.append(std::make_shared<QPromise<OnboardingReviewAvailability>>());
-    promises.last()->start();
-    return promises.last()->future();
-  }
-  void answer(qsizetype index, const OnboardingReviewAvailability& availability) {
-    promises[index]->addResult(availability);
-    promises[index]->finish();
-  }
-  QList<OnboardingReview> asked;
-  QList<std::shared_ptr<QPromise<OnboardingReviewAvailability>>> promises;
-};
 
 class OnboardingCoordinatorTest : public ::testing::Test {
  protected:

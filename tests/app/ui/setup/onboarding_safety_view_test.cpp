@@ -60,14 +60,6 @@ struct SafetyStep {
   std::unique_ptr<OnboardingSafetyView> view;
 };
 
-/// Moves `picker` to `entry` with the arrow keys, as a user would.
-void choose(QComboBox* picker, const QString& entry) {
-  const int target = picker->findText(entry);
-  ASSERT_GE(target, 0) << entry.toStdString();
-  while (picker->currentIndex() < target) QTest::keyClick(picker, Qt::Key_Down);
-  while (picker->currentIndex() > target) QTest::keyClick(picker, Qt::Key_Up);
-}
-
 QStringList entriesOf(const QWidget* parent, const char* name) {
   QStringList shown;
   for (auto* picker : parent->findChildren<QComboBox*>(name)) shown << picker->currentText();
@@ -98,7 +90,7 @@ TEST(OnboardingSafetyViewTest, PickersStartOnTheCurrentDefaultsNamedByTheirWords
 TEST(OnboardingSafetyViewTest, TheBoxAppliesItsFourControlsToEveryChosenRepository) {
   SafetyStep step;
   QWidget* box = step.view->findChild<QWidget*>("currentDefaults");
-  choose(box->findChild<QComboBox*>("publishPicker"), "Always");
+  testing::choose(box->findChild<QComboBox*>("publishPicker"), "Always");
   EXPECT_TRUE(step.sent.isEmpty());  // the box's pickers send nothing
   step.click(box, "applyToSelected");
   ASSERT_EQ(step.sent.size(), 1);
@@ -108,7 +100,7 @@ TEST(OnboardingSafetyViewTest, TheBoxAppliesItsFourControlsToEveryChosenReposito
   EXPECT_EQ(shownTexts(*step.card(kApi), "safetySummarySecond"),
             QStringList{"New branches: Always · Tags: Off · Rebase: Off · Cleanup: Suggest"});
   // All four on their defaults send four unset controls.
-  choose(box->findChild<QComboBox*>("publishPicker"), "Current default (Ask each time)");
+  testing::choose(box->findChild<QComboBox*>("publishPicker"), "Current default (Ask each time)");
   step.click(box, "applyToSelected");
   EXPECT_EQ(step.sent.last(), Intent::applyToSelected({}));
 }
@@ -134,8 +126,8 @@ TEST(OnboardingSafetyViewTest, ACardsControlsSendTheirIntentsAndShowOnlyWhatTheD
 
   EXPECT_TRUE(shownChildren<QComboBox>(*card, "publishPicker").isEmpty());
   step.click(card, "customize");
-  choose(card->findChild<QComboBox*>("publishPicker"), "Always");
-  choose(card->findChild<QComboBox*>("pushTagsPicker"), "On");
+  testing::choose(card->findChild<QComboBox*>("publishPicker"), "Always");
+  testing::choose(card->findChild<QComboBox*>("pushTagsPicker"), "On");
   // The last change carries the stored publishing and the new tags.
   EXPECT_EQ(step.sent.last(), Intent::customize(kTools, {PublishPolicy::Always, true, {}, {}}));
   step.click(card, "useCurrentDefaults");
@@ -146,7 +138,7 @@ TEST(OnboardingSafetyViewTest, ACardsControlsSendTheirIntentsAndShowOnlyWhatTheD
 
   // A refused change leaves the old value on show.
   step.applies = false;
-  choose(card->findChild<QComboBox*>("cleanupPicker"), "Off");
+  testing::choose(card->findChild<QComboBox*>("cleanupPicker"), "Off");
   step.view->display(step.draft, step.context);
   EXPECT_EQ(entriesOf(card, "cleanupPicker"), QStringList{"Current default (Suggest)"});
 }

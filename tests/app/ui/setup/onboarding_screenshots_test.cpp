@@ -14,7 +14,7 @@ namespace {
 TEST(OnboardingScreenshotsTest, WritesEveryStepInItsPhasesInBothAppearancesAtScaleTwo) {
   const QString directory = QStringLiteral(ORVANE_SETUP_SCREENSHOTS_DIR);
   const QStringList written = OnboardingScreenshots::write(directory);
-  ASSERT_EQ(written.size(), 2 * (5 + 5 + 4 + 4 + 6));
+  ASSERT_EQ(written.size(), 2 * (1 + 5 + 5 + 4 + 4 + 6));
   for (const QString& path : written) {
     SCOPED_TRACE(path.toStdString());
     EXPECT_EQ(QFileInfo(path).path(), directory);
@@ -25,6 +25,7 @@ TEST(OnboardingScreenshotsTest, WritesEveryStepInItsPhasesInBothAppearancesAtSca
     EXPECT_GE(image.height(), 2 * 600);
   }
   EXPECT_TRUE(written.contains(directory + "/setup-5-done-saved-dark.png"));
+  EXPECT_TRUE(written.contains(directory + "/setup-window-start-light.png"));
 }
 
 }  // namespace

@@ -144,6 +144,14 @@ void click(QWidget* widget) {
   QTest::mouseClick(widget, Qt::LeftButton);
 }
 
+void choose(QComboBox* picker, const QString& entry) {
+  ASSERT_NE(picker, nullptr);
+  const int target = picker->findText(entry);
+  ASSERT_GE(target, 0) << entry.toStdString();
+  while (picker->currentIndex() < target) QTest::keyClick(picker, Qt::Key_Down);
+  while (picker->currentIndex() > target) QTest::keyClick(picker, Qt::Key_Up);
+}
+
 bool eventually(const std::function<bool()>& done, int seconds) {
   QDeadlineTimer deadline(seconds * 1000);
   while (!done()) {

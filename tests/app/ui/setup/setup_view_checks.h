@@ -3,6 +3,7 @@
 // Checks of what the setup screens draw: nothing outside its parent, no text
 // cut off, every text readable on what it is drawn on, in both appearances.
 
+#include <QComboBox>
 #include <QLabel>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,9 @@ QList<T*> shownChildren(const QWidget& view, const QString& name) {
 /// Clicks the middle of `widget` with the mouse, once the layouts still
 /// pending are done (a part just shown has no size before).
 void click(QWidget* widget);
+
+/// Moves `picker` to `entry` with the arrow keys, as a user would.
+void choose(QComboBox* picker, const QString& entry);
 
 /// Runs the event loop until `done` holds, for at most `seconds` (generous:
 /// the machine may be busy); false when it never held.

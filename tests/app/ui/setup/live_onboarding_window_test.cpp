@@ -1,0 +1,133 @@
+// A whole setup clicked and typed through the setup window, over the
+// running application and the built engine, down to config.json.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+#include "app/ui/setup/live_onboarding_host.h"
+#include "app/ui/setup/onboarding_window.h"
+#include "app/ui/setup/setup_widgets.h"
+#include "tests/app/core/qt_printers.h"
+#include "tests/app/ui/setup/live_onboarding_workspace.h"
+#include "tests/app/ui/setup/setup_view_checks.h"
+#include "tests/app/ui/view_fixture.h"
+
+namespace orvane {
+namespace {
+
+using Step = OnboardingCoordinator::Step;
+using testing::click;
+using testing::shownTexts;
+using testing::waitUntil;
+
+class LiveOnboardingWindowTest : public ::testing::Test, protected testing::SetupWorkspace {
+ protected:
+  QWidget* step() const { return window->currentStep(); }
+  template <typename T = QAbstractButton>
+  T* control(const QWidget* in, const QString& name) const {
+    T* found = testing::visibleChild<T>(in, name);
+    EXPECT_NE(found, nullptr) << "no " << name.toStdString();
+    return found;
+  }
+  /// The shown widget named `name` on the step shown now whose `label`
+  /// reads `text`.
+  QWidget* entry(const QString& name, const QString& label, const QString& text) const {
+    for (QWidget* shown : testing::shownChildren<QWidget>(*step(), name)) {
+      if (shownTexts(*shown, label) == QStringList{text}) return shown;
+    }
+    ADD_FAILURE() << "no " << name.toStdString() << " showing " << text.toStdString();
+    return nullptr;
+  }
+  void untick(const QString& repository) {
+    QWidget* row = entry("editableRow", "rowName", repository);
+    ASSERT_NE(row, nullptr);
+    click(row->findChild<QCheckBox*>("watchRepository"));
+  }
+
+  std::unique_ptr<OnboardingCoordinator> host;
+  std::unique_ptr<OnboardingWindow> window;
+};
+
+TEST_F(LiveOnboardingWindowTest, ASetupClickedThroughTheScreensSavesWhatWasChosen) {
+  std::unique_ptr<AppModel> model = testing::modelOver(world, harness);
+  host = makeLiveOnboarding(*model, *harness.presenter);
+  window = std::make_unique<OnboardingWindow>(*host);
+  testing::layOut(*window, {760, 600});
+  const QString projects = world.path("projects"), clients = world.path("clients");
+
+  // Find: both folders, searched and checked by the engine.
+  click(control(step(), "addFolders"));
+  ASSERT_EQ(harness.presenter->folderChoices.size(), 1);
+  harness.presenter->folderChoices.last()(QStringList{projects, clients});
+  waitUntil([&] { return testing::everythingRead(host->draft()); }, "the searches and checks");
+  waitUntil([&] { return shownTexts(*step(), "rowName").size() == 4; }, "the four finds on screen");
+  EXPECT_EQ(shownTexts(*step(), "foundCount"), QStringList{"4 found"});
+  QTest::keyClick(control<QLineEdit>(step(), "filterField"), Qt::Key_Return);
+  ASSERT_EQ(host->step(), Step::Choose);
+
+  // Choose: leave out a2 and b2, and do not watch clients for new ones.
+  waitUntil([&] { return shownTexts(*step(), "rowName").size() == 4; }, "the choose list");
+  untick("a2");
+  untick("b2");
+  waitUntil([&] { return shownTexts(*step(), "selectedCount") == QStringList{"2 selected"}; },
+            "the count of the two chosen");
+  click(step()->findChild<setup::DisclosureGroup*>("searchFolders")->toggle());
+  QWidget* clientsCard = entry("sourceCard", "sourcePath", clients);
+  ASSERT_NE(clientsCard, nullptr);
+  click(control<QCheckBox>(clientsCard, "watchParent"));
+  click(control(step(), "next"));
+  ASSERT_EQ(host->step(), Step::Safety);
+
+  // Safety: a1 is production with guarded branches, b1 pushes its tags.
+  QWidget* a1 = entry("safetyCard", "repositoryName", "a1");
+  QWidget* b1 = entry("safetyCard", "repositoryName", "b1");
+  ASSERT_TRUE(a1 && b1);
+  click(control<QCheckBox>(a1, "production"));
+  click(control(a1, "customize"));
+  auto* patterns = control<QLineEdit>(a1, "guardedBranchesText");
+  ASSERT_NE(patterns, nullptr);
+  patterns->selectAll();
+  QTest::keyClicks(patterns, "main, release/*");
+  click(control(a1, "applyGuardedBranches"));
+  click(control(b1, "customize"));
+  testing::choose(control<QComboBox>(b1, "pushTagsPicker"), "On");
+  EXPECT_EQ(shownTexts(*b1, "safetySummarySecond").value(0).contains("Tags: On"), true);
+  click(control(step(), "next"));
+  ASSERT_EQ(host->step(), Step::Findings);
+
+  // Findings: one box for each of the two, and on.
+  EXPECT_EQ(testing::shownChildren<QWidget>(*step(), "repositoryBox").size(), 2);
+  QTest::keyClick(control<QWidget>(step(), "stepTitle"), Qt::Key_Return);
+  ASSERT_EQ(host->step(), Step::Done);
+
+  // Done: the two to be added, saved by "Finish".
+  QStringList cards;
+  for (QWidget* card : testing::shownChildren<QWidget>(*step(), "doneCard")) {
+    cards += shownTexts(*card, "repositoryName");
+  }
+  cards.sort();  // in the order the two searches found them
+  EXPECT_EQ(cards, (QStringList{"a1", "b1"}));
+  click(control(step(), "finish"));
+  waitUntil([&] { return host->draft().phase() != OnboardingPhase::Saving; }, "the save");
+  ASSERT_EQ(host->draft().phase(), OnboardingPhase::Saved) << testing::messageOf(host->draft()).toStdString();
+  EXPECT_EQ(shownTexts(*step(), "stepTitle"), QStringList{"You\u2019re ready"});
+  EXPECT_EQ(shownTexts(*step(), "watchingCount"), QStringList{"Watching 2 repositories"});
+  bool closed = false;
+  QObject::connect(host.get(), &OnboardingCoordinator::closed, [&] { closed = true; });
+  click(control(step(), "done"));
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(window->isVisible());
+
+  waitUntil([&] { return !model->isBusy(); }, "the model's rescan");
+  testing::expectFirstSetupSaved(*this);
+}
+
+}  // namespace
+}  // namespace orvane
