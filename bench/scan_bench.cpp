@@ -13,15 +13,19 @@
 // scan_bench --branches B: a cleanup list of one repository with B merged
 // and pushed branches. SCAN_BENCH_PER_REF=1 adds the scan with one git command
 // per question; SCAN_BENCH_TRACE=1 prints every git command of the in-process
-// measurements on standard error.
+// measurements on standard error; SCAN_BENCH_KINDS=1 breaks every count down
+// by git command; SCAN_BENCH_ENGINE=path runs another engine build for the
+// whole refresh.
 
 #include <stdlib.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,12 +47,39 @@ namespace {
 
 std::string inheritedPath() { return getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin"; }
 
+// What a git process was asked: its command and first argument, after any
+// leading "-c" options.
+std::string kindOf(const std::vector<std::string>& args) {
+  std::size_t first = 0;
+  while (first + 1 < args.size() && args[first] == "-c") first += 2;
+  std::string kind;
+  for (std::size_t i = first; i < args.size() && i < first + 2; ++i) {
+    std::string word = args[i];
+    // A commit named in an option ("--merged=<commit>") is one kind, whatever the commit.
+    const std::size_t equals = word.find('=');
+    if (equals != std::string::npos && word.size() - equals - 1 == 40) word = word.substr(0, equals + 1) + "<commit>";
+    kind += (kind.empty() ? "" : " ") + word;
+  }
+  return kind.size() > 64 ? kind.substr(0, 61) + "..." : kind;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> split;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t end = line.find(' ', at);
+    split.push_back(line.substr(at, end - at));
+    at = end == std::string::npos ? line.size() : end + 1;
+  }
+  return split;
+}
+
 class CountingRunner : public GitRunner {
  public:
   explicit CountingRunner(GitRunner& inner) : inner_(inner) {}
   Result<std::string> run(const Deadline& deadline, const std::string& dir,
                           const std::vector<std::string>& args) override {
     ++count;
+    ++kinds[kindOf(args)];
     if (std::getenv("SCAN_BENCH_TRACE") != nullptr) {
       std::string line = dir + ":";
       for (const std::string& arg : args) line += " " + arg;
@@ -57,10 +88,18 @@ class CountingRunner : public GitRunner {
     return inner_.run(deadline, dir, args);
   }
   long count = 0;
+  std::map<std::string, long> kinds;
 
  private:
   GitRunner& inner_;
 };
+
+// The engine the application would start; SCAN_BENCH_ENGINE names another
+// build of it, to compare two.
+QString enginePath() {
+  const char* other = std::getenv("SCAN_BENCH_ENGINE");
+  return other != nullptr ? QString::fromLocal8Bit(other) : QStringLiteral(ORVANE_ENGINE_PATH);
+}
 
 class Workspace {
  public:
@@ -165,11 +204,18 @@ class Workspace {
 struct Figure {
   double milliseconds = 0;
   long processes = 0;
+  std::map<std::string, long> kinds;  // git processes by command and first argument
 };
 
 void print(int repositories, const char* what, const Figure& figure, const std::string& note) {
   std::printf("N=%d %-14s wall %8.0f ms, %7ld git processes  %s\n", repositories, what, figure.milliseconds,
               figure.processes, note.c_str());
+  if (std::getenv("SCAN_BENCH_KINDS") != nullptr) {
+    std::vector<std::pair<long, std::string>> sorted;
+    for (const auto& [kind, count] : figure.kinds) sorted.emplace_back(count, kind);
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (const auto& [count, kind] : sorted) std::printf("    %7ld  %s\n", count, kind.c_str());
+  }
   std::fflush(stdout);
 }
 
@@ -179,16 +225,18 @@ class CountingShim {
   explicit CountingShim(const std::string& folder) : log_(folder + "/calls") {
     fs::create_directories(folder);
     const std::string real = findGit(inheritedPath()).value();
-    std::ofstream(folder + "/git") << "#!/bin/sh\necho >> '" << log_ << "'\nexec '" << real << "' \"$@\"\n";
+    // One line per process: its arguments, each followed by a space.
+    std::ofstream(folder + "/git") << "#!/bin/sh\n{ for word; do printf '%s ' \"$word\"; done; echo; } >> '" << log_
+                                   << "'\nexec '" << real << "' \"$@\"\n";
     fs::permissions(folder + "/git", fs::perms::owner_all);
     path_ = folder + ":" + inheritedPath();
   }
   const std::string& path() const { return path_; }
   void reset() const { std::ofstream(log_, std::ios::trunc); }
-  long count() const {
+  std::vector<std::string> calls() const {
     std::ifstream in(log_);
-    long lines = 0;
-    for (std::string line; std::getline(in, line);) ++lines;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
 
@@ -220,10 +268,15 @@ class Bench {
   template <typename Work>
   Figure inProcess(Work work, std::string& note) {
     const long before = counting_.count;
+    const std::map<std::string, long> kindsBefore = counting_.kinds;
     const auto start = std::chrono::steady_clock::now();
     note = work();
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    return Figure{took.count(), counting_.count - before};
+    Figure figure{took.count(), counting_.count - before, counting_.kinds};
+    for (const auto& [kind, count] : kindsBefore) {
+      if ((figure.kinds[kind] -= count) == 0) figure.kinds.erase(kind);
+    }
+    return figure;
   }
 
   // The application's own refresh: timed without the shim, then counted with it.
@@ -235,13 +288,15 @@ class Bench {
       environment.insert("GIT_CONFIG_NOSYSTEM", "1");
       environment.insert("LC_ALL", "C");
       environment.insert("PATH", QString::fromStdString(counted ? shim_.path() : inheritedPath()));
-      const orvane::EngineClient client(ORVANE_ENGINE_PATH, QString::fromStdString(config_), environment);
+      const orvane::EngineClient client(enginePath(), QString::fromStdString(config_), environment);
       shim_.reset();
       const auto start = std::chrono::steady_clock::now();
       const orvane::WorkspaceRefresh result = client.refresh(orvane::Configuration());
       const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
       if (counted) {
-        figure.processes = shim_.count();
+        const std::vector<std::string> calls = shim_.calls();
+        figure.processes = static_cast<long>(calls.size());
+        for (const std::string& call : calls) ++figure.kinds[kindOf(words(call))];
       } else {
         figure.milliseconds = took.count();
       }
@@ -262,6 +317,16 @@ class Bench {
   PlainRepositoryReader reader_;
   CountingShim shim_;
 };
+
+// SCAN_BENCH_KEEP=1 leaves the workspace for a closer look (HOME is its
+// "home" folder, the configuration its config.json).
+void removeUnlessKept(const std::string& root) {
+  if (std::getenv("SCAN_BENCH_KEEP") != nullptr) {
+    std::printf("kept %s\n", root.c_str());
+    return;
+  }
+  fs::remove_all(root);
+}
 
 std::string makeRoot() {
   std::string pattern = (fs::temp_directory_path() / "orvane-bench-XXXXXX").string();
@@ -317,7 +382,7 @@ Figure measure(int repositories) {
     whole = bench.refresh(note);
     print(repositories, "refresh", whole, note);
   }
-  fs::remove_all(root);
+  removeUnlessKept(root);
   return whole;
 }
 
@@ -337,7 +402,7 @@ void measureManyBranches(int branches) {
         note);
     print(branches, "branches list", figure, note);
   }
-  fs::remove_all(root);
+  removeUnlessKept(root);
 }
 
 }  // namespace
