@@ -142,7 +142,7 @@ MaybeError BatchedRepositoryInspector::fillBranch(Repository& entry, const Liste
   entry.Ahead = counted->ahead;
   entry.Behind = counted->behind;
   entry.Diverged = entry.Ahead > 0 && entry.Behind > 0;
-  if (entry.Ahead == 0) return std::nullopt;
+  if (entry.Ahead == 0 || !waitingCommits_) return std::nullopt;
   return readWaitingCommitsAtOnce(engine_, entry, ref);
 }
 

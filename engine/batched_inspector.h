@@ -36,7 +36,10 @@ std::optional<AheadBehind> parseTrack(const std::string& track);
 
 class BatchedRepositoryInspector : public RepositoryInspector {
  public:
-  explicit BatchedRepositoryInspector(const Engine& engine) : engine_(engine), exact_(engine) {}
+  /// Without `waitingCommits` the commits of a branch ahead of its upstream
+  /// are left unread (its counts are still set).
+  explicit BatchedRepositoryInspector(const Engine& engine, bool waitingCommits = true)
+      : engine_(engine), exact_(engine), waitingCommits_(waitingCommits) {}
   RepositoryInspection inspectRepository(const RepositoryUnit& unit) override;
 
  private:
@@ -48,6 +51,7 @@ class BatchedRepositoryInspector : public RepositoryInspector {
 
   const Engine& engine_;
   GitRepositoryInspector exact_;
+  bool waitingCommits_;
 };
 
 }  // namespace orvane::engine

@@ -7,6 +7,7 @@
 #include "engine/cleanup.h"
 #include "engine/discard_manifest.h"
 #include "engine/json_writer.h"
+#include "engine/plain_repository.h"
 #include "engine/remote_refs.h"
 #include "engine/scan.h"
 #include "engine/split_text.h"
@@ -47,6 +48,8 @@ const std::string kHeads = "refs/heads/";
 // remote's checks and default branch once, "merged" for every branch with two
 // calls per default commit, and "pushed" from the scan's own ahead count. A
 // record that these answers do not settle exactly gets the per-branch check.
+// The worktrees of a plain repository share one configuration and one set of
+// branches and remote refs, so they share these answers too.
 class ListEligibility {
  public:
   explicit ListEligibility(const Engine& engine) : engine_(engine) {}
@@ -62,12 +65,12 @@ class ListEligibility {
     if (!merge.starts_with(kHeads) || merge.find_first_of("\r\n") != std::string::npos) return false;
     if (!plainRefName(merge) && !engine_.git(r.Path, {"check-ref-format", merge})) return false;
     const std::string& remote = *config->remote;
-    const std::string key = r.Path + '\0' + remote;
+    const std::string key = sharedBy(r.Path) + '\0' + remote;
     if (cached(remotes_, key, [&] { return remoteError(r.Path, remote); })) return false;
     const auto& target = cached(defaults_, key, [&] { return trackedDefault(r.Path, remote); });
     if (!target || kHeads + r.Branch == target->ref) return false;
-    // Ahead 0 against the upstream the scan counted: the head is on it.
-    if (r.Ahead != 0) return false;
+    // Pushed: the caller took only records ahead 0 of the upstream the scan
+    // counted, so the head is on it.
     const std::optional<bool> merged = mergedInto(r, target->commit);
     if (merged) return *merged;
     return engine_.git(r.Path, {"merge-base", "--is-ancestor", r.Head, target->commit}).ok();
@@ -98,7 +101,7 @@ class ListEligibility {
   // value of each); nothing when one is written without a value, which the
   // per-branch commands read their own way.
   std::optional<BranchConfig> branchConfig(const Repository& r) {
-    const auto& all = cached(branchConfigs_, r.Path, [&]() -> std::optional<std::map<std::string, std::optional<std::string>>> {
+    const auto& all = cached(branchConfigs_, sharedBy(r.Path), [&]() -> std::optional<std::map<std::string, std::optional<std::string>>> {
       auto listed = engine_.git(r.Path, {"config", "-z", "--get-regexp", "^branch\\..*\\.(remote|merge)$"});
       std::map<std::string, std::optional<std::string>> values;
       if (!listed) {
@@ -144,7 +147,7 @@ class ListEligibility {
   // Whether the record's head is in `commit`, from the two branch lists; only
   // while the branch still points at the head the scan saw.
   std::optional<bool> mergedInto(const Repository& r, const std::string& commit) {
-    const auto& lists = cached(reachability_, r.Path + '\0' + commit, [&]() -> std::optional<Reachability> {
+    const auto& lists = cached(reachability_, sharedBy(r.Path) + '\0' + commit, [&]() -> std::optional<Reachability> {
       Reachability reach;
       for (bool merged : {true, false}) {
         auto listed = engine_.git(r.Path, {"for-each-ref", (merged ? "--merged=" : "--no-merged=") + commit,
@@ -166,7 +169,17 @@ class ListEligibility {
     return std::nullopt;
   }
 
+  // What the answers for a worktree folder are kept under: its repository
+  // when that is plain, else the folder itself.
+  const std::string& sharedBy(const std::string& path) {
+    return cached(sharers_, path, [&] {
+      auto plain = engine_.readPlain(path);
+      return plain ? "repository " + plain->identity : "folder " + path;
+    });
+  }
+
   const Engine& engine_;
+  std::map<std::string, std::string> sharers_;
   std::map<std::string, Result<std::vector<std::string>>> worktrees_;
   std::map<std::string, std::optional<std::map<std::string, std::optional<std::string>>>> branchConfigs_;
   std::map<std::string, MaybeError> remotes_;
@@ -177,7 +190,8 @@ class ListEligibility {
 // Whether the scanned record may be offered; any failing test drops it.
 std::optional<CleanupCandidate> candidateFor(const Engine& engine, ListEligibility& eligibility,
                                              const Repository& record, bool discard) {
-  if (!record.Error.empty() || record.Detached) return std::nullopt;
+  // Commits to push: the head is not on its upstream.
+  if (!record.Error.empty() || record.Detached || record.Ahead != 0) return std::nullopt;
   if (!eligibility.eligible(record)) return std::nullopt;
   CleanupCandidate candidate{record.Path, record.Branch, record.Name, {}, {}, false};
   if (record.NotCheckedOut) return candidate;
@@ -200,7 +214,8 @@ std::optional<CleanupCandidate> candidateFor(const Engine& engine, ListEligibili
 Result<std::vector<CleanupCandidate>> cleanupList(const Engine& engine, const std::string& path) {
   auto canonicalPath = canonical(path);
   if (!canonicalPath) return canonicalPath.error();
-  const Report report = scanFor(engine, *canonicalPath);
+  // A branch with commits to push is never offered, so its commits are not read.
+  const Report report = scanFor(engine, *canonicalPath, false);
   if (!report.Errors.empty()) return Error{report.Errors.front().Error};
   bool watched = false;
   for (const Repository& record : report.Repositories) watched = watched || record.Path == *canonicalPath;

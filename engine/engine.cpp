@@ -2,6 +2,7 @@
 
 #include "engine/canonical_path.h"
 #include "engine/json_writer.h"
+#include "engine/plain_repository.h"
 #include "engine/read_only_git.h"
 #include "engine/worktree_list.h"
 
@@ -18,13 +19,20 @@ Result<std::string> Engine::git(const std::string& dir, const std::vector<std::s
   return runner->run(ctx, dir, guarded);
 }
 
+std::optional<PlainRepository> Engine::readPlain(const std::string& dir) const {
+  if (plainRepositories == nullptr || ctx.expired()) return std::nullopt;
+  return plainRepositories->read(dir);
+}
+
 Result<std::string> Engine::common(const std::string& dir) const {
+  if (auto plain = readPlain(dir)) return plain->identity;
   Result<std::string> printed = git(dir, {"rev-parse", "--path-format=absolute", "--git-common-dir"});
   if (!printed) return printed.error();
   return canonical(*printed);
 }
 
 Result<std::vector<std::string>> Engine::worktrees(const std::string& dir) const {
+  if (auto plain = readPlain(dir)) return plain->worktrees;
   auto listed = listWorktrees(*this, dir);
   if (!listed) return listed.error();
   std::vector<std::string> paths;

@@ -3,6 +3,7 @@
 // The state of one run, built by the command line and passed to every step.
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace orvane::engine {
 
 class PlainRepositoryReader;
+struct PlainRepository;
 class ReadOnlyGit;
 
 /// The deadline of a whole run.
@@ -48,6 +50,10 @@ struct Engine {
 
   /// The non-bare worktree paths of the repository at `dir`, in git's order, as git prints them.
   Result<std::vector<std::string>> worktrees(const std::string& dir) const;
+
+  /// The repository whose ".git" entry is in `dir`, read from its files
+  /// while the run has a reader and time left; nothing when git must be asked.
+  std::optional<PlainRepository> readPlain(const std::string& dir) const;
 
   /// Reads the configuration file strictly, checks it and resolves its repositories.
   MaybeError loadConfig(const std::string& path);

@@ -3,7 +3,6 @@
 // put an error into the report, so the verb refuses exactly as after a full scan.
 
 #include "engine/batched_inspector.h"
-#include "engine/canonical_path.h"
 #include "engine/scan.h"
 
 namespace orvane::engine {
@@ -11,8 +10,8 @@ namespace {
 
 class FocusedInspector : public RepositoryInspector {
  public:
-  FocusedInspector(const Engine& engine, std::string focus)
-      : engine_(engine), full_(engine), focus_(std::move(focus)) {}
+  FocusedInspector(const Engine& engine, std::string focus, bool waitingCommits)
+      : engine_(engine), full_(engine, waitingCommits), focus_(std::move(focus)) {}
 
   RepositoryInspection inspectRepository(const RepositoryUnit& unit) override {
     std::vector<std::string> paths;
@@ -28,14 +27,6 @@ class FocusedInspector : public RepositoryInspector {
       if (!listing) inspection.branchListError = listing.error();
     }
     return inspection;
-  }
-
-  bool inspectsBranches(const std::string& foundPath, const std::vector<std::string>& worktrees) override {
-    std::vector<std::string> paths;
-    for (const std::string& worktree : worktrees) {
-      if (auto real = canonical(worktree)) paths.push_back(*real);
-    }
-    return holdsFocus(foundPath, paths);
   }
 
  private:
@@ -56,8 +47,8 @@ class FocusedInspector : public RepositoryInspector {
 
 }  // namespace
 
-Report scanFor(const Engine& engine, const std::string& path) {
-  FocusedInspector inspector(engine, path);
+Report scanFor(const Engine& engine, const std::string& path, bool waitingCommits) {
+  FocusedInspector inspector(engine, path, waitingCommits);
   return scan(engine, inspector);
 }
 

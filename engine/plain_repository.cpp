@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 #include "engine/canonical_path.h"
 #include "engine/environment.h"
@@ -80,14 +81,20 @@ Result<std::string> readLine(const std::string& path) {
   return text;
 }
 
-// A HEAD that names a branch or holds a commit id.
-MaybeError validHead(const std::string& gitDir) {
+// A HEAD that names a branch or holds a commit id: that text.
+Result<std::string> validHead(const std::string& gitDir) {
   auto head = readLine(joinPath(gitDir, "HEAD"));
   if (!head) return head.error();
-  if (head->starts_with("ref: refs/heads/") && plainRefName(head->substr(5))) return std::nullopt;
-  if (isHex(*head, 40)) return std::nullopt;
+  if (head->starts_with("ref: refs/heads/") && plainRefName(head->substr(5))) return head;
+  if (isHex(*head, 40)) return head;
   return notPlain(gitDir + "/HEAD is not plain");
 }
+
+// A worktree's registration as read: its path and what its HEAD file holds.
+struct Registered {
+  std::string path;
+  std::string head;
+};
 
 // A linked worktree's folder names the repository's as "../..".
 MaybeError commonIsGrandparent(const std::string& gitDir) {
@@ -98,7 +105,7 @@ MaybeError commonIsGrandparent(const std::string& gitDir) {
 }
 
 // What git writes for a linked worktree: its folder's absolute path and "/.git".
-Result<std::string> registeredWorktree(const std::string& registration) {
+Result<Registered> registeredWorktree(const std::string& registration) {
   auto gitdir = readLine(joinPath(registration, "gitdir"));
   if (!gitdir) return gitdir.error();
   const bool plainText = std::none_of(gitdir->begin(), gitdir->end(), [](char c) {
@@ -108,14 +115,15 @@ Result<std::string> registeredWorktree(const std::string& registration) {
       gitdir->ends_with(" /.git")) {
     return notPlain(registration + "/gitdir is not plain");
   }
-  if (MaybeError head = validHead(registration)) return *head;
+  auto head = validHead(registration);
+  if (!head) return head.error();
   if (MaybeError common = commonIsGrandparent(registration)) return *common;
-  return gitdir->substr(0, gitdir->size() - 5);
+  return Registered{gitdir->substr(0, gitdir->size() - 5), std::move(*head)};
 }
 
 // git lists the main worktree first, then the linked ones by path in byte order.
-Result<std::vector<std::string>> worktreeList(const std::string& common) {
-  std::vector<std::string> linked;
+Result<std::vector<Registered>> worktreeList(const std::string& common, const std::string& mainHead) {
+  std::vector<Registered> linked;
   const std::string area = joinPath(common, "worktrees");
   struct stat info {};
   if (::lstat(area.c_str(), &info) == 0) {
@@ -131,20 +139,31 @@ Result<std::vector<std::string>> worktreeList(const std::string& common) {
   } else if (errno != ENOENT) {
     return systemError("lstat", area, errno);
   }
-  std::sort(linked.begin(), linked.end());
-  if (std::adjacent_find(linked.begin(), linked.end()) != linked.end()) return notPlain(area + " registers a folder twice");
-  std::vector<std::string> all{parentOf(common)};
+  const auto byPath = [](const Registered& a, const Registered& b) { return a.path < b.path; };
+  std::sort(linked.begin(), linked.end(), byPath);
+  const auto samePath = [](const Registered& a, const Registered& b) { return a.path == b.path; };
+  if (std::adjacent_find(linked.begin(), linked.end(), samePath) != linked.end()) {
+    return notPlain(area + " registers a folder twice");
+  }
+  std::vector<Registered> all{Registered{parentOf(common), mainHead}};
   all.insert(all.end(), linked.begin(), linked.end());
   return all;
 }
 
-MaybeError plainPackedRefs(const std::string& common) {
+using RefTable = std::map<std::string, std::string>;  // full ref name -> its text (a commit id or "ref: ...")
+
+// The packed refs, by name.
+Result<RefTable> plainPackedRefs(const std::string& common) {
+  RefTable refs;
   const std::string file = joinPath(common, "packed-refs");
   struct stat info {};
-  if (::lstat(file.c_str(), &info) != 0) return errno == ENOENT ? MaybeError{} : systemError("lstat", file, errno);
+  if (::lstat(file.c_str(), &info) != 0) {
+    if (errno == ENOENT) return refs;
+    return systemError("lstat", file, errno);
+  }
   auto text = readRegular(file, kMaxPackedRefs);
   if (!text) return text.error();
-  if (text->empty()) return std::nullopt;
+  if (text->empty()) return refs;
   if (!text->ends_with('\n')) return notPlain(file + " does not end with a newline");
   bool afterRef = false;
   const std::vector<std::string> lines = splitText(std::string_view(*text).substr(0, text->size() - 1), '\n');
@@ -161,15 +180,17 @@ MaybeError plainPackedRefs(const std::string& common) {
     if (line.size() > 41 && line[40] == ' ' && isHex(line.substr(0, 40), 40) && line.substr(41).starts_with("refs/") &&
         plainRefName(line.substr(41))) {
       afterRef = true;
+      refs[std::string(line.substr(41))] = line.substr(0, 40);
       continue;
     }
     return notPlain(file + " has a line that is not plain");
   }
-  return std::nullopt;
+  return refs;
 }
 
-// Every loose branch: a plain name holding a commit id or a symbolic ref.
-MaybeError plainLooseRefs(const std::string& folder, const std::string& name) {
+// Every loose branch: a plain name holding a commit id or a symbolic ref,
+// entered into `refs` over any packed value.
+MaybeError plainLooseRefs(const std::string& folder, const std::string& name, RefTable& refs) {
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0) return errno == ENOENT ? MaybeError{} : systemError("lstat", folder, errno);
   if (!S_ISDIR(info.st_mode)) return notPlain(folder + " is not a folder");
@@ -180,15 +201,34 @@ MaybeError plainLooseRefs(const std::string& folder, const std::string& name) {
     if (!plainRefName(ref)) return notPlain(ref + " is not a plain ref name");
     const std::string path = joinPath(folder, entry.name);
     if (entry.isFolder) {
-      if (MaybeError failed = plainLooseRefs(path, ref)) return failed;
+      if (MaybeError failed = plainLooseRefs(path, ref, refs)) return failed;
       continue;
     }
     auto content = readLine(path);
     if (!content) return content.error();
     const bool symbolic = content->starts_with("ref: refs/") && plainRefName(content->substr(5));
     if (!symbolic && !isHex(*content, 40)) return notPlain(path + " is not a plain ref");
+    refs[ref] = std::move(*content);
   }
   return std::nullopt;
+}
+
+// A worktree as `git worktree list` gives it, from its HEAD file's text: an
+// unborn branch shows the null id, a symbolic branch ref no head at all.
+ListedWorktree listedWorktree(const Registered& worktree, const RefTable& refs) {
+  ListedWorktree listed{worktree.path, worktree.head, "", false};
+  if (isHex(worktree.head, 40)) {
+    listed.detached = true;
+    return listed;
+  }
+  listed.branchRef = worktree.head.substr(5);
+  auto found = refs.find(listed.branchRef);
+  if (found == refs.end()) {
+    listed.head = std::string(40, '0');
+  } else {
+    listed.head = isHex(found->second, 40) ? found->second : "";
+  }
+  return listed;
 }
 
 // The user's and the system's files, and what they include.
@@ -307,10 +347,10 @@ Result<PlainRepository> PlainRepositoryReader::readOrExplain(const std::string& 
   if (!realCommon) return realCommon.error();
   if (*realCommon != common) return notPlain(common + " is reached through a link");
   if (MaybeError failed = ownedFolder(common, owner_)) return *failed;
-  if (MaybeError failed = validHead(gitDir)) return *failed;
-  if (gitDir != common) {
-    if (MaybeError failed = validHead(common)) return *failed;
-  }
+  auto ownHead = validHead(gitDir);
+  if (!ownHead) return ownHead.error();
+  auto mainHead = gitDir == common ? ownHead : validHead(common);
+  if (!mainHead) return mainHead.error();
   for (const char* needed : {"objects", "refs"}) {
     const std::string path = joinPath(common, needed);
     if (::lstat(path.c_str(), &info) != 0) return systemError("lstat", path, errno);
@@ -322,11 +362,17 @@ Result<PlainRepository> PlainRepositoryReader::readOrExplain(const std::string& 
   auto config = readConfigFile(configPath);
   if (!config) return config.error();
   if (MaybeError failed = checkUnderstood(*config, ConfigScope::Repository)) return *failed;
-  if (MaybeError failed = plainPackedRefs(common)) return *failed;
-  if (MaybeError failed = plainLooseRefs(joinPath(common, "refs/heads"), "refs/heads")) return *failed;
-  auto worktrees = worktreeList(common);
+  auto refs = plainPackedRefs(common);
+  if (!refs) return refs.error();
+  if (MaybeError failed = plainLooseRefs(joinPath(common, "refs/heads"), "refs/heads", *refs)) return *failed;
+  auto worktrees = worktreeList(common, *mainHead);
   if (!worktrees) return worktrees.error();
-  return PlainRepository{common, std::move(*worktrees)};
+  PlainRepository plain{common, {}, {}};
+  for (const Registered& worktree : *worktrees) {
+    plain.worktrees.push_back(worktree.path);
+    plain.listed.push_back(listedWorktree(worktree, *refs));
+  }
+  return plain;
 }
 
 }  // namespace orvane::engine

@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/worktree_list.h"
 
 namespace orvane::engine {
 
 struct PlainRepository {
   std::string identity;                // the canonical git common directory
   std::vector<std::string> worktrees;  // as `git worktree list` prints them, in its order
+  /// The same worktrees with their HEADs as git lists them, except that a
+  /// head reached through a symbolic branch ref is left empty.
+  std::vector<ListedWorktree> listed;
 };
 
 class PlainRepositoryReader {

@@ -42,12 +42,6 @@ class RepositoryInspector {
  public:
   virtual ~RepositoryInspector() = default;
   virtual RepositoryInspection inspectRepository(const RepositoryUnit& unit) = 0;
-  /// False when the repository found at `foundPath` with these listed
-  /// worktrees gets no entries, so that its identity and worktree list may
-  /// come from its files.
-  virtual bool inspectsBranches(const std::string& /*foundPath*/, const std::vector<std::string>& /*worktrees*/) {
-    return true;
-  }
 };
 
 /// Inspects each worktree and branch with its own git commands.

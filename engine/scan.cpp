@@ -41,11 +41,14 @@ class Scan {
 
  private:
   void found(const std::string& path) {
-    std::optional<PlainRepository> plain = readUninspected(path);
+    // The identity and worktree list from the repository's files where git
+    // would certainly answer the same; the inspection still checks each
+    // listed head against the worktree's own status before it uses it.
+    std::optional<PlainRepository> plain = engine_.readPlain(path);
     auto id = plain ? Result<std::string>(plain->identity) : engine_.common(path);
     if (!id) return addError(path, id.error());
     if (!seenRepos_.insert(*id).second) return;
-    Result<std::vector<ListedWorktree>> listed = plain ? listedFrom(*plain) : listWorktrees(engine_, path);
+    Result<std::vector<ListedWorktree>> listed = plain ? plain->listed : listWorktrees(engine_, path);
     if (!listed) return addError(path, listed.error());
     std::vector<std::string> paths;
     for (const ListedWorktree& worktree : *listed) paths.push_back(worktree.path);
@@ -81,27 +84,10 @@ class Scan {
     if (inspection.branchListError) addError(path, *inspection.branchListError);
   }
 
-  // A repository whose branches the inspector will not read, answered from
-  // its files when git would certainly answer the same.
-  std::optional<PlainRepository> readUninspected(const std::string& path) const {
-    if (engine_.plainRepositories == nullptr || engine_.ctx.expired()) return std::nullopt;
-    std::optional<PlainRepository> plain = engine_.plainRepositories->read(path);
-    if (!plain || inspector_.inspectsBranches(path, plain->worktrees)) return std::nullopt;
-    return plain;
-  }
-
-  static std::vector<ListedWorktree> listedFrom(const PlainRepository& plain) {
-    std::vector<ListedWorktree> listed;
-    for (const std::string& path : plain.worktrees) listed.push_back(ListedWorktree{path, "", "", false});
-    return listed;
-  }
-
   // An excluded entry that is itself a plain repository's folder needs no git.
   Result<std::string> excludedIdentity(const std::string& entry) const {
-    if (engine_.plainRepositories != nullptr && !engine_.ctx.expired()) {
-      if (auto real = canonical(entry)) {
-        if (auto plain = engine_.plainRepositories->read(*real)) return plain->identity;
-      }
+    if (auto real = canonical(entry)) {
+      if (auto plain = engine_.readPlain(*real)) return plain->identity;
     }
     return engine_.common(entry);
   }

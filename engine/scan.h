@@ -15,8 +15,9 @@ Report scan(const Engine& engine);
 
 /// The scan as an action or a cleanup list needs it: the entries of the
 /// repositories that hold the canonical `path` only, and every error and
-/// warning of the full scan.
-Report scanFor(const Engine& engine, const std::string& path);
+/// warning of the full scan. Without `waitingCommits` a branch ahead of its
+/// upstream gets its counts but not its commits.
+Report scanFor(const Engine& engine, const std::string& path, bool waitingCommits = true);
 
 /// The same, with each repository's branches inspected by `inspector`.
 Report scan(const Engine& engine, RepositoryInspector& inspector);

@@ -15,6 +15,7 @@ struct ListedWorktree {
   std::string head;       // full object name; all zeros for an unborn branch
   std::string branchRef;  // the full ref HEAD names; empty when detached
   bool detached = false;
+  bool operator==(const ListedWorktree&) const = default;
 };
 
 /// The records of the non-bare worktrees with a path, in git's order.

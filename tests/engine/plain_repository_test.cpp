@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 
 #include "engine/canonical_path.h"
 #include "engine/command.h"
@@ -13,6 +14,12 @@
 #include "tests/engine/golden_workspace.h"
 
 namespace orvane::engine {
+
+void PrintTo(const ListedWorktree& worktree, std::ostream* out) {
+  *out << worktree.path << " HEAD " << worktree.head << " branch " << worktree.branchRef
+       << (worktree.detached ? " detached" : "");
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,9 +32,8 @@ class PlainRepositoryTest : public testing::GoldenWorkspace {
   PlainRepository askGit(const std::string& folder) {
     PlainRepository told;
     told.identity = canonical(git(folder, {"rev-parse", "--path-format=absolute", "--git-common-dir"})).value();
-    for (const ListedWorktree& worktree : parseWorktreeList(git(folder, {"worktree", "list", "--porcelain", "-z"}))) {
-      told.worktrees.push_back(worktree.path);
-    }
+    told.listed = parseWorktreeList(git(folder, {"worktree", "list", "--porcelain", "-z"}));
+    for (const ListedWorktree& worktree : told.listed) told.worktrees.push_back(worktree.path);
     return told;
   }
 };
@@ -42,12 +48,16 @@ TEST_F(PlainRepositoryTest, ReadsTheIdentityAndTheWorktreeListAsGitPrintsThem) {
   fs::remove_all(path("w/wt-gone"));
   git(main, {"pack-refs", "--all"});
   git(main, {"branch", "loose"});
+  // Heads from packed and loose refs, detached, and an unborn branch.
+  git(path("w/wt-zeta"), {"checkout", "-q", "loose"});
+  writeFile(main + "/.git/worktrees/wt-alpha/HEAD", "ref: refs/heads/not-born-yet\n");
   for (const std::string& folder : {main, path("w/wt-Mid"), path("elsewhere/linked")}) {
     auto read = reader().readOrExplain(folder);
     ASSERT_TRUE(read.ok()) << folder << ": " << read.error().message;
     const PlainRepository told = askGit(folder);
     EXPECT_EQ(read->identity, told.identity) << folder;
     EXPECT_EQ(read->worktrees, told.worktrees) << folder;
+    EXPECT_EQ(read->listed, told.listed) << folder;
   }
 }
 
@@ -78,6 +88,55 @@ TEST_F(PlainRepositoryTest, TheUsersConfigurationOrEnvironmentCanTurnTheReaderOf
   std::vector<std::string> env = environment();
   env.push_back("GIT_CONFIG_COUNT=1");
   EXPECT_FALSE(PlainRepositoryReader(env).enabled());
+}
+
+// What git was asked, by command, from the start of its arguments.
+std::map<std::string, int> callsByKind(const std::vector<testing::GitCall>& calls) {
+  std::map<std::string, int> kinds;
+  for (const testing::GitCall& call : calls) {
+    for (const char* kind : {"rev-parse --path-format=absolute --git-common-dir", "worktree list", "for-each-ref --format",
+                             "status", "log", "config -z", "remote get-url --all", "symbolic-ref"}) {
+      if (call.args.starts_with(kind)) ++kinds[kind];
+    }
+  }
+  return kinds;
+}
+
+TEST_F(PlainRepositoryTest, PlainRepositoriesCostGitOnlyWhatTheirFilesCannotTell) {
+  // app: "done" merged and pushed, "done-wt" the same in a linked worktree,
+  // "feature" with a commit to push; lib: in sync.
+  const std::string app = publishedRepository("app");
+  git(app, {"branch", "done"});
+  git(app, {"worktree", "add", "-q", "-b", "done-wt", path("w/app-done")});
+  git(app, {"push", "-q", "-u", "origin", "done", "done-wt"});
+  git(app, {"checkout", "-q", "-b", "feature"});
+  git(app, {"push", "-q", "-u", "origin", "feature"});
+  commit(app, "f.txt", "f\n", "Feature");
+  publishedRepository("lib");
+  writeFile(path("config.json"), "{\"watched_folders\":[\"" + path("w") + "\"]}");
+
+  // The scan: a branch list per repository, a status per worktree, a log per branch with commits to push.
+  counter.reset();
+  const std::string scanned = reply({"scan", "--config", path("config.json")});
+  EXPECT_EQ(callsByKind(counter.calls()),
+            (std::map<std::string, int>{{"for-each-ref --format", 2}, {"status", 3}, {"log", 1}}));
+  EXPECT_EQ(counter.count(), 6u);
+  EXPECT_EQ(scanned, reply({"scan", "--config", path("config.json")}, false));
+
+  // The list: neither identity nor worktrees nor the commits of "feature",
+  // and the answers of one configuration once for both worktrees.
+  counter.reset();
+  const std::string listed = reply({"cleanup-list", "--config", path("config.json"), app, "feature"});
+  const std::map<std::string, int> kinds = callsByKind(counter.calls());
+  for (const char* asked : {"rev-parse --path-format=absolute --git-common-dir", "worktree list", "log"}) {
+    EXPECT_EQ(kinds.count(asked), 0u) << asked;
+  }
+  for (const char* once : {"config -z", "remote get-url --all", "symbolic-ref"}) {
+    EXPECT_EQ(kinds.count(once) ? kinds.at(once) : 0, 1) << once;
+  }
+  EXPECT_EQ(listed, reply({"cleanup-list", "--config", path("config.json"), app, "feature"}, false));
+  EXPECT_NE(listed.find("\"branch\":\"done\""), std::string::npos) << listed;
+  EXPECT_NE(listed.find("\"branch\":\"done-wt\""), std::string::npos) << listed;
 }
 
 // One odd state of the other repository "odd", made from a plain clone with
@@ -138,14 +197,17 @@ class OddRepositoryTest : public PlainRepositoryTest, public ::testing::WithPara
     }
   }
 
-  // The replies of a cleanup list and a refused action, with the file reader on or forced off.
-  std::string replies(bool readFiles) {
+  // The replies of a cleanup list and a refused action (or of a scan), with
+  // the file reader on or forced off.
+  std::string replies(bool readFiles, bool scan = false) {
     const std::string config = path("config.json");
+    std::vector<std::vector<std::string>> requests = {
+        {"cleanup-list", "--config", config, path("w/app"), "main"},
+        {"rewrite", "--config", config, path("w/app"), "main"},
+    };
+    if (scan) requests = {{"scan", "--config", config}};
     std::string text;
-    for (const std::vector<std::string>& args : {
-             std::vector<std::string>{"cleanup-list", "--config", config, path("w/app"), "main"},
-             std::vector<std::string>{"rewrite", "--config", config, path("w/app"), "main"},
-         }) {
+    for (const std::vector<std::string>& args : requests) {
       ProcessGitRunner engineRunner(counter.environment());
       StringOutput out;
       RunSeams seams{counter.environment(), &engineRunner};
@@ -172,11 +234,14 @@ TEST_P(OddRepositoryTest, RepliesAreTheSameWithTheFileReaderOnAndOff) {
   const std::string on = replies(true);
   const std::vector<testing::GitCall> onCalls = counter.calls();
   EXPECT_EQ(on, replies(false));
+  EXPECT_EQ(replies(true, true), replies(false, true));
   if (std::string(GetParam().name) != "Plain") return;
   EXPECT_EQ(on, "[{\"path\":\"" + app + "\",\"branch\":\"done\",\"name\":\"app\",\"files\":[],\"token\":\"\","
                 "\"dirty\":false}]\n{\"error\":\"rewrite is disabled in safety settings\"}\n");
   for (const testing::GitCall& call : onCalls) {
     EXPECT_EQ(call.dir, app) << "a plain repository was asked through git: " << call.args;
+    EXPECT_FALSE(call.args.starts_with("rev-parse --path-format=absolute") || call.args.starts_with("worktree list"))
+        << "the requested repository's identity or worktrees were asked through git: " << call.args;
   }
 }
 
