@@ -85,10 +85,6 @@ class ListEligibility {
     std::string ref;
     std::string commit;
   };
-  // Heads listed as merged into a commit, and as not merged.
-  struct Reachability {
-    std::map<std::string, std::string> merged, notMerged;  // ref -> its commit now
-  };
 
   template <typename Map, typename Make>
   static typename Map::mapped_type& cached(Map& map, const std::string& key, Make make) {
@@ -144,28 +140,26 @@ class ListEligibility {
     return DefaultTarget{kHeads + tracking->substr(prefix.size()), *commit};
   }
 
-  // Whether the record's head is in `commit`, from the two branch lists; only
-  // while the branch still points at the head the scan saw.
+  // Whether the record's head is in `commit`, from the branch lists; only
+  // while the branch still points at the head the scan saw. The list of
+  // branches not merged is asked only for a branch the other does not settle.
   std::optional<bool> mergedInto(const Repository& r, const std::string& commit) {
-    const auto& lists = cached(reachability_, sharedBy(r.Path) + '\0' + commit, [&]() -> std::optional<Reachability> {
-      Reachability reach;
-      for (bool merged : {true, false}) {
+    for (bool merged : {true, false}) {
+      const std::string key = sharedBy(r.Path) + '\0' + commit + (merged ? "\0merged" : "\0not merged");
+      const auto& heads = cached(reachability_, key, [&]() -> std::optional<std::map<std::string, std::string>> {
         auto listed = engine_.git(r.Path, {"for-each-ref", (merged ? "--merged=" : "--no-merged=") + commit,
                                            "--format=%(objectname) %(refname)", "refs/heads/"});
         if (!listed) return std::nullopt;
+        std::map<std::string, std::string> byRef;
         for (const std::string& line : splitText(*listed, '\n')) {
-          if (line.size() < 42 || line[40] != ' ') continue;
-          (merged ? reach.merged : reach.notMerged)[line.substr(41)] = line.substr(0, 40);
+          if (line.size() >= 42 && line[40] == ' ') byRef[line.substr(41)] = line.substr(0, 40);
         }
-      }
-      return reach;
-    });
-    if (!lists) return std::nullopt;
-    const std::string ref = kHeads + r.Branch;
-    auto merged = lists->merged.find(ref);
-    if (merged != lists->merged.end() && merged->second == r.Head) return true;
-    auto notMerged = lists->notMerged.find(ref);
-    if (notMerged != lists->notMerged.end() && notMerged->second == r.Head) return false;
+        return byRef;
+      });
+      if (!heads) return std::nullopt;
+      auto found = heads->find(kHeads + r.Branch);
+      if (found != heads->end() && found->second == r.Head) return merged;
+    }
     return std::nullopt;
   }
 
@@ -184,7 +178,7 @@ class ListEligibility {
   std::map<std::string, std::optional<std::map<std::string, std::optional<std::string>>>> branchConfigs_;
   std::map<std::string, MaybeError> remotes_;
   std::map<std::string, std::optional<DefaultTarget>> defaults_;
-  std::map<std::string, std::optional<Reachability>> reachability_;
+  std::map<std::string, std::optional<std::map<std::string, std::string>>> reachability_;  // ref -> its commit now
 };
 
 // Whether the scanned record may be offered; any failing test drops it.

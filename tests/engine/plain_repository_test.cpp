@@ -95,7 +95,8 @@ std::map<std::string, int> callsByKind(const std::vector<testing::GitCall>& call
   std::map<std::string, int> kinds;
   for (const testing::GitCall& call : calls) {
     for (const char* kind : {"rev-parse --path-format=absolute --git-common-dir", "worktree list", "for-each-ref --format",
-                             "status", "log", "config -z", "remote get-url --all", "symbolic-ref"}) {
+                             "status", "log", "config -z", "remote get-url --all", "symbolic-ref",
+                             "for-each-ref --no-merged"}) {
       if (call.args.starts_with(kind)) ++kinds[kind];
     }
   }
@@ -124,11 +125,13 @@ TEST_F(PlainRepositoryTest, PlainRepositoriesCostGitOnlyWhatTheirFilesCannotTell
   EXPECT_EQ(scanned, reply({"scan", "--config", path("config.json")}, false));
 
   // The list: neither identity nor worktrees nor the commits of "feature",
+  // no list of unmerged branches while every branch asked about is merged,
   // and the answers of one configuration once for both worktrees.
   counter.reset();
   const std::string listed = reply({"cleanup-list", "--config", path("config.json"), app, "feature"});
   const std::map<std::string, int> kinds = callsByKind(counter.calls());
-  for (const char* asked : {"rev-parse --path-format=absolute --git-common-dir", "worktree list", "log"}) {
+  for (const char* asked :
+       {"rev-parse --path-format=absolute --git-common-dir", "worktree list", "log", "for-each-ref --no-merged"}) {
     EXPECT_EQ(kinds.count(asked), 0u) << asked;
   }
   for (const char* once : {"config -z", "remote get-url --all", "symbolic-ref"}) {
