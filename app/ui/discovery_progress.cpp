@@ -33,7 +33,7 @@ DiscoveryProgress::DiscoveryProgress(AppModel& model, RepositorySelection select
       cancel_(new QPushButton(tr("Cancel"), this)) {
   setObjectName(QStringLiteral("discoveryProgress"));
   spinner_->setObjectName(QStringLiteral("spinner"));
-  title_->setWordWrap(true);
+  wrapping(title_);
   cancel_->setObjectName(QStringLiteral("cancel"));
 
   auto* texts = new QVBoxLayout;

@@ -1,6 +1,8 @@
 #include "app/ui/interval_stepper.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 #include <algorithm>
 
@@ -17,7 +19,23 @@ void IntervalStepper::setValue(qint64 seconds) {
   if (seconds == value_) return;
   value_ = seconds;
   lineEdit()->setText(QString::number(value_));
+  updateGeometry();  // a longer number than before needs a wider box
 }
+
+QSize IntervalStepper::sizeHint() const {
+  ensurePolished();
+  // Room for the widest number of the range, or for the one shown when it
+  // is longer, with a space and the cursor, as a spin box measures itself.
+  QString widest = QString::number(kMaximum);
+  if (text().size() > widest.size()) widest = text();
+  const QSize content(fontMetrics().horizontalAdvance(widest + QLatin1Char(' ')) + 2,
+                      lineEdit()->sizeHint().height());
+  QStyleOptionSpinBox option;
+  initStyleOption(&option);
+  return style()->sizeFromContents(QStyle::CT_SpinBox, &option, content, this);
+}
+
+QSize IntervalStepper::minimumSizeHint() const { return sizeHint(); }
 
 void IntervalStepper::stepBy(int steps) {
   takeTypedValue();  // a step counts from what the box shows

@@ -24,6 +24,10 @@ class IntervalStepper : public QAbstractSpinBox {
   /// shown leaves the box alone, so a redraw never disturbs typing.
   void setValue(qint64 seconds);
 
+  /// As wide as the widest number it shows.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
   void stepBy(int steps) override;
   /// Up below 3600, down above 5.
   StepEnabled stepEnabled() const override;

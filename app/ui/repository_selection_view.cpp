@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QStyle>
 
 #include <algorithm>
@@ -38,8 +39,8 @@ RepositorySelectionView::RepositorySelectionView(AppModel& model, RepositorySele
       summary_(secondary(
           styledLabel(QString(), TextSize::Caption, QStringLiteral("issueSummary"), this))) {
   setObjectName(QStringLiteral("repositorySelection"));
-  empty_->setWordWrap(true);
-  summary_->setWordWrap(true);
+  wrapping(empty_);
+  wrapping(summary_);
   issues_->setSpacing(12);
   issues_->setContentsMargins(0, 0, 0, 0);
 
@@ -81,8 +82,11 @@ QWidget* RepositorySelectionView::buildChoices() {
   auto* content = new QWidget(list_);
   rows_ = new QVBoxLayout(content);
   rows_->setSpacing(12);
-  rows_->setAlignment(Qt::AlignTop | Qt::AlignLeading);
+  // Rows fill the width, so a path wraps at the list's edge.
+  rows_->setAlignment(Qt::AlignTop);
   list_->setWidget(content);
+  // Its height follows how its rows wrap at its width.
+  list_->installEventFilter(this);
   column->addWidget(list_);
 
   watch_ = new QCheckBox(choices_);
@@ -165,9 +169,11 @@ void RepositorySelectionView::renderRows() {
       QFont font = box->font();
       font.setWeight(QFont::Medium);
       box->setFont(font);
-      QLabel* path = selectable(secondary(
-          styledLabel(repository.path, TextSize::Caption, QStringLiteral("repositoryPath"), row)));
-      path->setWordWrap(true);
+      // A name longer than the row is cut at its edge rather than widen the list.
+      box->setSizePolicy(QSizePolicy::Ignored, box->sizePolicy().verticalPolicy());
+      box->setToolTip(repository.name);
+      QLabel* path = wrapping(selectable(secondary(
+          styledLabel(repository.path, TextSize::Caption, QStringLiteral("repositoryPath"), row))));
       path->setContentsMargins(indent, 0, 0, 0);
       lines->addWidget(box);
       lines->addWidget(path);
@@ -180,12 +186,28 @@ void RepositorySelectionView::renderRows() {
       });
     }
     shownRepositories_ = selection_.repositories;
-    list_->setFixedHeight(
-        std::min(int(selection_.repositories.size()) * kRowHeight, kMaximumListHeight));
+    fitListHeight();
   }
   for (qsizetype i = 0; i < boxes_.size(); ++i) {
     boxes_[i]->setChecked(selection_.selected.contains(shownRepositories_[i].repoPath));
   }
+}
+
+void RepositorySelectionView::fitListHeight() {
+  // 54 a row, or what rows with long wrapped paths need at this width, up to
+  // 240; beyond that the list scrolls.
+  const int frame = 2 * list_->frameWidth();
+  const int rows = int(shownRepositories_.size()) * kRowHeight;
+  const int content = list_->widget()->heightForWidth(list_->width() - frame) + frame;
+  list_->setFixedHeight(std::min(std::max(rows, content), kMaximumListHeight));
+}
+
+bool RepositorySelectionView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::Resize &&
+      static_cast<QResizeEvent*>(event)->oldSize().width() != list_->width()) {
+    fitListHeight();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void RepositorySelectionView::renderIssues() {

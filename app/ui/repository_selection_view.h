@@ -34,6 +34,9 @@ class RepositorySelectionView : public QWidget {
   const RepositorySelection& selection() const { return selection_; }
   void setSelection(const RepositorySelection& selection);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QWidget* buildChoices();
   /// Runs one model operation on this search, then shows the result.
@@ -42,6 +45,7 @@ class RepositorySelectionView : public QWidget {
   void render();
   /// Rebuilds the checkboxes when the found repositories changed.
   void renderRows();
+  void fitListHeight();
   void renderIssues();
 
   AppModel& model_;

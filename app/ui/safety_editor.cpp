@@ -1,5 +1,7 @@
 #include "app/ui/safety_editor.h"
 
+#include "app/ui/eliding_combo_box.h"
+
 namespace orvane {
 
 namespace {
@@ -89,7 +91,7 @@ QComboBox* SafetyEditor::policyPicker(const QString& name, const QString& title,
 QComboBox* SafetyEditor::picker(const QString& name, const QString& title, QList<Entry> entries,
                                 std::function<QVariant(const SafetySettings&)> shown,
                                 std::function<void(SafetySettings&, const QVariant&)> choose) {
-  auto* box = new QComboBox(this);
+  auto* box = new ElidingComboBox(Qt::ElideRight, this);
   box->setObjectName(name);
   if (inherits_) {
     const bool textual = entries.first().value.typeId() == QMetaType::QString;

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/ui/app_model.h"
+#include "app/ui/eliding_combo_box.h"
 #include "app/ui/interval_stepper.h"
 #include "app/ui/settings_widgets.h"
 #include "app/ui/updater.h"
@@ -151,7 +152,8 @@ void SettingsView::buildSafety() {
   safety_ = addSection("safetySection", tr("Safety"));
   auto* pickerRow = new QHBoxLayout;
   pickerRow->addWidget(new QLabel(tr("Apply to")));
-  applyTo_ = new QComboBox;
+  // Its entries are paths, which must not widen the form.
+  applyTo_ = new ElidingComboBox(Qt::ElideMiddle);
   applyTo_->setObjectName("applyToPicker");
   connect(applyTo_, &QComboBox::activated, this, [this](int index) {
     safetyRepository_ = applyTo_->itemData(index).toString();

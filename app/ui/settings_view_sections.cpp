@@ -15,6 +15,7 @@
 
 #include "app/ui/action_confirmation.h"
 #include "app/ui/app_model.h"
+#include "app/ui/eliding_label.h"
 #include "app/ui/interval_stepper.h"
 #include "app/ui/repository_selection_view.h"
 #include "app/ui/safety_editor.h"
@@ -45,9 +46,14 @@ QWidget* repositoryRow(const Repository& repository) {
   auto* layout = new QHBoxLayout(row);
   auto* handle = secondary(settings::text(QString::fromUtf8("\u2261"), "dragHandle"));
   layout->addWidget(handle);
+  // One line each, shortened, so a row keeps its fixed height.
   auto* column = new QVBoxLayout;
-  column->addWidget(settings::text(repository.name, "repositoryName"));
-  column->addWidget(secondary(caption(repository.repoPath, "repositoryPath")));
+  auto* name = new ElidingLabel(Qt::ElideRight);
+  name->setText(repository.name);
+  column->addWidget(styled(name, TextSize::Body, "repositoryName"));
+  auto* path = new ElidingLabel(Qt::ElideMiddle);
+  path->setText(repository.repoPath);
+  column->addWidget(secondary(styled(path, TextSize::Caption, "repositoryPath")));
   layout->addLayout(column, 1);
   return row;
 }

@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -26,6 +28,7 @@
 #include "app/ui/settings_widgets.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
+#include "tests/app/ui/view_fixture.h"
 
 namespace orvane {
 namespace {
@@ -326,6 +329,58 @@ TEST(SettingsViewTest, EachFolderSearchHasItsOwnSectionAfterTheWatchedFoldersUnt
   sections = world.all<QGroupBox>("addRepositoriesSection");
   ASSERT_EQ(sections.size(), 1);
   EXPECT_EQ(sections[0]->findChild<RepositorySelectionView*>(), second);  // kept, not rebuilt
+}
+
+TEST(SettingsViewTest, LongPathsAndIssueLinesWrapInFullWithinTheWindow) {
+  const QByteArray folder = "/home/dev/clients/northwind-traders/platform-services";
+  const QByteArray deep = folder + "/internal-tools/release-engineering/deployment-orchestration";
+  SettingsWorld world({row(deep, deep, "deployment-orchestration-service-for-the-northwind-platform")},
+                      Configuration({QString(folder)}, {QString(deep)}, 60));
+  testing::search(world.harness, {QString(folder)}, testing::longSearch(folder));
+  SettingsView& view = *world.view;
+  for (int width : {520, 760}) {
+    SCOPED_TRACE(width);
+    view.resize(width, 900);
+    view.show();
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+    EXPECT_LE(view.widget()->width(), view.viewport()->width()) << "the form is wider than its window";
+    for (QWidget* widget : view.widget()->findChildren<QWidget*>()) {
+      if (!widget->isVisibleTo(&view)) continue;
+      SCOPED_TRACE(widget->objectName().toStdString());
+      const QRect drawn(widget->mapTo(view.viewport(), QPoint()), widget->size());
+      EXPECT_LE(drawn.right(), view.viewport()->width()) << "cut at the window's edge";
+      if (auto* label = qobject_cast<QLabel*>(widget)) {
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+            << "cut at its foot: " << label->text().toStdString();
+      }
+    }
+    // The stepper's box shows its whole number, also one beyond the range.
+    for (qint64 seconds : {qint64(60), qint64(3600), qint64(100000)}) {
+      auto* stepper = world.find<IntervalStepper>("intervalStepper");
+      stepper->setValue(seconds);
+      QCoreApplication::processEvents();
+      const QLineEdit* box = stepper->findChild<QLineEdit*>();
+      EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->text())) << seconds;
+    }
+    // The found repositories show whole, their paths wrapped to full height.
+    auto* section = world.find<QGroupBox>("addRepositoriesSection");
+    auto* list = section->findChild<QScrollArea*>("repositoryList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "two found repositories need scrolling";
+    int wrapped = 0;
+    for (QLabel* label : section->findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(&view)) continue;
+      if (list->isAncestorOf(label)) {
+        EXPECT_LE(label->mapTo(list->viewport(), QPoint(0, label->height())).y(),
+                  list->viewport()->height())
+            << "cut at the list's foot: " << label->text().toStdString();
+      }
+      if (label->height() >= 2 * label->fontMetrics().lineSpacing()) ++wrapped;
+    }
+    if (width == 520) {
+      EXPECT_GE(wrapped, 2) << "the long path and the issue line wrap";
+    }
+  }
 }
 
 TEST(SettingsViewTest, AnUnloadedConfigurationLeavesOnlyTheSafeSectionsActiveAndShowsTheErrorTwice) {

@@ -39,6 +39,37 @@ void ViewWorld::scans(const QByteArrayList& rows, const QByteArray& errors) cons
   harness.scanAnswers(scanReport(rows, errors));
 }
 
+QByteArray discovered(const QByteArray& path, const QByteArray& name) {
+  const nlohmann::json line = {
+      {"repository", {{"path", path.toStdString()}, {"repo_path", path.toStdString()},
+                      {"name", name.toStdString()}}}};
+  return QByteArray::fromStdString(line.dump()) + "\n";
+}
+
+QByteArray searchIssue(const QByteArray& path, const QByteArray& error) {
+  const nlohmann::json line = {
+      {"issue", {{"path", path.toStdString()}, {"error", error.toStdString()}}}};
+  return QByteArray::fromStdString(line.dump()) + "\n";
+}
+
+QByteArray longSearch(const QByteArray& folder) {
+  const QByteArray deep =
+      folder + "/internal-tools/release-engineering/artifact-signing-and-notarisation-service";
+  const QByteArray unreadable = folder + "/archive/2019-quarterly-reports-and-old-migration-scripts";
+  return discovered(deep, "artifact-signing-and-notarisation-service") +
+         discovered(folder + "/web", "web") +
+         searchIssue(unreadable, "open " + unreadable + ": permission denied");
+}
+
+void search(ModelHarness& harness, const QStringList& folders, const QByteArray& lines) {
+  harness.engine.reply("discover", lines + "{\"done\":true}\n");
+  harness.engine.steps("discover", "out discover\n");
+  harness.model->addFolders(false);
+  harness.presenter->folderChoices.last()(folders);
+  waitUntil([&] { return !harness.model->repositorySelections().last().isSearching; },
+            "the folder search to end");
+}
+
 QString visibleText(const QWidget& parent, const QString& name) {
   const auto* label = visibleChild<QLabel>(&parent, name);
   return label ? label->text() : QStringLiteral("<none>");

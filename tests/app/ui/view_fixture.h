@@ -38,6 +38,19 @@ class ViewWorld {
   ModelHarness harness;
 };
 
+/// One repository found by a folder search, as a discover line.
+QByteArray discovered(const QByteArray& path, const QByteArray& name);
+/// One folder a search could not read, as a discover line.
+QByteArray searchIssue(const QByteArray& path, const QByteArray& error);
+/// The discover lines of a search of `folder` that meets long paths: a
+/// repository deep below it, a short one, and an unreadable folder whose
+/// error names its path again.
+QByteArray longSearch(const QByteArray& folder);
+
+/// Runs a folder search of `folders` on the model of `harness`, whose engine
+/// answers the discover `lines` (the done line added), and waits until it has ended.
+void search(ModelHarness& harness, const QStringList& folders, const QByteArray& lines);
+
 /// The first child of `parent` with this object name that is not hidden,
 /// nor inside a hidden widget; null when none.
 template <typename T = QWidget>
