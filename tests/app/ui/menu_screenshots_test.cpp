@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QScrollBar>
 
 #include <functional>
 
@@ -12,6 +13,7 @@
 #include "app/ui/app_model.h"
 #include "app/ui/commit_preview.h"
 #include "app/ui/repository_row.h"
+#include "app/ui/settings_view.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/core/temp_folder.h"
 #include "tests/app/ui/view_fixture.h"
@@ -55,15 +57,22 @@ const QByteArray kLongPath =
     "deployment-orchestration-service";
 const QByteArray kLongBranch = "feature/rework-of-the-release-pipeline-with-staged-rollouts";
 
+/// Where the pictures go: the folder ORVANE_PICTURES names, to keep them
+/// for a look, or else `scratch`.
+QString picturesFolder(const testing::TempFolder& scratch) {
+  const QString kept = qEnvironmentVariable("ORVANE_PICTURES");
+  const QString directory = kept.isEmpty() ? scratch.path() : kept;
+  EXPECT_TRUE(QDir().mkpath(directory)) << directory.toStdString();
+  return directory;
+}
+
 /// The menu in states beyond the fixtures, light and dark: long names with
 /// an error, both sheets, the commit preview. Set ORVANE_PICTURES to a
 /// folder to keep them (and the fixtures' pictures) for a look.
 TEST(MenuScreenshotsTest, OtherStatesAreDrawnAtTheMenuWidth) {
   testing::TempFolder folder;
-  const QString kept = qEnvironmentVariable("ORVANE_PICTURES");
-  const QString directory = kept.isEmpty() ? folder.path() : kept;
-  ASSERT_TRUE(QDir().mkpath(directory));
-  if (!kept.isEmpty()) MenuScreenshots::write(directory);
+  const QString directory = picturesFolder(folder);
+  if (!qEnvironmentVariable("ORVANE_PICTURES").isEmpty()) MenuScreenshots::write(directory);
 
   const json commits = {{"commits", json::array({{{"sha", "abc1234"},
                                                   {"subject", "Draw the row's counts in a column of their own so that long names shorten"},
@@ -120,6 +129,47 @@ TEST(MenuScreenshotsTest, OtherStatesAreDrawnAtTheMenuWidth) {
     const QImage image = MenuScreenshots::picture(*shown.preview(), dark, 420);
     EXPECT_EQ(image.size(), QSize(840, 600));
     MenuScreenshots::save(image, directory + "/state-preview" + (dark ? "-dark" : "-light") + ".png");
+  }
+}
+
+/// The settings window at its smallest width, light and dark, with every
+/// section in use: repositories, folders and production repositories with
+/// long paths, a finished folder search with long found paths and problems,
+/// missing worktrees, an error. Kept with the others under ORVANE_PICTURES.
+TEST(MenuScreenshotsTest, TheSettingsWindowIsDrawnWithEverySection) {
+  testing::TempFolder folder;
+  const QString directory = picturesFolder(folder);
+  const QByteArray home = "/home/dev/projects";
+  const QByteArray longFolder = home + "/clients/northwind-traders/platform-services";
+  ViewWorld world(
+      {row(home + "/api", {{"name", "api"}}),
+       row(home + "/api-topic", {{"name", "api"}}, "topic", home + "/api"),
+       row(kLongPath, {{"name", "deployment-orchestration-service-for-the-northwind-platform"},
+                       {"missing_worktrees", json::array({"/tmp/gone-1", "/tmp/gone-2"})},
+                       {"prune_token", "t"}}),
+       row(home + "/docs", {{"name", "docs"}, {"missing_worktrees", json::array({"/tmp/old"})}})},
+      json::array(), Configuration({QString(home), QString(longFolder)}, {QString(kLongPath)}, 60));
+  testing::search(world.harness, {QString(longFolder)}, testing::longSearch(longFolder));
+  world.model().setErrorMessage(QString("Could not save " + longFolder +
+                                        "/config.json: No space left on device"));
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    SettingsView view(world.model(), *world.model().updater(), "updates.example");
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.setFixedWidth(520);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.show();
+    // Tall enough to show the whole form without scrolling, measured again
+    // as pickers and wrapped texts settle once shown.
+    const int frame = 2 * view.frameWidth();
+    for (int round = 0; round < 4; ++round) {
+      QCoreApplication::processEvents();
+      view.setFixedHeight(view.widget()->heightForWidth(520 - frame) + frame);
+    }
+    const QImage image = MenuScreenshots::picture(view, dark, 520);
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible()) << "the form is wider than its window";
+    EXPECT_EQ(view.widget()->height(), view.viewport()->height()) << "the form is cut at the bottom";
+    MenuScreenshots::save(image, directory + "/settings" + (dark ? "-dark" : "-light") + ".png");
   }
 }
 
