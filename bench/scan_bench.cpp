@@ -1,9 +1,9 @@
 // Builds a workspace of N repositories, each a clone of its own local bare
 // remote, and times what the application asks of the engine there, counting
 // the git processes each starts: one scan (and, for comparison, the same scan
-// with one git command per question), one push, one cleanup list, and one
-// whole refresh as the application runs it (its own EngineClient starting the
-// real engine: a scan, then the cleanup lists it asks for).
+// with one git command per question), one push, one cleanup list, and, as the
+// application runs them (its own EngineClient starting the real engine), one
+// push and one whole refresh (a scan, then the cleanup lists it asks for).
 //
 // Every repository has "main", a branch two commits ahead of its upstream and
 // a branch without upstream; every 2nd holds a branch merged into the default
@@ -279,8 +279,10 @@ class Bench {
     return figure;
   }
 
-  // The application's own refresh: timed without the shim, then counted with it.
-  Figure refresh(std::string& note) {
+  // Work of the application's own engine client: timed without the shim,
+  // then counted with it. `work(client, counted)` returns the note.
+  template <typename Work>
+  Figure throughApplication(Work work, std::string& note) {
     Figure figure;
     for (bool counted : {false, true}) {
       orvane::Environment environment = orvane::EngineClient::processEnvironment();
@@ -291,7 +293,7 @@ class Bench {
       const orvane::EngineClient client(enginePath(), QString::fromStdString(config_), environment);
       shim_.reset();
       const auto start = std::chrono::steady_clock::now();
-      const orvane::WorkspaceRefresh result = client.refresh(orvane::Configuration());
+      note = work(client, counted);
       const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
       if (counted) {
         const std::vector<std::string> calls = shim_.calls();
@@ -300,11 +302,38 @@ class Bench {
       } else {
         figure.milliseconds = took.count();
       }
-      note = std::to_string(result.report.repositories.size()) + " entries, " +
-             std::to_string(result.candidates.size()) + " candidates, " +
-             std::to_string(result.actionErrors.size()) + " list errors";
     }
     return figure;
+  }
+
+  // The application's whole refresh: a scan, then the cleanup lists it asks for.
+  Figure refresh(std::string& note) {
+    return throughApplication(
+        [](const orvane::EngineClient& client, bool) {
+          const orvane::WorkspaceRefresh result = client.refresh(orvane::Configuration());
+          return std::to_string(result.report.repositories.size()) + " entries, " +
+                 std::to_string(result.candidates.size()) + " candidates, " +
+                 std::to_string(result.actionErrors.size()) + " list errors";
+        },
+        note);
+  }
+
+  // A click on "Push": one engine run, timed in one repository and counted in
+  // another of the same shape (a push changes what it pushed).
+  Figure applicationPush(const std::string& timed, const std::string& counted, std::string& note) {
+    return throughApplication(
+        [&](const orvane::EngineClient& client, bool counting) {
+          orvane::Repository row;
+          row.path = QString::fromStdString(counting ? counted : timed);
+          row.branch = "feature";
+          try {
+            client.act("push", row, std::nullopt);
+            return std::string("ok");
+          } catch (const std::exception& failure) {
+            return std::string(failure.what());
+          }
+        },
+        note);
   }
 
   const std::string& config() const { return config_; }
@@ -379,6 +408,10 @@ Figure measure(int repositories) {
         },
         note);
     print(repositories, "push", figure, note);
+    if (repositories >= 8) {
+      figure = bench.applicationPush(root + "/work/repo-4", root + "/work/repo-8", note);
+      print(repositories, "push (app)", figure, note);
+    }
     whole = bench.refresh(note);
     print(repositories, "refresh", whole, note);
   }
