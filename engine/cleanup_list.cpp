@@ -145,7 +145,7 @@ class ListEligibility {
   // branches not merged is asked only for a branch the other does not settle.
   std::optional<bool> mergedInto(const Repository& r, const std::string& commit) {
     for (bool merged : {true, false}) {
-      const std::string key = sharedBy(r.Path) + '\0' + commit + (merged ? "\0merged" : "\0not merged");
+      const std::string key = sharedBy(r.Path) + '\0' + commit + '\0' + (merged ? "merged" : "not merged");
       const auto& heads = cached(reachability_, key, [&]() -> std::optional<std::map<std::string, std::string>> {
         auto listed = engine_.git(r.Path, {"for-each-ref", (merged ? "--merged=" : "--no-merged=") + commit,
                                            "--format=%(objectname) %(refname)", "refs/heads/"});

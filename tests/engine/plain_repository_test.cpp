@@ -96,7 +96,7 @@ std::map<std::string, int> callsByKind(const std::vector<testing::GitCall>& call
   for (const testing::GitCall& call : calls) {
     for (const char* kind : {"rev-parse --path-format=absolute --git-common-dir", "worktree list", "for-each-ref --format",
                              "status", "log", "config -z", "remote get-url --all", "symbolic-ref",
-                             "for-each-ref --no-merged"}) {
+                             "for-each-ref --no-merged", "merge-base"}) {
       if (call.args.starts_with(kind)) ++kinds[kind];
     }
   }
@@ -105,8 +105,12 @@ std::map<std::string, int> callsByKind(const std::vector<testing::GitCall>& call
 
 TEST_F(PlainRepositoryTest, PlainRepositoriesCostGitOnlyWhatTheirFilesCannotTell) {
   // app: "done" merged and pushed, "done-wt" the same in a linked worktree,
-  // "feature" with a commit to push; lib: in sync.
+  // "review" pushed but not merged, "feature" with a commit to push; lib: in sync.
   const std::string app = publishedRepository("app");
+  git(app, {"checkout", "-q", "-b", "review"});
+  commit(app, "r.txt", "r\n", "Review");
+  git(app, {"push", "-q", "-u", "origin", "review"});
+  git(app, {"checkout", "-q", "main"});
   git(app, {"branch", "done"});
   git(app, {"worktree", "add", "-q", "-b", "done-wt", path("w/app-done")});
   git(app, {"push", "-q", "-u", "origin", "done", "done-wt"});
@@ -125,16 +129,15 @@ TEST_F(PlainRepositoryTest, PlainRepositoriesCostGitOnlyWhatTheirFilesCannotTell
   EXPECT_EQ(scanned, reply({"scan", "--config", path("config.json")}, false));
 
   // The list: neither identity nor worktrees nor the commits of "feature",
-  // no list of unmerged branches while every branch asked about is merged,
-  // and the answers of one configuration once for both worktrees.
+  // one list of the branches not merged for "review", and the answers of one
+  // configuration once for both worktrees.
   counter.reset();
   const std::string listed = reply({"cleanup-list", "--config", path("config.json"), app, "feature"});
   const std::map<std::string, int> kinds = callsByKind(counter.calls());
-  for (const char* asked :
-       {"rev-parse --path-format=absolute --git-common-dir", "worktree list", "log", "for-each-ref --no-merged"}) {
+  for (const char* asked : {"rev-parse --path-format=absolute --git-common-dir", "worktree list", "log", "merge-base"}) {
     EXPECT_EQ(kinds.count(asked), 0u) << asked;
   }
-  for (const char* once : {"config -z", "remote get-url --all", "symbolic-ref"}) {
+  for (const char* once : {"config -z", "remote get-url --all", "symbolic-ref", "for-each-ref --no-merged"}) {
     EXPECT_EQ(kinds.count(once) ? kinds.at(once) : 0, 1) << once;
   }
   EXPECT_EQ(listed, reply({"cleanup-list", "--config", path("config.json"), app, "feature"}, false));
