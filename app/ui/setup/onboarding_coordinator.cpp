@@ -14,11 +14,16 @@ const QString kAccessSummary = QStringLiteral(
     "action. Guarded branch patterns are not saved yet; production repositories keep their extra "
     "confirmation.");
 
-QString nameOf(const OnboardingDraft& draft, const QString& id) {
+const OnboardingRow* rowOf(const OnboardingDraft& draft, const QString& id) {
   for (const OnboardingRow& row : draft.repositories()) {
-    if (row.id() == id) return row.repository.name;
+    if (row.id() == id) return &row;
   }
-  return id;
+  return nullptr;
+}
+
+QString nameOf(const OnboardingDraft& draft, const QString& id) {
+  const OnboardingRow* row = rowOf(draft, id);
+  return row ? row->repository.name : id;
 }
 
 QString safetyFieldWords(OnboardingSafetyField field) {
@@ -299,10 +304,7 @@ void OnboardingCoordinator::startReads(const QList<OnboardingJob>& jobs) {
       if (!root) continue;
       read = services_.reads->searchRoot(job, root->path);
     } else {
-      const OnboardingRow* row = nullptr;
-      for (const OnboardingRow& candidate : draft_.repositories()) {
-        if (!row && candidate.id() == job.scope.repositoryID()) row = &candidate;
-      }
+      const OnboardingRow* row = rowOf(draft_, job.scope.repositoryID());
       if (!row) continue;
       read = services_.reads->inspectRepository(job, row->repository);
     }
@@ -364,8 +366,11 @@ void OnboardingCoordinator::inspectMore() {
     // Asked for again first; then chosen rows never checked, then the others.
     QString next;
     while (!rechecks_.isEmpty() && next.isEmpty()) {
+      // A row removed since it was asked for is passed over.
       const QString id = rechecks_.takeFirst();
-      if (!draft_.liveJobs().contains(OnboardingScope::inspection(id))) next = id;
+      if (rowOf(draft_, id) && !draft_.liveJobs().contains(OnboardingScope::inspection(id))) {
+        next = id;
+      }
     }
     for (bool chosen : {true, false}) {
       for (const OnboardingRow& row : draft_.repositories()) {

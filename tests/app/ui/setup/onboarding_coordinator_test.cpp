@@ -149,6 +149,18 @@ TEST_F(OnboardingCoordinatorTest, InspectsFoundRepositoriesTwoAtATimeAndChecksAg
   ASSERT_TRUE(settle([&] { return rowOf("a")->check == OnboardingCheckStatus::Failed; }));
 }
 
+TEST_F(OnboardingCoordinatorTest, ARepositoryRemovedWhileWaitingToBeCheckedAgainHoldsUpNoOther) {
+  choose({"/src"});
+  const ScriptedReads::Read search = reads->of("/src");
+  for (const QString id : {"a", "b", "c", "d"}) ScriptedReads::send(search, repo(id));
+  ASSERT_TRUE(settle([&] { return rowOf("d"); }));
+  host->checkRepository("c");  // two run: it waits
+  host->send(OnboardingSelectionIntent::removeRepository("c"));
+  ScriptedReads::send(reads->of("a"), OnboardingEvent::Failure{"git broke"}, true);
+  ASSERT_TRUE(settle([&] { return rowOf("d")->check == OnboardingCheckStatus::Checking; }))
+      << "d was not checked once a was done";
+}
+
 TEST_F(OnboardingCoordinatorTest, CancellingStopsEveryReadAndCloses) {
   bool closed = false;
   QObject::connect(host.get(), &OnboardingCoordinator::closed, [&] { closed = true; });
