@@ -247,7 +247,7 @@ class CountingShim {
 class Bench {
  public:
   Bench(Workspace& workspace, const std::string& root)
-      : workspace_(workspace), root_(root), config_(root + "/config.json"), counting_(workspace.runner()),
+      : root_(root), config_(root + "/config.json"), counting_(workspace.runner()),
         reader_(workspace.environment()), shim_(root + "/shim") {
     std::ofstream(config_) << "{\"watched_folders\":[\"" << root << "/work\"]}";
   }
@@ -339,7 +339,6 @@ class Bench {
   const std::string& config() const { return config_; }
 
  private:
-  Workspace& workspace_;
   std::string root_;
   std::string config_;
   CountingRunner counting_;

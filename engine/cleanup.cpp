@@ -33,15 +33,11 @@ Result<MergeTargets> remoteTargets(const Engine& engine, const Repository& r, co
 
 // The same from the local tracking refs, without the network.
 Result<MergeTargets> trackedTargets(const Engine& engine, const Repository& r, const UpstreamRef& up) {
-  auto tracking = engine.git(r.Path, {"symbolic-ref", "--quiet", "refs/remotes/" + up.remote + "/HEAD"});
-  if (!tracking) return tracking.error();
-  const std::string prefix = "refs/remotes/" + up.remote + "/";
-  if (!tracking->starts_with(prefix)) return Error{"invalid remote default branch"};
-  auto defaultCommit = engine.git(r.Path, {"rev-parse", "--verify", *tracking});
-  if (!defaultCommit) return defaultCommit.error();
+  auto target = trackedDefault(engine, r.Path, up.remote);
+  if (!target) return target.error();
   auto upstreamCommit = engine.git(r.Path, {"rev-parse", "--verify", r.Upstream});
   if (!upstreamCommit) return upstreamCommit.error();
-  return MergeTargets{"refs/heads/" + tracking->substr(prefix.size()), *defaultCommit, *upstreamCommit};
+  return MergeTargets{target->ref, target->commit, *upstreamCommit};
 }
 
 bool isAncestor(const Engine& engine, const std::string& path, const std::string& commit,
@@ -98,6 +94,16 @@ MaybeError removeWorktree(const Engine& engine, const Repository& r, const std::
 Result<std::string> cleanupStatus(const Engine& engine, const std::string& path) {
   return engine.git(path, {"status", "--porcelain=v1", "-z", "--untracked-files=normal", "--ignored",
                            "--ignore-submodules=none"});
+}
+
+Result<DefaultTarget> trackedDefault(const Engine& engine, const std::string& path, const std::string& remote) {
+  auto tracking = engine.git(path, {"symbolic-ref", "--quiet", "refs/remotes/" + remote + "/HEAD"});
+  if (!tracking) return tracking.error();
+  const std::string prefix = "refs/remotes/" + remote + "/";
+  if (!tracking->starts_with(prefix)) return Error{"invalid remote default branch"};
+  auto commit = engine.git(path, {"rev-parse", "--verify", *tracking});
+  if (!commit) return commit.error();
+  return DefaultTarget{"refs/heads/" + tracking->substr(prefix.size()), *commit};
 }
 
 Result<std::string> defaultBranch(const Engine& engine, const std::string& path, const std::string& remote) {

@@ -30,6 +30,14 @@ void writeJson(JsonWriter& json, const std::vector<CleanupCandidate>& candidates
 /// The remote's default branch as a full ref, asked of the remote itself.
 Result<std::string> defaultBranch(const Engine& engine, const std::string& path, const std::string& remote);
 
+/// The remote's default branch as the local tracking refs know it: its
+/// branch ref and commit, from refs/remotes/<remote>/HEAD, without the network.
+struct DefaultTarget {
+  std::string ref;
+  std::string commit;
+};
+Result<DefaultTarget> trackedDefault(const Engine& engine, const std::string& path, const std::string& remote);
+
 /// Fails unless `r` may be cleaned up: not the main worktree, not the default
 /// branch, and its head merged into the default branch and on its upstream.
 /// With `refresh` both are fetched from the remote; otherwise the local

@@ -8,6 +8,7 @@
 #include "engine/discard_manifest.h"
 #include "engine/json_writer.h"
 #include "engine/plain_repository.h"
+#include "engine/read_only_git.h"
 #include "engine/remote_refs.h"
 #include "engine/scan.h"
 #include "engine/split_text.h"
@@ -55,7 +56,10 @@ class ListEligibility {
   explicit ListEligibility(const Engine& engine) : engine_(engine) {}
 
   bool eligible(const Repository& r) {
-    const auto& listed = cached(worktrees_, r.Path, [&] { return engine_.worktrees(r.Path); });
+    const auto& listed = cached(worktrees_, r.Path, [&] {
+      const std::optional<PlainRepository>& plain = plainAt(r.Path);
+      return plain ? Result<std::vector<std::string>>(plain->worktrees) : engine_.worktreesFromGit(r.Path);
+    });
     if (!listed || listed->empty() || (!r.NotCheckedOut && r.Path == listed->front())) return false;
     if (r.NoUpstream || !r.Upstream.starts_with("refs/remotes/")) return false;
     const std::optional<BranchConfig> config = branchConfig(r);
@@ -66,7 +70,7 @@ class ListEligibility {
     if (!plainRefName(merge) && !engine_.git(r.Path, {"check-ref-format", merge})) return false;
     const std::string& remote = *config->remote;
     const std::string key = sharedBy(r.Path) + '\0' + remote;
-    if (cached(remotes_, key, [&] { return remoteError(r.Path, remote); })) return false;
+    if (cached(remotes_, key, [&] { return namedRemote(engine_, r.Path, remote); })) return false;
     const auto& target = cached(defaults_, key, [&] { return trackedDefault(r.Path, remote); });
     if (!target || kHeads + r.Branch == target->ref) return false;
     // Pushed: the caller took only records ahead 0 of the upstream the scan
@@ -81,11 +85,6 @@ class ListEligibility {
     std::optional<std::string> remote;
     std::optional<std::string> merge;
   };
-  struct DefaultTarget {
-    std::string ref;
-    std::string commit;
-  };
-
   template <typename Map, typename Make>
   static typename Map::mapped_type& cached(Map& map, const std::string& key, Make make) {
     auto found = map.find(key);
@@ -105,15 +104,7 @@ class ListEligibility {
         if (listed.error().message == "git: exit status 1") return values;
         return std::nullopt;
       }
-      for (const std::string& entry : splitText(*listed, '\0')) {
-        if (entry.empty()) continue;
-        const std::size_t newline = entry.find('\n');
-        if (newline == std::string::npos) {
-          values[entry] = std::nullopt;  // a key written alone
-        } else {
-          values[entry.substr(0, newline)] = entry.substr(newline + 1);
-        }
-      }
+      for (ConfigEntry& entry : parseConfigList(*listed, false)) values[entry.key] = std::move(entry.value);
       return values;
     });
     if (!all) return std::nullopt;
@@ -127,17 +118,11 @@ class ListEligibility {
     return config;
   }
 
-  MaybeError remoteError(const std::string& path, const std::string& remote) {
-    return namedRemote(engine_, path, remote);
-  }
-
+  // Any failure only means the record is not offered.
   std::optional<DefaultTarget> trackedDefault(const std::string& path, const std::string& remote) {
-    auto tracking = engine_.git(path, {"symbolic-ref", "--quiet", "refs/remotes/" + remote + "/HEAD"});
-    const std::string prefix = "refs/remotes/" + remote + "/";
-    if (!tracking || !tracking->starts_with(prefix)) return std::nullopt;
-    auto commit = engine_.git(path, {"rev-parse", "--verify", *tracking});
-    if (!commit) return std::nullopt;
-    return DefaultTarget{kHeads + tracking->substr(prefix.size()), *commit};
+    auto target = engine::trackedDefault(engine_, path, remote);
+    if (!target) return std::nullopt;
+    return *target;
   }
 
   // Whether the record's head is in `commit`, from the branch lists; only
@@ -167,12 +152,18 @@ class ListEligibility {
   // when that is plain, else the folder itself.
   const std::string& sharedBy(const std::string& path) {
     return cached(sharers_, path, [&] {
-      auto plain = engine_.readPlain(path);
+      const std::optional<PlainRepository>& plain = plainAt(path);
       return plain ? "repository " + plain->identity : "folder " + path;
     });
   }
 
+  // Each folder's files are read once per list.
+  const std::optional<PlainRepository>& plainAt(const std::string& path) {
+    return cached(plains_, path, [&] { return engine_.readPlain(path); });
+  }
+
   const Engine& engine_;
+  std::map<std::string, std::optional<PlainRepository>> plains_;
   std::map<std::string, std::string> sharers_;
   std::map<std::string, Result<std::vector<std::string>>> worktrees_;
   std::map<std::string, std::optional<std::map<std::string, std::optional<std::string>>>> branchConfigs_;

@@ -15,6 +15,7 @@
 #include "engine/canonical_path.h"
 #include "engine/folder_entries.h"
 #include "engine/json_writer.h"
+#include "engine/plain_repository.h"
 #include "engine/report.h"
 #include "engine/system_error.h"
 #include "engine/worktree_paths.h"
@@ -165,10 +166,11 @@ MaybeError discover(const Engine& engine, Output& out) {
   };
   std::set<std::string> seen;
   auto found = [&](const std::string& path) {
-    auto id = engine.common(path);
+    const std::optional<PlainRepository> plain = engine.readPlain(path);
+    auto id = plain ? Result<std::string>(plain->identity) : engine.commonFromGit(path);
     if (!id) return failed(path, id.error());
     if (!seen.insert(*id).second) return;
-    auto paths = engine.worktrees(path);
+    auto paths = plain ? Result<std::vector<std::string>>(plain->worktrees) : engine.worktreesFromGit(path);
     if (!paths) return failed(path, paths.error());
     if (paths->empty()) return;  // a bare repository with no worktree
     DiscoveredRepository repository{path, repositoryPath(*paths, path), ""};

@@ -26,6 +26,10 @@ std::optional<PlainRepository> Engine::readPlain(const std::string& dir) const {
 
 Result<std::string> Engine::common(const std::string& dir) const {
   if (auto plain = readPlain(dir)) return plain->identity;
+  return commonFromGit(dir);
+}
+
+Result<std::string> Engine::commonFromGit(const std::string& dir) const {
   Result<std::string> printed = git(dir, {"rev-parse", "--path-format=absolute", "--git-common-dir"});
   if (!printed) return printed.error();
   return canonical(*printed);
@@ -33,6 +37,10 @@ Result<std::string> Engine::common(const std::string& dir) const {
 
 Result<std::vector<std::string>> Engine::worktrees(const std::string& dir) const {
   if (auto plain = readPlain(dir)) return plain->worktrees;
+  return worktreesFromGit(dir);
+}
+
+Result<std::vector<std::string>> Engine::worktreesFromGit(const std::string& dir) const {
   auto listed = listWorktrees(*this, dir);
   if (!listed) return listed.error();
   std::vector<std::string> paths;

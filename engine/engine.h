@@ -51,6 +51,11 @@ struct Engine {
   /// The non-bare worktree paths of the repository at `dir`, in git's order, as git prints them.
   Result<std::vector<std::string>> worktrees(const std::string& dir) const;
 
+  /// The same two answers asked of git itself, for a caller that has
+  /// already tried `readPlain` on `dir`.
+  Result<std::string> commonFromGit(const std::string& dir) const;
+  Result<std::vector<std::string>> worktreesFromGit(const std::string& dir) const;
+
   /// The repository whose ".git" entry is in `dir`, read from its files
   /// while the run has a reader and time left; nothing when git must be asked.
   std::optional<PlainRepository> readPlain(const std::string& dir) const;

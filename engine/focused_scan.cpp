@@ -14,9 +14,7 @@ class FocusedInspector : public RepositoryInspector {
       : engine_(engine), full_(engine, waitingCommits), focus_(std::move(focus)) {}
 
   RepositoryInspection inspectRepository(const RepositoryUnit& unit) override {
-    std::vector<std::string> paths;
-    for (const UnitWorktree& worktree : unit.worktrees) paths.push_back(worktree.path);
-    if (holdsFocus(unit.foundPath, paths)) return full_.inspectRepository(unit);
+    if (holdsFocus(unit)) return full_.inspectRepository(unit);
     // Its identity and worktree list are read already; the branch list is
     // the last call whose failure the report shows: the full scan's own form
     // of it, so that it fails exactly when the full scan's does. A repository
@@ -32,10 +30,10 @@ class FocusedInspector : public RepositoryInspector {
  private:
   // Entries carry a worktree's canonical path, or the found folder for the
   // branches checked out nowhere.
-  bool holdsFocus(const std::string& foundPath, const std::vector<std::string>& canonicalWorktrees) const {
-    if (foundPath == focus_) return true;
-    for (const std::string& worktree : canonicalWorktrees) {
-      if (worktree == focus_) return true;
+  bool holdsFocus(const RepositoryUnit& unit) const {
+    if (unit.foundPath == focus_) return true;
+    for (const UnitWorktree& worktree : unit.worktrees) {
+      if (worktree.path == focus_) return true;
     }
     return false;
   }

@@ -45,7 +45,7 @@ class Scan {
     // would certainly answer the same; the inspection still checks each
     // listed head against the worktree's own status before it uses it.
     std::optional<PlainRepository> plain = engine_.readPlain(path);
-    auto id = plain ? Result<std::string>(plain->identity) : engine_.common(path);
+    auto id = plain ? Result<std::string>(plain->identity) : engine_.commonFromGit(path);
     if (!id) return addError(path, id.error());
     if (!seenRepos_.insert(*id).second) return;
     Result<std::vector<ListedWorktree>> listed = plain ? plain->listed : listWorktrees(engine_, path);

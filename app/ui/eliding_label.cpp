@@ -26,7 +26,9 @@ QSize ElidingLabel::minimumSizeHint() const {
 void ElidingLabel::paintEvent(QPaintEvent*) {
   const QString shown = displayedText();
   // A shortened text shows whole on hover.
-  setToolTip(shown == text() ? QString() : text());
+  // Setting it always posts a change event, so only when it changes.
+  const QString tip = shown == text() ? QString() : text();
+  if (toolTip() != tip) setToolTip(tip);
   QPainter painter(this);
   style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextSingleLine,
                         palette(), isEnabled(), shown, foregroundRole());

@@ -18,21 +18,19 @@ QString tr(const char* text) { return QCoreApplication::translate("MenuBarLabel"
 // badge along the bottom overlaps only its lowest part.
 constexpr double kGlyphShare = 0.74;
 
-// The template's shape in one colour (only its alpha counts), at `offset`.
+// The template's shape in one colour (only its alpha counts).
 // QIcon::paint never enlarges, so the largest image is scaled here.
-void drawGlyph(QPainter& painter, const QIcon& icon, const QColor& colour, int size,
-               QPointF offset) {
+QImage tinted(const QIcon& icon, const QColor& colour, int size) {
   QImage shape(size, size, QImage::Format_ARGB32_Premultiplied);
   shape.fill(Qt::transparent);
-  {
-    QPainter inner(&shape);
-    inner.setRenderHint(QPainter::SmoothPixmapTransform);
-    const int glyph = int(size * kGlyphShare);
-    inner.drawPixmap(QRect(0, 0, glyph, glyph), icon.pixmap(QSize(glyph, glyph)));
-    inner.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    inner.fillRect(shape.rect(), colour);
-  }
-  painter.drawImage(offset, shape);
+  QPainter inner(&shape);
+  inner.setRenderHint(QPainter::SmoothPixmapTransform);
+  const int glyph = int(size * kGlyphShare);
+  inner.drawPixmap(QRect(0, 0, glyph, glyph), icon.pixmap(QSize(glyph, glyph)));
+  inner.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  inner.fillRect(shape.rect(), colour);
+  inner.end();
+  return shape;
 }
 
 // The tint's shape over a thin halo of the opposite lightness: a dark glyph
@@ -41,12 +39,13 @@ void drawHaloedGlyph(QPainter& painter, const QIcon& icon, const QColor& tint, i
   const bool darkTint = tint.lightnessF() < 0.5;
   const QColor halo = darkTint ? QColor(255, 255, 255, 235) : QColor(0, 0, 0, 200);
   const qreal reach = std::max(1.0, size / 32.0);
+  const QImage rim = tinted(icon, halo, size);
   for (int dx = -1; dx <= 1; ++dx) {
     for (int dy = -1; dy <= 1; ++dy) {
-      if (dx || dy) drawGlyph(painter, icon, halo, size, QPointF(dx * reach, dy * reach));
+      if (dx || dy) painter.drawImage(QPointF(dx * reach, dy * reach), rim);
     }
   }
-  drawGlyph(painter, icon, tint, size, QPointF(0, 0));
+  painter.drawImage(QPointF(0, 0), tinted(icon, tint, size));
 }
 
 // The badge's colours are its own, so the count reads on any panel.

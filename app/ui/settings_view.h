@@ -128,7 +128,7 @@ class SettingsView : public QScrollArea {
   QGroupBox* missingWorktrees_ = nullptr;
   QList<MissingWorktreeRow> shownMissing_;
   /// The "Clean up…" button of each row, and whether its repository has a prune token.
-  QList<std::pair<QPushButton*, bool>> cleanUpButtons_;
+  QList<QPushButton*> cleanUpButtons_;
   QGroupBox* production_ = nullptr;
   QVBoxLayout* productionRows_ = nullptr;
   QStringList shownProduction_;

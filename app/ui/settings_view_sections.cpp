@@ -250,7 +250,7 @@ void SettingsView::fillMissingWorktrees() {
         }
       });
       column->addWidget(cleanUp, 0, Qt::AlignLeft);
-      cleanUpButtons_.append({cleanUp, shown.pruneToken});
+      cleanUpButtons_.append(cleanUp);
       if (!shown.pruneToken) {
         column->addWidget(secondary(caption(
             tr("Locked entries are kept. Other damaged entries need repair in Git."),
@@ -262,7 +262,9 @@ void SettingsView::fillMissingWorktrees() {
     shownMissing_ = wanted;
   }
   const bool ready = !model_.isBusy() && !model_.isStale();
-  for (const auto& [button, pruneToken] : cleanUpButtons_) button->setEnabled(ready && pruneToken);
+  // One button per shown row, in the same order.
+  for (qsizetype i = 0; i < cleanUpButtons_.size(); ++i)
+    cleanUpButtons_[i]->setEnabled(ready && shownMissing_[i].pruneToken);
 }
 
 void SettingsView::fillProduction() {

@@ -35,11 +35,15 @@ double luminance(const QColor& colour) {
          0.0722 * channel(colour.blueF());
 }
 
+}  // namespace
+
 QColor mixed(const QColor& front, const QColor& back, double share) {
   return QColor::fromRgbF(float(front.redF() * share + back.redF() * (1 - share)),
                           float(front.greenF() * share + back.greenF() * (1 - share)),
                           float(front.blueF() * share + back.blueF() * (1 - share)));
 }
+
+namespace {
 
 enum class Tone { Secondary, Error };
 

@@ -40,6 +40,8 @@ QWidget* secondaryText(QWidget* widget);
 /// A thin horizontal line between sections, in a faint tint of the text colour.
 QWidget* divider(QWidget* parent = nullptr);
 
+/// `front` laid over `back` with the opacity `share` (0 to 1).
+QColor mixed(const QColor& front, const QColor& back, double share);
 /// The WCAG contrast ratio of two opaque colours, from 1 to 21.
 double contrastRatio(const QColor& a, const QColor& b);
 /// `primary` dimmed towards `background`, as far as it stays readable on it

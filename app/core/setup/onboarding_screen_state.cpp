@@ -174,11 +174,17 @@ void OnboardingSourceIssueDismissals::searchStarted(const QUuid& root, const QUu
   if (run != ignored_.end()) run->remove(root);
 }
 
-OnboardingCompletionState::OnboardingCompletionState(
-    const OnboardingDraft& draft, const OnboardingSourceIssueDismissals& sourceDismissals) {
+QList<OnboardingRow> OnboardingCompletionState::addedRows(const OnboardingDraft& draft) {
+  QList<OnboardingRow> added;
   for (const OnboardingRow& row : draft.repositories()) {
-    if (!row.alreadyWatching && draft.selectedIDs().contains(row.id())) rows.append(row);
+    if (!row.alreadyWatching && draft.selectedIDs().contains(row.id())) added.append(row);
   }
+  return added;
+}
+
+OnboardingCompletionState::OnboardingCompletionState(
+    const OnboardingDraft& draft, const OnboardingSourceIssueDismissals& sourceDismissals)
+    : rows(addedRows(draft)) {
   QSet<QString> watched = draft.base().existingRepositoryIDs;
   for (const OnboardingRow& row : rows) {
     if (row.check != OnboardingCheckStatus::Complete) ++incompleteCheckCount;

@@ -164,7 +164,10 @@ struct OnboardingCompletionState {
       const OnboardingDraft& draft,
       const OnboardingSourceIssueDismissals& sourceDismissals = OnboardingSourceIssueDismissals());
 
-  /// The repositories this setup adds: chosen, not watched yet, in draft order.
+  /// The repositories `draft` adds: chosen, not watched yet, in draft order.
+  static QList<OnboardingRow> addedRows(const OnboardingDraft& draft);
+
+  /// The repositories this setup adds (`addedRows`).
   QList<OnboardingRow> rows;
   /// Rows whose check is not complete.
   qint64 incompleteCheckCount = 0;

@@ -11,7 +11,7 @@ namespace orvane {
 
 /// Chosen and not watched yet, in the draft's order.
 inline QList<OnboardingRow> addedRows(const OnboardingDraft& draft) {
-  return OnboardingCompletionState(draft).rows;
+  return OnboardingCompletionState::addedRows(draft);
 }
 
 inline QStringList idsOf(const QList<OnboardingRow>& rows) {

@@ -112,13 +112,6 @@ bool OnboardingProblemRow::isIgnored() const {
   return row_->ignoredFindings.contains(finding_->id);
 }
 
-std::optional<OnboardingReviewAvailability> OnboardingProblemRow::availability() const {
-  if (!draft_) return std::nullopt;
-  const OnboardingProblemState state(*draft_, *row_, *finding_);
-  if (!state.review) return std::nullopt;
-  return OnboardingReviewStatus::current(statuses_, *state.review, *draft_);
-}
-
 void OnboardingProblemRow::requestIfOpen() {
   if (!resolving_ || isIgnored()) return;
   const OnboardingProblemState state(*draft_, *row_, *finding_);
@@ -152,7 +145,8 @@ void OnboardingProblemRow::render() {
   guidanceText_->setText(state.guidance);
   target_->setText(finding_->target);
   check_->setEnabled(row_->check != OnboardingCheckStatus::Checking);
-  const std::optional<OnboardingReviewAvailability> answer = availability();
+  const std::optional<OnboardingReviewAvailability> answer =
+      state.review ? OnboardingReviewStatus::current(statuses_, *state.review, *draft_) : std::nullopt;
   review_->setVisible(state.review && state.reviewTitle);
   if (state.review && state.reviewTitle) {
     review_->setText(*state.reviewTitle);

@@ -49,9 +49,6 @@ class OnboardingProblemRow : public QWidget {
                const OnboardingFinding& finding, const QList<OnboardingReviewStatus>& statuses);
 
   bool isResolving() const { return resolving_; }
-  /// The current answer for the review this finding would queue now.
-  std::optional<OnboardingReviewAvailability> availability() const;
-
   /// "onboarding.queue." + repository id + "." + finding id.
   static QString reviewButtonName(const OnboardingReview& review);
 

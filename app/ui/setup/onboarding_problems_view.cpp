@@ -213,7 +213,7 @@ void OnboardingProblemsView::changeDismissals(
 void OnboardingProblemsView::display(const OnboardingDraft& draft,
                                      const OnboardingScreenContext& context,
                                      const QList<OnboardingReviewStatus>& reviewStatuses) {
-  draft_ = draft;
+  session_ = draft.session();
   drawing_ = true;
   setEnabled(draft.phase() == OnboardingPhase::Editing);
   accessSummary_->setText(context.accessSummary);
@@ -230,7 +230,7 @@ void OnboardingProblemsView::display(const OnboardingDraft& draft,
       [&](qsizetype i) {
         const QUuid id = rootIDs[i];
         const QString path = roots[i]->path;
-        auto session = [this] { return draft_->session(); };
+        auto session = [this] { return session_; };
         OnboardingSourceProblemsView::Actions actions{
             .isIgnored =
                 [this, id, session](const OnboardingIssue& issue) {

@@ -120,7 +120,7 @@ class OnboardingProblemsView : public OnboardingStepLayout {
 
   OnboardingDismissalsBinding dismissals_;
   OnboardingProblemActions actions_;
-  std::optional<OnboardingDraft> draft_;
+  QUuid session_;  // the shown draft's, for the source issues' dismissals
   bool drawing_ = false;
   QList<std::function<void(OnboardingSourceIssueDismissals&)>> pending_;
   QLabel* accessSummary_;

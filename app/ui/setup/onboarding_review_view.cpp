@@ -167,9 +167,8 @@ void OnboardingReviewView::display(const OnboardingSelectionSnapshot& snapshot,
       [&](qsizetype) { return new OnboardingSourceRow(true, send_); },
       [&](OnboardingSourceRow* card, qsizetype i) { card->display(snapshot.roots[i]); });
   empty_->display(snapshot);
-  QStringList ids = snapshot.visibleIDs();
   rows_.show(
-      ids, [&](qsizetype) { return new Editable(new OnboardingEditableRepositoryRow(send_)); },
+      visibleIDs_, [&](qsizetype) { return new Editable(new OnboardingEditableRepositoryRow(send_)); },
       [&](Editable* entry, qsizetype i) { entry->label()->display(snapshot.rows[i]); });
   QStringList watchedIDs;
   for (const auto& row : snapshot.alreadyWatching) watchedIDs.append(row.id);

@@ -224,16 +224,6 @@ DetailsDisclosure::DetailsDisclosure(const QString& details, TextSize size, QWid
   content()->addWidget(text_);
 }
 
-namespace {
-
-QColor mixed(const QColor& front, const QColor& back, double share) {
-  return QColor::fromRgbF(float(front.redF() * share + back.redF() * (1 - share)),
-                          float(front.greenF() * share + back.greenF() * (1 - share)),
-                          float(front.blueF() * share + back.blueF() * (1 - share)));
-}
-
-}  // namespace
-
 RoundedPanel::RoundedPanel(Fill fill, const QString& objectName, QWidget* parent)
     : QWidget(parent), fill_(fill), column_(new QVBoxLayout(this)) {
   setObjectName(objectName);
