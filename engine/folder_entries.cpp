@@ -44,25 +44,52 @@ MaybeError lookUp(const std::string& path) {
   return std::nullopt;
 }
 
-Result<std::string> readFileText(const std::string& path) {
-  // Non-blocking: a FIFO where a small git file belongs reads as empty
-  // instead of holding the run past its deadline.
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+namespace {
+
+std::string sizeText(std::size_t bytes) {
+  if (bytes % (1 << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes % (1 << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+Result<std::string> readRegularFile(const std::string& path, std::size_t limit, FinalLink link) {
+  // Non-blocking and without taking a terminal: what is opened may be a FIFO
+  // or a device, which fstat then refuses.
+  int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  if (link == FinalLink::Refuse) flags |= O_NOFOLLOW;
+  const int fd = ::open(path.c_str(), flags);
   if (fd < 0) return systemError("open", path, errno);
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      Error error = systemError("read", path, errno);
-      close(fd);
-      return error;
-    }
-    text.append(buffer, static_cast<size_t>(got));
+  const Error refused{path + ": not a regular file of at most " + sizeText(limit)};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const Error failure = systemError("stat", path, errno);
+    ::close(fd);
+    return failure;
   }
-  close(fd);
+  if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > limit) {
+    ::close(fd);
+    return refused;
+  }
+  std::string text;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const Error failure = systemError("read", path, errno);
+      ::close(fd);
+      return failure;
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > limit) {  // it grew while it was read
+      ::close(fd);
+      return refused;
+    }
+  }
+  ::close(fd);
   return text;
 }
 

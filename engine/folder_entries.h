@@ -1,8 +1,10 @@
 #pragma once
 
-// The few file-system look-ups of the walk and the worktree checks, with
-// errors that keep their kind (a missing path, a refused permission).
+// The few file-system look-ups of the walk, the worktree checks and the
+// reads of a repository's own small files, with errors that keep their kind
+// (a missing path, a refused permission).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +25,17 @@ Result<std::vector<FolderEntry>> readFolder(const std::string& path);
 /// when something is there.
 MaybeError lookUp(const std::string& path);
 
-/// The whole content of a file.
-Result<std::string> readFileText(const std::string& path);
+/// The most the engine reads of a small file in a scanned repository (git's
+/// own limit for a ".git" file).
+inline constexpr std::size_t kMaxRepositoryFile = 1 << 20;
+
+enum class FinalLink { Follow, Refuse };
+
+/// The whole content of a regular file of at most `limit` bytes. A FIFO, a
+/// device or a folder in its place is refused without waiting on it, and so
+/// is a file that is or grows larger; a missing file keeps its kind.
+Result<std::string> readRegularFile(const std::string& path, std::size_t limit,
+                                    FinalLink link = FinalLink::Follow);
 
 /// `folder` and `name` joined with one separator.
 std::string joinPath(const std::string& folder, std::string_view name);

@@ -29,7 +29,7 @@ const char kRepairFirst[] = "unrecognized worktree location; repair it in Git fi
 // The worktree folder a registration's gitdir text names: the text less one
 // trailing newline and less its last element, which must be ".git".
 Result<std::string> registeredFolder(const std::string& registration) {
-  auto text = readFileText(joinPath(registration, "gitdir"));
+  auto text = readRegularFile(joinPath(registration, "gitdir"), kMaxRepositoryFile);
   if (!text) return text.error();
   std::string gitdir = *text;
   if (!gitdir.empty() && gitdir.back() == '\n') gitdir.pop_back();
@@ -42,7 +42,7 @@ Result<std::string> registeredFolder(const std::string& registration) {
 
 // True when a present worktree's ".git" file leads back to `registration`.
 bool pointsBackTo(const std::string& folder, const std::string& registration) {
-  auto text = readFileText(joinPath(folder, ".git"));
+  auto text = readRegularFile(joinPath(folder, ".git"), kMaxRepositoryFile);
   if (!text) return false;
   std::string target = *text;
   const std::string prefix = "gitdir: ";

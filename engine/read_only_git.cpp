@@ -1,6 +1,7 @@
 #include "engine/read_only_git.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -47,6 +48,54 @@ bool addModules(const std::string& folder, int depth, std::vector<std::string>& 
   return true;
 }
 
+// git's test of a HEAD before it takes a folder for a git directory: a link
+// into refs/, or a file that starts with a symbolic ref or an object id.
+Result<bool> headAccepted(const std::string& gitDir) {
+  const std::string head = joinPath(gitDir, "HEAD");
+  struct stat info {};
+  if (::lstat(head.c_str(), &info) != 0) return false;
+  if (S_ISLNK(info.st_mode)) {
+    char target[256];
+    const ssize_t size = ::readlink(head.c_str(), target, sizeof target - 1);
+    return size >= 5 && std::string_view(target, static_cast<std::size_t>(size)).starts_with("refs/");
+  }
+  if (S_ISDIR(info.st_mode)) return false;
+  Result<std::string> text = readRegularFile(head, kMaxRepositoryFile);
+  if (!text) return text.error();
+  // git looks at no more than its first 255 bytes.
+  std::string_view start = std::string_view(*text).substr(0, 255);
+  if (start.starts_with("ref:")) {
+    start.remove_prefix(4);
+    while (!start.empty() && std::isspace(static_cast<unsigned char>(start.front()))) start.remove_prefix(1);
+    if (start.starts_with("refs/")) return true;
+  }
+  return start.size() >= 40 && std::all_of(start.begin(), start.begin() + 40, [](char c) {
+           return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+         });
+}
+
+// The common directory of `gitDir` when git would take it for a git
+// directory (its HEAD, then the objects and refs of its common directory),
+// nothing when git would refuse it. A HEAD or commondir that is no small
+// regular file is an error: git would wait on it or read it without end.
+Result<std::optional<std::string>> acceptedCommonDir(const std::string& gitDir) {
+  Result<bool> head = headAccepted(gitDir);
+  if (!head) return head.error();
+  if (!*head) return std::optional<std::string>();
+  std::string commonDir = gitDir;
+  Result<std::string> common = readRegularFile(joinPath(gitDir, "commondir"), kMaxRepositoryFile);
+  if (common) {
+    if (common->empty()) return std::optional<std::string>();  // git fails to read it
+    commonDir = namedPath(*common, gitDir);
+  } else if (common.error().kind != ErrorKind::NotExist) {
+    return common.error();
+  }
+  for (const char* needed : {"objects", "refs"}) {
+    if (::access(joinPath(commonDir, needed).c_str(), X_OK) != 0) return std::optional<std::string>();
+  }
+  return std::optional<std::string>(commonDir);
+}
+
 // Splits "filter.<name>.<command>" for the four driver settings.
 bool driverSetting(const std::string& key, std::string& name, std::string& command) {
   if (!key.starts_with("filter.")) return false;
@@ -58,12 +107,22 @@ bool driverSetting(const std::string& key, std::string& name, std::string& comma
          std::end(kDriverCommands);
 }
 
-// A file that is there but cannot be read may define anything.
-bool anyMayDefineDrivers(const std::vector<std::string>& files) {
+// A file that is there but cannot be read may define anything, and so may
+// a large one: git reads those itself. A FIFO or a device in place of a
+// config file is an error, for git would wait on it or read it without end.
+Result<bool> anyMayDefineDrivers(const std::vector<std::string>& files) {
   for (const std::string& file : files) {
-    Result<std::string> text = readFileText(file);
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+      if (errno == ENOENT) continue;
+      return true;
+    }
+    if (S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) > kMaxRepositoryFile) return true;
+    Result<std::string> text = readRegularFile(file, kMaxRepositoryFile);
     if (!text && text.error().kind == ErrorKind::NotExist) continue;
-    if (!text || mayDefineDrivers(*text)) return true;
+    if (!text && text.error().kind == ErrorKind::PermissionDenied) return true;
+    if (!text) return text.error();
+    if (mayDefineDrivers(*text)) return true;
   }
   return false;
 }
@@ -127,7 +186,7 @@ Result<std::vector<std::string>> filterOverrides(const std::vector<ConfigEntry>&
   return options;
 }
 
-std::optional<OwnConfigFiles> ownConfigFiles(const std::string& dir) {
+Result<std::optional<OwnConfigFiles>> ownConfigFiles(const std::string& dir) {
   OwnConfigFiles files;
   const std::string dotGit = joinPath(dir, ".git");
   struct stat info {};
@@ -136,24 +195,22 @@ std::optional<OwnConfigFiles> ownConfigFiles(const std::string& dir) {
   if (found && S_ISDIR(info.st_mode)) {
     files.gitDir = dotGit;
   } else if (found && S_ISREG(info.st_mode)) {
-    Result<std::string> pointer = readFileText(dotGit);  // a linked worktree's or a submodule's
-    if (!pointer || !pointer->starts_with("gitdir: ")) return std::nullopt;
+    // A linked worktree's or a submodule's; git reads it with the same limit.
+    Result<std::string> pointer = readRegularFile(dotGit, kMaxRepositoryFile, FinalLink::Refuse);
+    if (!pointer || !pointer->starts_with("gitdir: ")) return std::optional<OwnConfigFiles>();
     files.gitDir = namedPath(pointer->substr(8), dir);
   } else if (lookupError == ENOENT && exists(joinPath(dir, "HEAD"))) {
     files.gitDir = dir;  // a git directory whose work tree lies elsewhere
   } else {
-    return std::nullopt;  // a link or anything else: git knows best
+    return std::optional<OwnConfigFiles>();  // a link or anything else: git knows best
   }
-  std::string commonDir = files.gitDir;
-  Result<std::string> common = readFileText(joinPath(files.gitDir, "commondir"));
-  if (common) {
-    commonDir = namedPath(*common, files.gitDir);
-  } else if (common.error().kind != ErrorKind::NotExist) {
-    return std::nullopt;
-  }
-  files.repository = {joinPath(commonDir, "config"), joinPath(files.gitDir, "config.worktree")};
-  if (!addModules(joinPath(commonDir, "modules"), 0, files.submodules)) return std::nullopt;
-  return files;
+  // Nothing more is read of a git directory that git itself would refuse.
+  Result<std::optional<std::string>> commonDir = acceptedCommonDir(files.gitDir);
+  if (!commonDir) return commonDir.error();
+  if (!*commonDir) return std::optional<OwnConfigFiles>();
+  files.repository = {joinPath(**commonDir, "config"), joinPath(files.gitDir, "config.worktree")};
+  if (!addModules(joinPath(**commonDir, "modules"), 0, files.submodules)) return std::optional<OwnConfigFiles>();
+  return std::optional<OwnConfigFiles>(std::move(files));
 }
 
 bool mayDefineDrivers(const std::string& text) {
@@ -173,13 +230,20 @@ Result<std::vector<std::string>> ReadOnlyGit::optionsFor(GitRunner& runner, cons
 Result<std::vector<std::string>> ReadOnlyGit::workOut(GitRunner& runner, const Deadline& deadline,
                                                       const std::string& dir) const {
   std::vector<std::string> options{"-c", "core.fsmonitor=false"};
-  const std::optional<OwnConfigFiles> files = ownConfigFiles(dir);
+  Result<std::optional<OwnConfigFiles>> laidOut = ownConfigFiles(dir);
+  if (!laidOut) return laidOut.error();
+  const std::optional<OwnConfigFiles>& files = *laidOut;
   // Without the layout, git's own answer covers the repository's files, not its submodules'.
-  const bool ownMayDefine = !files || anyMayDefineDrivers(files->repository);
+  bool ownMayDefine = true;
   std::vector<std::string> submodules;
   if (files) {
+    Result<bool> own = anyMayDefineDrivers(files->repository);
+    if (!own) return own.error();
+    ownMayDefine = *own;
     for (const std::string& file : files->submodules) {
-      if (anyMayDefineDrivers({file})) submodules.push_back(file);
+      Result<bool> module = anyMayDefineDrivers({file});
+      if (!module) return module.error();
+      if (*module) submodules.push_back(file);
     }
   }
   if (!ownMayDefine && submodules.empty()) return options;

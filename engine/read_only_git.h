@@ -52,8 +52,10 @@ struct OwnConfigFiles {
 };
 
 /// The files as git's own layout names them; empty when `dir` is not laid out
-/// as this reader knows (then git itself is asked).
-std::optional<OwnConfigFiles> ownConfigFiles(const std::string& dir);
+/// as this reader knows or is no git directory that git would take (then git
+/// itself is asked). An error when git could not read the repository's small
+/// files safely itself: a HEAD or commondir that is a FIFO, a device or huge.
+Result<std::optional<OwnConfigFiles>> ownConfigFiles(const std::string& dir);
 
 /// Whether a config text may define a filter driver or pull in another file:
 /// section names are letters, digits, "-" and ".", so a driver's section

@@ -1,12 +1,6 @@
 #include "engine/repository_config_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "engine/system_error.h"
+#include "engine/folder_entries.h"
 
 namespace orvane::engine {
 namespace {
@@ -148,36 +142,9 @@ class ConfigParser {
 Result<std::vector<ConfigVariable>> parseConfigFile(std::string_view text) { return ConfigParser(text).run(); }
 
 Result<std::vector<ConfigVariable>> readConfigFile(const std::string& path) {
-  // Non-blocking, so a FIFO in place of the file cannot hold the run.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return systemError("open", path, errno);
-  struct stat info {};
-  std::string text;
-  MaybeError failed;
-  if (::fstat(fd, &info) != 0) {
-    failed = systemError("stat", path, errno);
-  } else if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxConfigSize) {
-    failed = Error{path + ": not a regular file of at most 1 MiB"};
-  } else {
-    char buffer[8192];
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        failed = systemError("read", path, errno);
-        break;
-      }
-      if (got == 0) break;
-      text.append(buffer, static_cast<std::size_t>(got));
-      if (text.size() > kMaxConfigSize) {
-        failed = Error{path + ": not a regular file of at most 1 MiB"};
-        break;
-      }
-    }
-  }
-  ::close(fd);
-  if (failed) return *failed;
-  auto parsed = parseConfigFile(text);
+  auto text = readRegularFile(path, kMaxConfigSize, FinalLink::Refuse);
+  if (!text) return text.error();
+  auto parsed = parseConfigFile(*text);
   if (!parsed) return wrapError(path, parsed.error());
   return parsed;
 }
