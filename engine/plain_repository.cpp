@@ -12,7 +12,6 @@
 #include "engine/environment.h"
 #include "engine/folder_entries.h"
 #include "engine/process_git_runner.h"
-#include "engine/split_text.h"
 #include "engine/system_error.h"
 #include "engine/understood_config.h"
 
@@ -52,24 +51,7 @@ MaybeError ownedFolder(const std::string& path, unsigned owner) {
 
 // The whole of a small regular file, not through a link.
 Result<std::string> readRegular(const std::string& path, std::size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return systemError("open", path, errno);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > limit) {
-    ::close(fd);
-    return notPlain(path + " is not a small regular file");
-  }
-  std::string text(static_cast<std::size_t>(info.st_size), '\0');
-  std::size_t have = 0;
-  while (have < text.size()) {
-    const ssize_t got = ::read(fd, text.data() + have, text.size() - have);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    have += static_cast<std::size_t>(got);
-  }
-  ::close(fd);
-  if (have != text.size()) return notPlain(path + " changed while it was read");
-  return text;
+  return readRegularFile(path, limit, FinalLink::Refuse);
 }
 
 // The one line of a small file, without its newline.
@@ -152,8 +134,14 @@ Result<std::vector<Registered>> worktreeList(const std::string& common, const st
 
 using RefTable = std::map<std::string, std::string>;  // full ref name -> its text (a commit id or "ref: ...")
 
-// The packed refs, by name.
-Result<RefTable> plainPackedRefs(const std::string& common) {
+constexpr std::string_view kBranches = "refs/heads/";
+
+// The packed branches, by name: the only packed refs a HEAD can name. git
+// looks a ref up by a binary search over the lines (sorting them first unless
+// the header says they are), so a name given twice, or lines out of order,
+// could give another answer than a table would: not plain. Every other line
+// must still be well formed, but only branches are kept.
+Result<RefTable> plainPackedBranches(const std::string& common) {
   RefTable refs;
   const std::string file = joinPath(common, "packed-refs");
   struct stat info {};
@@ -161,15 +149,19 @@ Result<RefTable> plainPackedRefs(const std::string& common) {
     if (errno == ENOENT) return refs;
     return systemError("lstat", file, errno);
   }
-  auto text = readRegular(file, kMaxPackedRefs);
-  if (!text) return text.error();
-  if (text->empty()) return refs;
-  if (!text->ends_with('\n')) return notPlain(file + " does not end with a newline");
+  auto read = readRegular(file, kMaxPackedRefs);
+  if (!read) return read.error();
+  const std::string_view text = *read;
+  if (text.empty()) return refs;
+  if (!text.ends_with('\n')) return notPlain(file + " does not end with a newline");
   bool afterRef = false;
-  const std::vector<std::string> lines = splitText(std::string_view(*text).substr(0, text->size() - 1), '\n');
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    const bool header = i == 0 && line.starts_with("# pack-refs with:") &&
+  std::string_view previous;  // the last ref name, for the order
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    const std::string_view line = text.substr(at, end - at);
+    const bool first = at == 0;
+    at = end + 1;
+    const bool header = first && line.starts_with("# pack-refs with:") &&
                         std::all_of(line.begin() + 17, line.end(),
                                     [](char c) { return (c >= 'a' && c <= 'z') || c == '-' || c == ' '; });
     if (header) continue;
@@ -177,13 +169,16 @@ Result<RefTable> plainPackedRefs(const std::string& common) {
       afterRef = false;
       continue;
     }
-    if (line.size() > 41 && line[40] == ' ' && isHex(line.substr(0, 40), 40) && line.substr(41).starts_with("refs/") &&
-        plainRefName(line.substr(41))) {
-      afterRef = true;
-      refs[std::string(line.substr(41))] = line.substr(0, 40);
-      continue;
-    }
-    return notPlain(file + " has a line that is not plain");
+    const bool refLine = line.size() > 41 && line[40] == ' ' && isHex(line.substr(0, 40), 40) &&
+                         line.substr(41).starts_with("refs/");
+    if (!refLine) return notPlain(file + " has a line that is not plain");
+    const std::string_view name = line.substr(41);
+    if (!(previous < name)) return notPlain(file + " is not sorted by name, each name once");
+    previous = name;
+    afterRef = true;
+    if (!name.starts_with(kBranches)) continue;
+    if (!plainRefName(name)) return notPlain(file + " has a branch name that is not plain");
+    refs.emplace(std::string(name), std::string(line.substr(0, 40)));
   }
   return refs;
 }
@@ -240,6 +235,8 @@ class UserConfiguration {
     const auto value = [&](const char* name) { return environmentValue(environment_, name); };
     home_ = value("HOME");
     const std::string noSystem = value("GIT_CONFIG_NOSYSTEM");
+    // git stops at a value it cannot read as a boolean.
+    if (!noSystem.empty() && !gitBoolean(noSystem)) return Error{"GIT_CONFIG_NOSYSTEM is not a boolean"};
     if (noSystem.empty() || !gitBooleanValue(noSystem)) {
       const std::string system = value("GIT_CONFIG_SYSTEM");
       if (MaybeError failed = checkFile(system.empty() ? "/etc/gitconfig" : system, 0)) return failed;
@@ -362,7 +359,7 @@ Result<PlainRepository> PlainRepositoryReader::readOrExplain(const std::string& 
   auto config = readConfigFile(configPath);
   if (!config) return config.error();
   if (MaybeError failed = checkUnderstood(*config, ConfigScope::Repository)) return *failed;
-  auto refs = plainPackedRefs(common);
+  auto refs = plainPackedBranches(common);
   if (!refs) return refs.error();
   if (MaybeError failed = plainLooseRefs(joinPath(common, "refs/heads"), "refs/heads", *refs)) return *failed;
   auto worktrees = worktreeList(common, *mainHead);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 namespace orvane::engine {
 namespace {
@@ -111,12 +112,25 @@ bool sameWord(std::string_view a, std::string_view b) {
          });
 }
 
-bool decimal(std::string_view text, long low, long high) {
-  std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-  if (digits.empty() || digits.size() > 9) return false;
-  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
-  const long number = std::stol(std::string(text));
-  return number >= low && number <= high;
+// An integer as git reads one: a leading zero makes it octal, so "010" is 8
+// and "08" no number at all. Signs other than "-", other bases and unit
+// suffixes are not vouched for.
+std::optional<long> gitInteger(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  const std::string_view digits = negative ? text.substr(1) : text;
+  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  const int base = digits.size() > 1 && digits.front() == '0' ? 8 : 10;
+  long number = 0;
+  for (char c : digits) {
+    if (c < '0' || c >= '0' + base) return std::nullopt;
+    number = number * base + (c - '0');
+  }
+  return negative ? -number : number;
+}
+
+bool integerWithin(std::string_view text, long low, long high) {
+  const std::optional<long> number = gitInteger(text);
+  return number && *number >= low && *number <= high;
 }
 
 bool oneOf(const std::string& value, std::initializer_list<const char*> words) {
@@ -124,10 +138,18 @@ bool oneOf(const std::string& value, std::initializer_list<const char*> words) {
 }
 
 // "[+]src[:dst]" (or "^src"), both sides plain ref names with at most one "*",
-// and a "*" on one side exactly when there is one on the other.
+// and a "*" on one side exactly when there is one on the other. git refuses a
+// negative refspec with a destination or naming an object id.
 bool plainRefspec(std::string_view spec) {
-  if (spec.starts_with('^')) spec.remove_prefix(1);
-  else if (spec.starts_with('+')) spec.remove_prefix(1);
+  if (spec.starts_with('^')) {
+    spec.remove_prefix(1);
+    const bool objectId = spec.size() == 40 && std::all_of(spec.begin(), spec.end(), [](char c) {
+                            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+                          });
+    if (objectId || spec.find(':') != std::string_view::npos) return false;
+  } else if (spec.starts_with('+')) {
+    spec.remove_prefix(1);
+  }
   const std::size_t colon = spec.find(':');
   const std::string_view source = spec.substr(0, colon);
   const std::string_view target = colon == std::string_view::npos ? std::string_view() : spec.substr(colon + 1);
@@ -150,7 +172,7 @@ bool understoodValue(const Rule& rule, const std::optional<std::string>& value) 
     case Kind::Boolean: return gitBoolean(value);
     case Kind::Choice: return value && oneOf(*value, rule.words);
     case Kind::BooleanOr: return gitBoolean(value) || (value && oneOf(*value, rule.words));
-    case Kind::Integer: return value && decimal(*value, rule.low, rule.high);
+    case Kind::Integer: return value && integerWithin(*value, rule.low, rule.high);
     case Kind::Refspec: return value && plainRefspec(*value);
     case Kind::Refused: return false;
   }
@@ -204,7 +226,7 @@ bool gitBoolean(const std::optional<std::string>& value) {
   for (const char* word : {"true", "false", "yes", "no", "on", "off"}) {
     if (sameWord(*value, word)) return true;
   }
-  return decimal(*value, -999999999, 999999999);
+  return gitInteger(*value).has_value();
 }
 
 bool gitBooleanValue(const std::optional<std::string>& value) {
@@ -216,7 +238,7 @@ bool gitBooleanValue(const std::optional<std::string>& value) {
   for (const char* word : {"false", "no", "off"}) {
     if (sameWord(*value, word)) return false;
   }
-  return std::stol(*value) != 0;
+  return gitInteger(*value).value_or(0) != 0;
 }
 
 bool plainRefName(std::string_view name) {

@@ -23,7 +23,7 @@ enum class ConfigScope {
 MaybeError checkUnderstood(const std::vector<ConfigVariable>& variables, ConfigScope scope);
 
 /// True for the values git reads as a boolean: none at all, "", true, false,
-/// yes, no, on, off (in any case) and decimal integers.
+/// yes, no, on, off (in any case) and integers (octal after a leading zero).
 bool gitBoolean(const std::optional<std::string>& value);
 
 /// The value read as git reads a boolean; only for values `gitBoolean` accepts.
