@@ -21,7 +21,11 @@ Result<std::string> Engine::git(const std::string& dir, const std::vector<std::s
 
 std::optional<PlainRepository> Engine::readPlain(const std::string& dir) const {
   if (plainRepositories == nullptr || ctx.expired()) return std::nullopt;
-  return plainRepositories->read(dir);
+  std::optional<PlainRepository> plain = plainRepositories->read(dir);
+  // Where the read-only options cannot be had, every git command in the
+  // folder fails, the identity's too: git is then asked, and fails the same.
+  if (plain && readOnly != nullptr && !readOnly->optionsFor(*runner, ctx, dir)) return std::nullopt;
+  return plain;
 }
 
 Result<std::string> Engine::common(const std::string& dir) const {
