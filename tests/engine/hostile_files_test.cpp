@@ -99,9 +99,9 @@ class HostileFilesTest : public testing::GoldenWorkspace, public ::testing::With
     } else if (state == "PackedRefsSaidSortedButNot") {
       editPackedRefs([](std::vector<std::string>& lines) { std::reverse(lines.begin(), lines.end()); });
     } else if (state == "BooleanInBadOctal") {
-      std::ofstream(odd + "/.git/config", std::ios::app) << "[core]\n\tfilemode = 08\n";
+      std::ofstream(odd + "/.git/config", std::ios::app) << "[core]\n\tfilemode = -019\n";
     } else if (state == "IntegerInBadOctal") {
-      std::ofstream(odd + "/.git/config", std::ios::app) << "[core]\n\tcompression = -09\n";
+      std::ofstream(odd + "/.git/config", std::ios::app) << "[core]\n\tcompression = 09\n";
     } else if (state == "NegativeRefspecWithDestination") {
       std::ofstream(odd + "/.git/config", std::ios::app)
           << "[remote \"origin\"]\n\tfetch = ^refs/heads/a:refs/remotes/origin/a\n";
@@ -199,8 +199,8 @@ const HostileState kHostileStates[] = {
     {"CommondirPointingOutside", "not a git repository"},
     {"PackedBranchTwice", nullptr},
     {"PackedRefsSaidSortedButNot", nullptr},
-    {"BooleanInBadOctal", "bad boolean config value '08' for 'core.filemode'"},
-    {"IntegerInBadOctal", "bad numeric config value '-09' for 'core.compression'"},
+    {"BooleanInBadOctal", "bad boolean config value '-019' for 'core.filemode'"},
+    {"IntegerInBadOctal", "bad numeric config value '09' for 'core.compression'"},
     {"NegativeRefspecWithDestination", "invalid refspec '^refs/heads/a:refs/remotes/origin/a'"},
     {"NegativeRefspecOfAnObjectId", "invalid refspec '^"},
 };

@@ -61,6 +61,48 @@ TEST_F(PlainRepositoryTest, ReadsTheIdentityAndTheWorktreeListAsGitPrintsThem) {
   }
 }
 
+TEST_F(PlainRepositoryTest, PackedRefsAreReadAsGitReadsThemOrNotAtAll) {
+  const std::string main = publishedRepository("main");
+  git(main, {"checkout", "-q", "-b", "side"});
+  commit(main, "side.txt", "s\n", "Side work");
+  git(main, {"checkout", "-q", "main"});
+  git(main, {"branch", "a-first"});
+  git(main, {"tag", "v1"});
+  git(main, {"pack-refs", "--all"});
+  const std::string head = git(main, {"rev-parse", "main"});
+  const std::string side = git(main, {"rev-parse", "side"});
+  const std::string sorted = "# pack-refs with: peeled fully-peeled sorted \n";
+  const auto line = [](const std::string& id, const std::string& name) { return id + " " + name + "\n"; };
+  const std::string remote = line(head, "refs/remotes/origin/main");
+  struct Case {
+    const char* what;
+    std::string packed;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"in order", sorted + line(head, "refs/heads/a-first") + line(head, "refs/heads/main") +
+                       line(side, "refs/heads/side") + remote + line(head, "refs/tags/v1"),
+       true},
+      // Which of the two git's search meets depends on where the lines lie.
+      {"a branch twice", sorted + line(head, "refs/heads/a-first") + line(side, "refs/heads/main") +
+                             line(head, "refs/heads/main") + line(side, "refs/heads/side") + remote,
+       false},
+      // git trusts the header and does not find main.
+      {"said sorted but not", sorted + line(side, "refs/heads/side") + line(head, "refs/heads/main") + remote, false},
+      {"a tag twice", sorted + line(head, "refs/heads/main") + remote + line(head, "refs/tags/v1") +
+                          line(side, "refs/tags/v1"),
+       false},
+  };
+  for (const Case& c : cases) {
+    writeFile(main + "/.git/packed-refs", c.packed);
+    auto read = reader().readOrExplain(main);
+    EXPECT_EQ(read.ok(), c.plain) << c.what << ": " << (read.ok() ? "read" : read.error().message);
+    if (read.ok()) {
+      EXPECT_EQ(read->listed, askGit(main).listed) << c.what;
+    }
+  }
+}
+
 TEST_F(PlainRepositoryTest, TheUsersConfigurationOrEnvironmentCanTurnTheReaderOff) {
   const std::string gitconfig = home + "/.gitconfig";
   const std::string kept = git(root, {"config", "--global", "--list"});
