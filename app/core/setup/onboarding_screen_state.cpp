@@ -29,9 +29,11 @@ Guidance guidanceFor(const OnboardingFinding& finding) {
                                "or resolve those changes there, then check again."),
                 std::nullopt};
       }
+      // Guarded branch patterns are not saved, so only production's
+      // confirmation is promised.
       return {QStringLiteral("After setup, review the clean worktree or branch. Its work must "
-                             "still be pushed and merged before removal. Production and guarded "
-                             "branches keep their protection."),
+                             "still be pushed and merged before removal. Production "
+                             "repositories keep their extra confirmation."),
               QStringLiteral("Review removal after setup")};
     case OnboardingFindingKind::NoUpstream:
       return {QStringLiteral("This branch has not been published. After setup, review where to "

@@ -125,11 +125,15 @@ void OnboardingCoordinator::changed() {
 
 void OnboardingCoordinator::send(const OnboardingSelectionIntent& intent) {
   OnboardingSelectionEffect effect;
+  const quint64 before = draft_.revision();
   changing([&] { effect = intent.apply(draft_); });
+  if (draft_.revision() != before) userRevision_ = draft_.revision();
   cancelReads(effect.cancelledJobs);
   startReads(effect.startedJobs);
   if (effect.filter && *effect.filter != filter_) {
     filter_ = *effect.filter;
+    // The screens show the text at once; the list follows with its snapshot.
+    emit filterChanged();
     buildSnapshot();
   }
   if (effect.chooseFolders) chooseFolders();
@@ -403,7 +407,11 @@ void OnboardingCoordinator::buildSnapshot() {
     const OnboardingSelectionSnapshot built = watcher->result();
     const bool newer = !snapshot_ || built.revision > snapshot_->revision ||
                        built.filter != snapshot_->filter;
-    if (built.session == draft_.session() && built.filter == filter_ && newer) {
+    // One that lags behind reads only is shown, so a long search keeps its
+    // list moving; one from before the user's last change is not.
+    const bool holdsUserChanges = built.revision >= userRevision_;
+    if (built.session == draft_.session() && built.filter == filter_ && holdsUserChanges &&
+        newer) {
       snapshot_ = built;
       emit snapshotChanged();
     }
@@ -411,7 +419,8 @@ void OnboardingCoordinator::buildSnapshot() {
       buildSnapshot();
     }
   });
-  watcher->setFuture(OnboardingSelectionSnapshot::make(draft_, filter_));
+  watcher->setFuture(services_.buildSnapshot ? services_.buildSnapshot(draft_, filter_)
+                                              : OnboardingSelectionSnapshot::make(draft_, filter_));
 }
 
 }  // namespace orvane

@@ -43,6 +43,11 @@ struct OnboardingHostServices {
   std::function<void()> openMenu;
   /// Runs the repairs requested during setup, once it is saved.
   std::function<void(const QList<OnboardingReview>&)> reviewRepairs;
+  using SnapshotBuild =
+      std::function<QFuture<OnboardingSelectionSnapshot>(const OnboardingDraft&, const QString&)>;
+  /// Builds a selection snapshot off the main thread; none means
+  /// OnboardingSelectionSnapshot::make.
+  SnapshotBuild buildSnapshot;
 };
 
 class OnboardingCoordinator : public QObject {
@@ -59,8 +64,12 @@ class OnboardingCoordinator : public QObject {
 
   // What the steps show.
   const OnboardingDraft& draft() const { return draft_; }
-  /// The newest snapshot built for the live filter text; none until the first is in.
+  /// The newest snapshot built for the live filter text from a draft that
+  /// holds every change the user made on the find and choose steps; none
+  /// until the first is in.
   const std::optional<OnboardingSelectionSnapshot>& snapshot() const { return snapshot_; }
+  /// The live filter text, as the user typed it; the snapshot may still be
+  /// one built for an earlier text.
   const QString& filter() const { return filter_; }
   /// The review answers for the current draft revision.
   const QList<OnboardingReviewStatus>& reviewStatuses() const { return reviewStatuses_; }
@@ -102,6 +111,7 @@ class OnboardingCoordinator : public QObject {
  signals:
   void draftChanged();
   void snapshotChanged();
+  void filterChanged();
   void reviewStatusesChanged();
   void sourceDismissalsChanged();
   void stepChanged();
@@ -133,6 +143,9 @@ class OnboardingCoordinator : public QObject {
   Step step_ = Step::Find;
   QString filter_;
   std::optional<OnboardingSelectionSnapshot> snapshot_;
+  // The revision after the user's last change through the find and choose
+  // steps: a snapshot built before it would undo that change on screen.
+  quint64 userRevision_ = 0;
   bool snapshotBuilding_ = false;
   bool snapshotOutdated_ = false;
   QList<OnboardingReviewStatus> reviewStatuses_;

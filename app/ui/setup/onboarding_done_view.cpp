@@ -23,13 +23,6 @@ QString reviewTitle(OnboardingReviewKind kind) {
   return QObject::tr("Review publishing destination");
 }
 
-void clear(QVBoxLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (item->widget()) setup::discard(item->widget());
-    delete item;
-  }
-}
-
 }  // namespace
 
 OnboardingDoneRepositoryCard::OnboardingDoneRepositoryCard(QWidget* parent)
@@ -84,10 +77,10 @@ OnboardingDoneView::OnboardingDoneView(const OnboardingDraft& draft,
                                           "remain unknown until checks finish."),
                                        QStringLiteral("incompleteNote"), TextSize::Caption)),
       unwatched_(new QWidget),
-      unwatchedPaths_(nullptr),
+      unwatchedPaths_(nullptr, nullptr),
       noReviews_(setup::text(tr("No repairs requested. You can review findings later."),
                              QStringLiteral("noReviews"))),
-      reviewLines_(nullptr),
+      reviewLines_(nullptr, nullptr),
       saveError_(new QWidget),
       saveErrorText_(new setup::SelectableText({}, QStringLiteral("saveErrorText"), TextSize::Body)),
       saving_(new QWidget),
@@ -143,17 +136,16 @@ OnboardingDoneView::OnboardingDoneView(const OnboardingDraft& draft,
   unwatched->addWidget(setup::text(
       tr("New repositories in these folders will not be added automatically:"),
       QStringLiteral("unwatchedTitle")));
-  unwatchedPaths_ = new QVBoxLayout;
-  unwatched->addLayout(unwatchedPaths_);
+  unwatchedPaths_ = setup::keyedColumn<QUuid, setup::SelectableText>(
+      unwatched, QStringLiteral("unwatchedPaths"), unwatched->spacing());
   addEntry(unwatched_);
 
   auto* reviews = new QGroupBox(tr("Requested reviews"));
   reviews->setObjectName(QStringLiteral("requestedReviews"));
   QVBoxLayout* reviewColumn = setup::boxColumn(reviews, 8);
   reviewColumn->addWidget(noReviews_);
-  reviewLines_ = new QVBoxLayout;
-  reviewLines_->setSpacing(8);
-  reviewColumn->addLayout(reviewLines_);
+  reviewLines_ =
+      setup::keyedColumn<qsizetype, QLabel>(reviewColumn, QStringLiteral("reviewLines"), 8);
   reviewColumn->addWidget(setup::secondaryText(
       tr("Finish only saves. Each review needs a fresh access, protection and state check, then "
          "an individual confirmation. Unavailable reviews can be skipped."),
@@ -241,19 +233,27 @@ void OnboardingDoneView::display(const OnboardingDraft& draft,
                           .arg(state.incompleteCheckCount));
   incomplete_->setVisible(state.incompleteCheckCount >= 1);
 
-  clear(unwatchedPaths_);
+  QList<const OnboardingRoot*> unwatched;
+  QList<QUuid> unwatchedIDs;
   for (const OnboardingRoot& root : draft.roots()) {
     if (root.status == OnboardingSearchStatus::Complete) continue;
-    unwatchedPaths_->addWidget(
-        new setup::SelectableText(root.path, QStringLiteral("unwatchedPath"), TextSize::Caption));
+    unwatched.append(&root);
+    unwatchedIDs.append(root.id);
   }
-  unwatched_->setVisible(unwatchedPaths_->count() > 0);
+  unwatchedPaths_.show(
+      unwatchedIDs,
+      [](qsizetype) {
+        return new setup::SelectableText({}, QStringLiteral("unwatchedPath"), TextSize::Caption);
+      },
+      [&](setup::SelectableText* path, qsizetype i) { path->setText(unwatched[i]->path); });
+  unwatched_->setVisible(!unwatched.isEmpty());
 
   noReviews_->setVisible(draft.reviews().isEmpty());
-  clear(reviewLines_);
-  for (const OnboardingReview& review : draft.reviews()) {
-    reviewLines_->addWidget(setup::text(reviewLine(draft, review), QStringLiteral("reviewLine")));
-  }
+  QList<qsizetype> positions;
+  for (qsizetype i = 0; i < draft.reviews().size(); ++i) positions.append(i);
+  reviewLines_.show(
+      positions, [](qsizetype) { return setup::text({}, QStringLiteral("reviewLine")); },
+      [&](QLabel* line, qsizetype i) { line->setText(reviewLine(draft, draft.reviews()[i])); });
 
   saveError_->setVisible(draft.saveError().has_value());
   saveErrorText_->setText(draft.saveError().value_or(QString()));

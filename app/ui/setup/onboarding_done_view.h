@@ -86,9 +86,10 @@ class OnboardingDoneView : public OnboardingStepLayout {
   QLabel* attention_;
   QLabel* incomplete_;
   QWidget* unwatched_;
-  QVBoxLayout* unwatchedPaths_;
+  // Kept across redraws, so that a path being selected stays selected.
+  setup::KeyedColumn<QUuid, setup::SelectableText> unwatchedPaths_;
   QLabel* noReviews_;
-  QVBoxLayout* reviewLines_;
+  setup::KeyedColumn<qsizetype, QLabel> reviewLines_;  // by position in the list
   QWidget* saveError_;
   setup::SelectableText* saveErrorText_;
   QWidget* saving_;

@@ -54,9 +54,11 @@ OnboardingFindView::OnboardingFindView(const OnboardingSelectionSnapshot& snapsh
 
 void OnboardingFindView::display(const OnboardingSelectionSnapshot& snapshot,
                                  const QString& filter) {
-  controls_->display(snapshot);
   filter_->display(filter);
   filter_->setEnabled(snapshot.isEditable);
+  if (shown_ == snapshot) return;
+  shown_ = snapshot;
+  controls_->display(snapshot);
   list_->widget()->setEnabled(snapshot.isEditable);
 
   getStarted_->setVisible(snapshot.roots.isEmpty());

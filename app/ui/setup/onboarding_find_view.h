@@ -11,6 +11,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <optional>
+
 #include "app/ui/setup/onboarding_selection_parts.h"
 
 namespace orvane {
@@ -29,6 +31,7 @@ class OnboardingFindView : public QWidget {
   using Row = OnboardingListEntry<OnboardingSelectionRowLabel>;
 
   OnboardingSelectionSend send_;
+  std::optional<OnboardingSelectionSnapshot> shown_;  // drawn again, it changes nothing
   OnboardingSearchControls* controls_;
   OnboardingResultFilter* filter_;
   QScrollArea* list_;

@@ -21,7 +21,7 @@ void OnboardingSourceProblemsView::display(const OnboardingRoot& root,
     shown_ = true;
     root_ = root;
     jobID_ = jobID;
-    rebuild();
+    showEntries();
     return render();
   }
   const bool issuesChanged = root.issues != root_.issues;
@@ -30,71 +30,78 @@ void OnboardingSourceProblemsView::display(const OnboardingRoot& root,
   if (searchStarted || issuesChanged) resolving_.clear();
   root_ = root;
   jobID_ = jobID;
-  if (issuesChanged) rebuild();
+  if (issuesChanged) showEntries();
   render();
 }
 
-void OnboardingSourceProblemsView::rebuild() {
-  while (QLayoutItem* item = entries_->takeAt(0)) {
-    if (item->widget()) setup::discard(item->widget());
-    delete item;
+void OnboardingSourceProblemsView::showEntries() {
+  while (widgets_.size() > root_.issues.size()) setup::discard(widgets_.takeLast().widget);
+  while (widgets_.size() < root_.issues.size()) {
+    entries_->addWidget(makeEntry(int(widgets_.size())));
   }
-  widgets_.clear();
-  for (qsizetype i = 0; i < root_.issues.size(); ++i) {
-    const OnboardingIssue& issue = root_.issues[i];
-    auto* entry = new QWidget;
-    entry->setObjectName(QStringLiteral("folderIssue"));
-    auto* lines = new QVBoxLayout(entry);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(8);
-    lines->addWidget(new setup::SelectableText(issue.path, QStringLiteral("issuePath"),
-                                               TextSize::Body));
-    lines->addWidget(setup::text(
-        tr("This folder was not fully searched. Known selected repositories can still be saved."),
-        QStringLiteral("issueNote")));
-    auto* choices = new QHBoxLayout;
-    QLabel* ignored = setup::text(tr("Ignored for this setup"), QStringLiteral("issueIgnored"),
-                                  TextSize::Caption);
-    QPushButton* ignore = setup::button(tr("Ignore"), QStringLiteral("ignoreIssue"));
-    QPushButton* resolve = setup::button(tr("Resolve…"), QStringLiteral("resolveIssue"));
-    choices->addWidget(ignored, 1);
-    choices->addWidget(ignore);
-    choices->addWidget(resolve);
-    choices->addStretch(1);
-    lines->addLayout(choices);
-    lines->addWidget(new setup::DetailsDisclosure(issue.error));
-
-    auto* guidance = new QWidget;
-    guidance->setObjectName(QStringLiteral("issueGuidance"));
-    auto* guide = new QVBoxLayout(guidance);
-    guide->setContentsMargins(0, 0, 0, 0);
-    guide->setSpacing(8);
-    guide->addWidget(setup::text(tr("Reconnect the drive or grant folder access, then check "
-                                    "again. You can choose another folder or remove this source."),
-                                 QStringLiteral("issueGuidanceText")));
-    auto* buttons = new QHBoxLayout;
-    QPushButton* open = setup::button(tr("Open folder"), QStringLiteral("openFolder"));
-    QPushButton* check = setup::button(tr("Check again"), QStringLiteral("checkSource"));
-    QPushButton* choose = setup::button(tr("Choose another folder…"),
-                                        QStringLiteral("chooseFolder"));
-    QPushButton* remove = setup::button(tr("Remove source"), QStringLiteral("removeSource"));
-    for (QPushButton* b : {open, check, choose, remove}) buttons->addWidget(b);
-    buttons->addStretch(1);
-    guide->addLayout(buttons);
-    lines->addWidget(guidance);
-    entries_->addWidget(entry);
-    widgets_.append({ignored, ignore, resolve, guidance, check});
-
-    connect(ignore, &QPushButton::clicked, this, [this, issue] { actions_.ignore(issue); });
-    connect(resolve, &QPushButton::clicked, this, [this, i] {
-      resolving_.insert(int(i));  // only opens
-      render();
-    });
-    connect(open, &QPushButton::clicked, this, [this] { actions_.open(); });
-    connect(check, &QPushButton::clicked, this, [this] { actions_.check(); });
-    connect(choose, &QPushButton::clicked, this, [this] { actions_.addFolders(); });
-    connect(remove, &QPushButton::clicked, this, [this] { actions_.remove(); });
+  for (qsizetype i = 0; i < widgets_.size(); ++i) {
+    widgets_[i].path->setText(root_.issues[i].path);
+    widgets_[i].error->setDetails(root_.issues[i].error);
   }
+}
+
+QWidget* OnboardingSourceProblemsView::makeEntry(int position) {
+  auto* entry = new QWidget;
+  entry->setObjectName(QStringLiteral("folderIssue"));
+  auto* lines = new QVBoxLayout(entry);
+  lines->setContentsMargins(0, 0, 0, 0);
+  lines->setSpacing(8);
+  auto* path = new setup::SelectableText({}, QStringLiteral("issuePath"), TextSize::Body);
+  lines->addWidget(path);
+  lines->addWidget(setup::text(
+      tr("This folder was not fully searched. Known selected repositories can still be saved."),
+      QStringLiteral("issueNote")));
+  auto* choices = new QHBoxLayout;
+  QLabel* ignored = setup::text(tr("Ignored for this setup"), QStringLiteral("issueIgnored"),
+                                TextSize::Caption);
+  QPushButton* ignore = setup::button(tr("Ignore"), QStringLiteral("ignoreIssue"));
+  QPushButton* resolve = setup::button(tr("Resolve…"), QStringLiteral("resolveIssue"));
+  choices->addWidget(ignored, 1);
+  choices->addWidget(ignore);
+  choices->addWidget(resolve);
+  choices->addStretch(1);
+  lines->addLayout(choices);
+  auto* error = new setup::DetailsDisclosure({});
+  lines->addWidget(error);
+
+  auto* guidance = new QWidget;
+  guidance->setObjectName(QStringLiteral("issueGuidance"));
+  auto* guide = new QVBoxLayout(guidance);
+  guide->setContentsMargins(0, 0, 0, 0);
+  guide->setSpacing(8);
+  guide->addWidget(setup::text(tr("Reconnect the drive or grant folder access, then check "
+                                  "again. You can choose another folder or remove this source."),
+                               QStringLiteral("issueGuidanceText")));
+  auto* buttons = new QHBoxLayout;
+  QPushButton* open = setup::button(tr("Open folder"), QStringLiteral("openFolder"));
+  QPushButton* check = setup::button(tr("Check again"), QStringLiteral("checkSource"));
+  QPushButton* choose = setup::button(tr("Choose another folder…"),
+                                      QStringLiteral("chooseFolder"));
+  QPushButton* remove = setup::button(tr("Remove source"), QStringLiteral("removeSource"));
+  for (QPushButton* b : {open, check, choose, remove}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  guide->addLayout(buttons);
+  lines->addWidget(guidance);
+  widgets_.append({entry, path, error, ignored, ignore, resolve, guidance, check});
+
+  // The issue at this position when the button is pressed.
+  connect(ignore, &QPushButton::clicked, this, [this, position] {
+    if (position < root_.issues.size()) actions_.ignore(root_.issues[position]);
+  });
+  connect(resolve, &QPushButton::clicked, this, [this, position] {
+    resolving_.insert(position);  // only opens
+    render();
+  });
+  connect(open, &QPushButton::clicked, this, [this] { actions_.open(); });
+  connect(check, &QPushButton::clicked, this, [this] { actions_.check(); });
+  connect(choose, &QPushButton::clicked, this, [this] { actions_.addFolders(); });
+  connect(remove, &QPushButton::clicked, this, [this] { actions_.remove(); });
+  return entry;
 }
 
 void OnboardingSourceProblemsView::render() {

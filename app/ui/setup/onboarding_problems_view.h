@@ -58,13 +58,19 @@ class OnboardingSourceProblemsView : public QGroupBox {
 
  private:
   struct Entry {
+    QWidget* widget;
+    setup::SelectableText* path;
+    setup::DetailsDisclosure* error;
     QWidget* ignored;
     QPushButton* ignore;
     QPushButton* resolve;
     QWidget* guidance;
     QPushButton* check;
   };
-  void rebuild();
+  /// One entry per issue, by position: kept ones show their issue's texts,
+  /// so an open "Details" and the focus stay where they are.
+  void showEntries();
+  QWidget* makeEntry(int position);
   void render();
 
   Actions actions_;

@@ -102,10 +102,13 @@ OnboardingReviewView::OnboardingReviewView(const OnboardingSelectionSnapshot& sn
   bar->addWidget(selectedCount_);
   selectedCount_->setWordWrap(false);
   screen->addWidget(bulk_);
-  connect(all, &QPushButton::clicked, this,
-          [this] { send_(Intent::selectVisible(visibleIDs_, true)); });
-  connect(none, &QPushButton::clicked, this,
-          [this] { send_(Intent::selectVisible(visibleIDs_, false)); });
+  // Only the ids of a list built for the text in the field.
+  const auto selectVisible = [this](bool chosen) {
+    if (!shown_ || !sameFilter(filter_->field()->text(), shown_->filter)) return;
+    send_(Intent::selectVisible(shown_->visibleIDs(), chosen));
+  };
+  connect(all, &QPushButton::clicked, this, [selectVisible] { selectVisible(true); });
+  connect(none, &QPushButton::clicked, this, [selectVisible] { selectVisible(false); });
 
   QVBoxLayout* entries = nullptr;
   list_ = resultsList(entries);
@@ -146,14 +149,15 @@ bool OnboardingReviewView::sameFilter(const QString& a, const QString& b) {
 
 void OnboardingReviewView::display(const OnboardingSelectionSnapshot& snapshot,
                                    const QString& filter) {
-  visibleIDs_ = snapshot.visibleIDs();
-  controls_->display(snapshot);
   filter_->display(filter);
   filter_->setEnabled(snapshot.isEditable);
   // Ids from a list older than the typed text would not be the ones the
   // user filtered for.
   bulk_->setEnabled(snapshot.isEditable && sameFilter(filter, snapshot.filter) &&
                     !snapshot.rows.isEmpty());
+  if (shown_ == snapshot) return;
+  shown_ = snapshot;
+  controls_->display(snapshot);
   selectedCount_->setText(tr("%1 selected").arg(snapshot.selectedCount));
   selectedCount_->setAccessibleName(
       tr("%1 repositories selected in total").arg(snapshot.selectedCount));
@@ -168,7 +172,7 @@ void OnboardingReviewView::display(const OnboardingSelectionSnapshot& snapshot,
       [&](OnboardingSourceRow* card, qsizetype i) { card->display(snapshot.roots[i]); });
   empty_->display(snapshot);
   rows_.show(
-      visibleIDs_, [&](qsizetype) { return new Editable(new OnboardingEditableRepositoryRow(send_)); },
+      snapshot.visibleIDs(), [&](qsizetype) { return new Editable(new OnboardingEditableRepositoryRow(send_)); },
       [&](Editable* entry, qsizetype i) { entry->label()->display(snapshot.rows[i]); });
   QStringList watchedIDs;
   for (const auto& row : snapshot.alreadyWatching) watchedIDs.append(row.id);

@@ -13,6 +13,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <optional>
+
 #include "app/ui/setup/onboarding_selection_parts.h"
 
 namespace orvane {
@@ -57,7 +59,9 @@ class OnboardingReviewView : public QWidget {
   using Watched = OnboardingListEntry<OnboardingSelectionRowLabel>;
 
   OnboardingSelectionSend send_;
-  QStringList visibleIDs_;
+  // The snapshot on screen: drawn again, it changes nothing, so a box the
+  // user just ticked keeps its tick until a snapshot holding it comes.
+  std::optional<OnboardingSelectionSnapshot> shown_;
   OnboardingSearchControls* controls_;
   OnboardingResultFilter* filter_;
   QWidget* bulk_;

@@ -10,8 +10,8 @@ namespace {
 const QUuid kSession("{6f1c2b1e-3a4d-4e5f-8a9b-0c1d2e3f4a5b}");
 
 OnboardingSettings base() {
-  OnboardingSettings settings(QStringLiteral("1"), {QStringLiteral("/Users/ada/src/website")});
-  settings.watchedFolders = {QStringLiteral("/Users/ada/src/website")};
+  OnboardingSettings settings(QStringLiteral("1"), {QStringLiteral("/home/ada/src/website")});
+  settings.watchedFolders = {QStringLiteral("/home/ada/src/website")};
   return settings;
 }
 
@@ -37,8 +37,8 @@ OnboardingInspection inspected(int branches, qint64 waiting, QList<OnboardingFin
   return result;
 }
 
-const QString kSource = QStringLiteral("/Users/ada/src");
-const QString kClients = QStringLiteral("/Users/ada/clients");
+const QString kSource = QStringLiteral("/home/ada/src");
+const QString kClients = QStringLiteral("/home/ada/clients");
 
 OnboardingRepository api() { return repository(kSource + "/api", "api"); }
 OnboardingRepository web() { return repository(kSource + "/website", "website"); }
@@ -86,7 +86,7 @@ OnboardingDraft found() {
 
 OnboardingDraft empty() {
   OnboardingDraft draft(base(), kSession);
-  const OnboardingJob search = require(draft.addRoot(QStringLiteral("/Users/ada/Documents")));
+  const OnboardingJob search = require(draft.addRoot(QStringLiteral("/home/ada/Documents")));
   receive(draft, search, OnboardingEvent::Finished{});
   return draft;
 }
@@ -139,7 +139,7 @@ OnboardingDraft saved() {
 
 OnboardingDraft failed() {
   OnboardingDraft draft = editing();
-  draft.saveFailed(QStringLiteral("Could not write /Users/ada/.local/share/orvane/config.json: "
+  draft.saveFailed(QStringLiteral("Could not write /home/ada/.local/share/orvane/config.json: "
                                   "No space left on device"),
                    draft.prepareFinish());
   return draft;

@@ -118,6 +118,22 @@ void OnboardingResultFilter::display(const QString& filter) {
   clear_->setVisible(!filter.isEmpty());
 }
 
+OnboardingIssueLines::OnboardingIssueLines(QWidget* parent)
+    : QWidget(parent),
+      path_(new setup::SelectableText({}, QStringLiteral("issuePath"), TextSize::Caption)),
+      error_(new setup::SelectableText({}, QStringLiteral("issueError"), TextSize::Caption)) {
+  setObjectName(QStringLiteral("sourceIssue"));
+  QVBoxLayout* lines = columnIn(this, 4);
+  lines->setContentsMargins(0, 4, 0, 4);
+  lines->addWidget(path_);
+  lines->addWidget(error_);
+}
+
+void OnboardingIssueLines::display(const OnboardingIssue& issue) {
+  path_->setText(issue.path);
+  error_->setText(issue.error);
+}
+
 OnboardingSourceRow::OnboardingSourceRow(bool showParentOption, OnboardingSelectionSend send,
                                          QWidget* parent)
     : setup::RoundedPanel(Fill::ControlBackground, QStringLiteral("sourceCard"), parent),
@@ -133,7 +149,7 @@ OnboardingSourceRow::OnboardingSourceRow(bool showParentOption, OnboardingSelect
           tr("Some folders could not be read. Their contents were not fully searched."),
           QStringLiteral("sourceIssuesNote"), TextSize::Caption)),
       issues_(new setup::DisclosureGroup(tr("Details"), QStringLiteral("sourceIssues"))),
-      issueLines_(issues_->content()),
+      issueLines_(nullptr, nullptr),
       watchRow_(new QWidget),
       watch_(new QCheckBox(watchRow_)),
       watchText_(new setup::WrappedText({}, QStringLiteral("watchParentText"), TextSize::Callout)) {
@@ -156,12 +172,14 @@ OnboardingSourceRow::OnboardingSourceRow(bool showParentOption, OnboardingSelect
   column()->addLayout(top);
   column()->addWidget(issuesNote_);
   column()->addWidget(issues_);
+  issueLines_ = setup::keyedColumn<qsizetype, OnboardingIssueLines>(
+      issues_->content(), QStringLiteral("sourceIssueLines"), issues_->content()->spacing());
 
   watch_->setObjectName(QStringLiteral("watchParent"));
   QHBoxLayout* watchLine = row(watchRow_);
   watchLine->addWidget(watch_, 0, Qt::AlignTop);
   watchLine->addWidget(watchText_, 1);
-  watchText_->setBuddy(watch_);
+  setup::clickThrough(watchText_, watch_);
   column()->addWidget(watchRow_);
 
   connect(stop_, &QPushButton::clicked, this, [this] { send_(Intent::stopSearch(rootID_)); });
@@ -197,24 +215,11 @@ void OnboardingSourceRow::display(const OnboardingSelectionSnapshot::Root& root)
 
   issuesNote_->setVisible(!root.issues.isEmpty());
   issues_->setVisible(!root.issues.isEmpty());
-  if (shownIssues_ != root.issues) {
-    while (QLayoutItem* item = issueLines_->takeAt(0)) {
-      if (item->widget()) setup::discard(item->widget());
-      delete item;
-    }
-    for (const OnboardingIssue& issue : root.issues) {
-      auto* entry = new QWidget;
-      entry->setObjectName(QStringLiteral("sourceIssue"));
-      QVBoxLayout* lines = columnIn(entry, 4);
-      lines->setContentsMargins(0, 4, 0, 4);
-      lines->addWidget(new setup::SelectableText(issue.path, QStringLiteral("issuePath"),
-                                                 TextSize::Caption));
-      lines->addWidget(new setup::SelectableText(issue.error, QStringLiteral("issueError"),
-                                                 TextSize::Caption));
-      issueLines_->addWidget(entry);
-    }
-    shownIssues_ = root.issues;
-  }
+  QList<qsizetype> positions;
+  for (qsizetype i = 0; i < root.issues.size(); ++i) positions.append(i);
+  issueLines_.show(
+      positions, [](qsizetype) { return new OnboardingIssueLines; },
+      [&](OnboardingIssueLines* lines, qsizetype i) { lines->display(root.issues[i]); });
 
   const QString watchText = tr("Watch for new repositories in %1").arg(root.path);
   watchRow_->setVisible(showParentOption_ && root.canWatchParent);

@@ -67,6 +67,19 @@ class OnboardingResultFilter : public QWidget {
   QPushButton* clear_;
 };
 
+/// One folder a search could not read: its path over its error, both selectable.
+class OnboardingIssueLines : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit OnboardingIssueLines(QWidget* parent = nullptr);
+  void display(const OnboardingIssue& issue);
+
+ private:
+  setup::SelectableText* path_;
+  setup::SelectableText* error_;
+};
+
 /// The card of one searched folder.
 class OnboardingSourceRow : public setup::RoundedPanel {
   Q_OBJECT
@@ -92,8 +105,8 @@ class OnboardingSourceRow : public setup::RoundedPanel {
   QPushButton* remove_;
   QLabel* issuesNote_;
   setup::DisclosureGroup* issues_;
-  QVBoxLayout* issueLines_;
-  QList<OnboardingIssue> shownIssues_;
+  // By position, kept across snapshots: a path being selected stays so.
+  setup::KeyedColumn<qsizetype, OnboardingIssueLines> issueLines_;
   QWidget* watchRow_;
   QCheckBox* watch_;
   setup::WrappedText* watchText_;

@@ -92,6 +92,7 @@ OnboardingWindow::OnboardingWindow(OnboardingCoordinator& coordinator, QWidget* 
     });
   };
   redrawOn(&OnboardingCoordinator::snapshotChanged, {Step::Find, Step::Choose});
+  redrawOn(&OnboardingCoordinator::filterChanged, {Step::Find, Step::Choose});
   redrawOn(&OnboardingCoordinator::draftChanged, {Step::Safety, Step::Findings, Step::Done});
   redrawOn(&OnboardingCoordinator::reviewStatusesChanged, {Step::Findings});
   redrawOn(&OnboardingCoordinator::sourceDismissalsChanged, {Step::Findings, Step::Done});

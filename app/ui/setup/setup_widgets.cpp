@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyle>
 #include <QTextLayout>
 #include <QTextDocument>
@@ -13,6 +15,31 @@
 #include <cmath>
 
 namespace orvane::setup {
+
+namespace {
+
+class ClickThrough : public QObject {
+ public:
+  ClickThrough(QWidget* text, QAbstractButton* box) : QObject(text), box_(box) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonRelease) return QObject::eventFilter(watched, event);
+    const auto* release = static_cast<QMouseEvent*>(event);
+    const auto* text = static_cast<QWidget*>(watched);
+    // click() does nothing while the box is disabled.
+    if (box_ && release->button() == Qt::LeftButton &&
+        text->rect().contains(release->position().toPoint())) {
+      box_->click();
+    }
+    return true;
+  }
+
+ private:
+  QPointer<QAbstractButton> box_;
+};
+
+}  // namespace
 
 QLabel* text(const QString& text, const QString& objectName, TextSize size) {
   return wrapping(styledLabel(text, size, objectName));
@@ -268,6 +295,10 @@ void RoundedPanel::paintEvent(QPaintEvent*) {
   QPainterPath shape;
   shape.addRoundedRect(QRectF(rect()), 8, 8);
   painter.fillPath(shape, palette().color(QPalette::Window));
+}
+
+void clickThrough(QWidget* text, QAbstractButton* box) {
+  text->installEventFilter(new ClickThrough(text, box));
 }
 
 void discard(QWidget* widget) {

@@ -151,6 +151,10 @@ class RoundedPanel : public QWidget {
   QVBoxLayout* column_;
 };
 
+/// Makes a click on `text` a click on `box`, as a click on a checkbox's own
+/// text is: for a box whose text is a separate label, so that it can wrap.
+void clickThrough(QWidget* text, QAbstractButton* box);
+
 /// Takes `widget` out of the layout it is in and deletes it once control
 /// returns to the event loop: it may be the sender of the signal being handled.
 void discard(QWidget* widget);

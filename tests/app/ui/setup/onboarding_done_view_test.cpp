@@ -89,7 +89,7 @@ TEST(OnboardingDoneViewTest, EachPhaseHasItsTitleContentAndFooter) {
   EXPECT_EQ(shownTexts(*failed.view, "saveFailed"),
             QStringList{"Your selection could not be saved. Your draft is kept."});
   EXPECT_EQ(shownTexts(*failed.view, "saveErrorText"),
-            QStringList{"Could not write /Users/ada/.local/share/orvane/config.json: No space left "
+            QStringList{"Could not write /home/ada/.local/share/orvane/config.json: No space left "
                         "on device"});
   DoneStep closed([] {
     OnboardingDraft draft = OnboardingSampleDrafts::editing();
@@ -120,7 +120,7 @@ TEST(OnboardingDoneViewTest, SummarisesWhatWillBeSavedAndWhatIsLeftOpen) {
             QStringList{"4 findings need attention · 2 checks incomplete"});
   EXPECT_EQ(shownTexts(*issues.view, "incompleteNote").size(), 1);
   EXPECT_EQ(shownTexts(*issues.view, "unwatchedPath"),
-            (QStringList{"/Users/ada/src", "/Users/ada/clients"}));
+            (QStringList{"/home/ada/src", "/home/ada/clients"}));
   EXPECT_EQ(shownTexts(*issues.view, "noReviews"),
             QStringList{"No repairs requested. You can review findings later."});
 
@@ -128,6 +128,32 @@ TEST(OnboardingDoneViewTest, SummarisesWhatWillBeSavedAndWhatIsLeftOpen) {
   EXPECT_TRUE(shownTexts(*none.view, "repositoryName").isEmpty());
   EXPECT_EQ(shownTexts(*none.view, "nothingAdded"),
             QStringList{"Add repositories whenever you’re ready from Settings or the menu."});
+}
+
+TEST(OnboardingDoneViewTest, KeepsItsFolderPathsAndReviewLinesAcrossRedraws) {
+  OnboardingDraft draft = OnboardingSampleDrafts::withIssues();
+  const QString api = "/home/ada/src/api";
+  ASSERT_TRUE(draft.queueReview(api, "merged"));
+  DoneStep step(draft);
+  const auto shown = [&](const QString& name) {
+    return testing::shownChildren<QWidget>(*step.view, name);
+  };
+  const QList<QWidget*> paths = shown("unwatchedPath");
+  const QList<QWidget*> lines = shown("reviewLine");
+  ASSERT_EQ(paths.size(), 2);
+  ASSERT_EQ(lines.size(), 1);
+  auto* copying = qobject_cast<setup::SelectableText*>(paths[0]);
+  ASSERT_NE(copying, nullptr);
+  copying->selectAll();
+
+  ASSERT_TRUE(draft.queueReview(api, "publish"));
+  step.view->display(draft, step.context, OnboardingSourceIssueDismissals(), std::nullopt);
+  EXPECT_EQ(shown("unwatchedPath"), paths);
+  EXPECT_EQ(shown("reviewLine").first(), lines.first());
+  EXPECT_EQ(shownTexts(*step.view, "reviewLine"),
+            (QStringList{"api · Review removal · feature-1",
+                         "api · Review publishing destination · feature-2"}));
+  EXPECT_TRUE(copying->textCursor().hasSelection()) << "the selection being copied was lost";
 }
 
 TEST(OnboardingDoneViewTest, AReviewOfARemovedRepositoryNamesItsId) {

@@ -48,7 +48,7 @@ TEST(OnboardingFindViewTest, ShowsWhatEachStateOfTheSearchesHolds) {
        {"No repositories found. Add another folder or continue to set up later."}, {}, {}, {}},
       // The controls count everything found, not the root's own count.
       {"searching", OnboardingSampleDrafts::searching(), "", false, true,
-       {"Looking in /Users/ada/src/archive/2019/experiments… 2 found"}, {"2 found"}, {},
+       {"Looking in /home/ada/src/archive/2019/experiments… 2 found"}, {"2 found"}, {},
        {"Searching · 2 found"}, {"api"}, {"website"}},
       {"found", OnboardingSampleDrafts::found(), "", false, false, {}, {"4 found"}, {},
        {"Search complete · 3 found", "Search complete · 1 found"},
@@ -85,10 +85,10 @@ TEST(OnboardingFindViewTest, ShowsWhatEachStateOfTheSearchesHolds) {
 TEST(OnboardingFindViewTest, ARootsCardShowsItsProgressIssuesAndOnlyTheButtonsThatFit) {
   FindStep searching(OnboardingSampleDrafts::searching());
   EXPECT_EQ(shownTexts(*searching.view, "sourceLookingIn"),
-            QStringList{"Looking in /Users/ada/src/archive/2019/experiments…"});
+            QStringList{"Looking in /home/ada/src/archive/2019/experiments…"});
   EXPECT_EQ(shownTexts(*searching.view, "stopSource"), QStringList{"Stop"});
-  EXPECT_EQ(searching.button("stopSource")->accessibleName(), "Stop searching /Users/ada/src");
-  EXPECT_EQ(searching.button("removeSource")->accessibleName(), "Remove source /Users/ada/src");
+  EXPECT_EQ(searching.button("stopSource")->accessibleName(), "Stop searching /home/ada/src");
+  EXPECT_EQ(searching.button("removeSource")->accessibleName(), "Remove source /home/ada/src");
   EXPECT_EQ(searching.button("removeSource")->toolTip(),
             "Keep repositories also found in another source");
 
@@ -102,7 +102,7 @@ TEST(OnboardingFindViewTest, ARootsCardShowsItsProgressIssuesAndOnlyTheButtonsTh
   EXPECT_TRUE(shownTexts(*issues.view, "issuePath").isEmpty());  // under a closed "Details"
   testing::click(visibleChild<QWidget>(issues.view.get(), "sourceIssues")
                         ->findChild<QToolButton*>("disclosureToggle"));
-  EXPECT_EQ(shownTexts(*issues.view, "issuePath"), QStringList{"/Users/ada/src/private"});
+  EXPECT_EQ(shownTexts(*issues.view, "issuePath"), QStringList{"/home/ada/src/private"});
   EXPECT_EQ(shownTexts(*issues.view, "issueError"), QStringList{"permission denied"});
   EXPECT_EQ(shownTexts(*issues.view, "partialSearchTitle"),
             QStringList{"Search results are incomplete"});
@@ -182,7 +182,7 @@ TEST(OnboardingFindViewTest, CardsAndRowsAndTheirOpenDetailsStayAcrossSnapshots)
   testing::click(details->findChild<QToolButton*>("disclosureToggle"));
   QWidget* card = visibleChild<QWidget>(step.view.get(), "sourceCard");
   // A new search root and a new snapshot: the old card and the open details stay.
-  step.host.draft.addRoot("/Users/ada/more");
+  step.host.draft.addRoot("/home/ada/more");
   step.host.redraw();
   EXPECT_EQ(visibleChild<QWidget>(step.view.get(), "sourceCard"), card);
   EXPECT_EQ(failedRow(), details);

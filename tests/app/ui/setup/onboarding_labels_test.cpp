@@ -85,7 +85,7 @@ TEST(OnboardingStepLayoutTest, ShowsCounterTitleSubtitleAndEntries18Apart) {
 }
 
 TEST(OnboardingRepositoryLabelTest, APathWiderThanTheLabelWrapsAndStaysSelectable) {
-  const QString path = "/Users/ada/clients/northwind-traders/platform-services/internal-tools/"
+  const QString path = "/home/ada/clients/northwind-traders/platform-services/internal-tools/"
                        "release-engineering/deployment-orchestration-service";
   QWidget window;
   auto* label = new OnboardingRepositoryLabel({"id", path, "deployment"}, &window);

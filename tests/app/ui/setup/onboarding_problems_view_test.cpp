@@ -22,8 +22,8 @@ using testing::shownChildren;
 using testing::shownTexts;
 using testing::visibleChild;
 
-const QString kApi = "/Users/ada/src/api";
-const QString kTools = "/Users/ada/src/internal-tools";
+const QString kApi = "/home/ada/src/api";
+const QString kTools = "/home/ada/src/internal-tools";
 
 /// The step over a draft, recording what it hands the host; intents reach
 /// the draft as the host would apply them, with the recorded answers.
@@ -104,14 +104,14 @@ TEST(OnboardingProblemsViewTest, ListsTheChosenRepositoriesChecksAndTheUnreadabl
             QStringList{"This repository could not be checked. You can still finish setup."});
   EXPECT_EQ(shownTexts(*step.box(kTools), "repositoryMessage"), QStringList{"Shared."});
   // A check running: a spinner and no "Check again".
-  QWidget* checking = step.box("/Users/ada/clients/northwind-traders/platform-services/"
+  QWidget* checking = step.box("/home/ada/clients/northwind-traders/platform-services/"
                                "release-engineering/deployment-orchestration-service");
   EXPECT_NE(visibleChild<ActivityIndicator>(checking, "checkSpinner"), nullptr);
   EXPECT_EQ(visibleChild<QPushButton>(checking, "checkRepository"), nullptr);
   EXPECT_EQ(shownTexts(*step.view, "findingMessage"),
             (QStringList{"The branch feature-1 is merged and pushed.",
                          "The branch feature-2 has no upstream."}));
-  EXPECT_EQ(shownTexts(*step.view, "issuePath"), QStringList{"/Users/ada/src/private"});
+  EXPECT_EQ(shownTexts(*step.view, "issuePath"), QStringList{"/home/ada/src/private"});
   EXPECT_TRUE(shownTexts(*step.view, "nothingSelected").isEmpty());
   click(visibleChild<QPushButton>(step.box(kApi), "checkRepository"));
   click(visibleChild<QPushButton>(step.view.get(), "next"));
@@ -123,7 +123,7 @@ TEST(OnboardingProblemsViewTest, ListsTheChosenRepositoriesChecksAndTheUnreadabl
   EXPECT_EQ(shownTexts(*step.view, "nothingSelected"),
             QStringList{"No repositories selected. You can set up later."});
   // The folder issue stays: it belongs to the search, not to a repository.
-  EXPECT_EQ(shownTexts(*step.view, "issuePath"), QStringList{"/Users/ada/src/private"});
+  EXPECT_EQ(shownTexts(*step.view, "issuePath"), QStringList{"/home/ada/src/private"});
 }
 
 TEST(OnboardingProblemsViewTest, AFolderIssueIsIgnoredForThisSetupAndResolvedAgainstItsRoot) {
@@ -136,18 +136,46 @@ TEST(OnboardingProblemsViewTest, AFolderIssueIsIgnoredForThisSetupAndResolvedAga
   click(visibleChild<QPushButton>(step.view.get(), "chooseFolder"));
   click(visibleChild<QPushButton>(step.view.get(), "removeSource"));
   // The search root's folder opens, not the unreadable one.
-  EXPECT_EQ(step.calls, (QStringList{"open /Users/ada/src", "addFolders", "remove " + root.toString()}));
+  EXPECT_EQ(step.calls, (QStringList{"open /home/ada/src", "addFolders", "remove " + root.toString()}));
 
   click(visibleChild<QPushButton>(step.view.get(), "ignoreIssue"));
   EXPECT_TRUE(step.dismissals.contains(step.draft.roots().first().issues.first(), root,
                                        step.draft.session()));
   EXPECT_EQ(shownTexts(*step.view, "issueIgnored"), QStringList{"Ignored for this setup"});
   EXPECT_TRUE(shownTexts(*step.view, "issueGuidanceText").isEmpty());
-  EXPECT_EQ(shownTexts(*step.view, "issuePath"), QStringList{"/Users/ada/src/private"});
+  EXPECT_EQ(shownTexts(*step.view, "issuePath"), QStringList{"/home/ada/src/private"});
   // Another setup run sees it again.
   OnboardingDraft other(step.draft.base(), QUuid::createUuid());
   EXPECT_FALSE(step.dismissals.contains(step.draft.roots().first().issues.first(), root,
                                         other.session()));
+}
+
+TEST(OnboardingProblemsViewTest, AFolderIssueKeepsItsEntryWhileMoreIssuesArrive) {
+  FindingsStep step;
+  const QUuid root = step.draft.roots().first().id;
+  const OnboardingJob again = *step.draft.continueSearch(OnboardingScope::root(root));
+  ASSERT_TRUE(step.draft.receive({again, OnboardingIssue{"/home/ada/src/private", "denied"}}));
+  step.redraw();
+  QWidget* entry = shownChildren<QWidget>(*step.view, "folderIssue").value(0);
+  ASSERT_NE(entry, nullptr);
+  auto* details = entry->findChild<setup::DetailsDisclosure*>("details");
+  click(details->toggle());
+  auto* ignore = visibleChild<QPushButton>(entry, "ignoreIssue");
+  step.view->activateWindow();
+  ignore->setFocus();
+  ASSERT_TRUE(testing::eventually([&] { return ignore->hasFocus(); }));
+
+  ASSERT_TRUE(step.draft.receive({again, OnboardingIssue{"/home/ada/src/secret", "denied"}}));
+  step.redraw();
+  const QList<QWidget*> entries = shownChildren<QWidget>(*step.view, "folderIssue");
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[0], entry);
+  EXPECT_TRUE(details->isOpen());
+  EXPECT_TRUE(ignore->hasFocus());
+  EXPECT_EQ(shownTexts(*step.view, "issuePath"),
+            (QStringList{"/home/ada/src/private", "/home/ada/src/secret"}));
+  click(visibleChild<QPushButton>(entries[1], "ignoreIssue"));
+  EXPECT_TRUE(step.dismissals.contains({"/home/ada/src/secret", "denied"}, root, step.draft.session()));
 }
 
 TEST(OnboardingProblemsViewTest, CheckingAFolderAgainForgetsItsIgnoredIssuesFirst) {
@@ -183,8 +211,8 @@ TEST(OnboardingProblemsViewTest, AFindingAsksForItsReviewOnceOpenAndAgainAfterEa
   EXPECT_EQ(review.kind, OnboardingReviewKind::Cleanup);
   EXPECT_EQ(shownTexts(*merged, "guidance"),
             QStringList{"After setup, review the clean worktree or branch. Its work must still be "
-                        "pushed and merged before removal. Production and guarded branches keep "
-                        "their protection."});
+                        "pushed and merged before removal. Production repositories keep their "
+                        "extra confirmation."});
   EXPECT_EQ(shownTexts(*merged, "findingTarget"), QStringList{"feature-1"});
   EXPECT_EQ(shownTexts(*merged, "checkingAvailabilityText"),
             QStringList{"Checking current access and protection…"});
@@ -252,7 +280,7 @@ TEST(OnboardingProblemsViewTest, APolicyThatRefusesTheReviewSaysSoInsteadOfOffer
 TEST(OnboardingProblemsViewTest, AnUnreadableFolderFindingOffersRemovingEachOfItsSources) {
   OnboardingDraft draft = OnboardingSampleDrafts::found();
   // internal-tools is found again under a second root, then reports its folder unreadable.
-  const OnboardingJob again = *draft.addRoot("/Users/ada");
+  const OnboardingJob again = *draft.addRoot("/home/ada");
   draft.receive({again, OnboardingRepository{kTools, kTools, "internal-tools"}});
   draft.receive({*draft.beginInspection(kTools),
                  OnboardingInspection{{}, false,
@@ -264,7 +292,7 @@ TEST(OnboardingProblemsViewTest, AnUnreadableFolderFindingOffersRemovingEachOfIt
   auto* menu = visibleChild<QToolButton>(gone, "removeSourceMenu")->menu();
   QStringList entries;
   for (QAction* action : menu->actions()) entries << action->text();
-  EXPECT_EQ(entries, (QStringList{"/Users/ada/src", "/Users/ada"}));
+  EXPECT_EQ(entries, (QStringList{"/home/ada/src", "/home/ada"}));
   menu->actions().last()->trigger();
   click(visibleChild<QPushButton>(gone, "chooseFolder"));
   EXPECT_EQ(step.calls, (QStringList{"remove " + again.scope.rootID().toString(), "addFolders"}));

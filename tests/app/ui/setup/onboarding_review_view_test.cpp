@@ -103,7 +103,7 @@ TEST(OnboardingReviewViewTest, ARowsControlsSendTheirIntentsAndFollowItsFlags) {
   auto* box = api->findChild<QCheckBox*>("watchRepository");
   EXPECT_TRUE(box->isChecked());
   EXPECT_EQ(box->text(), "");
-  EXPECT_EQ(box->accessibleName(), "Watch api, /Users/ada/src/api");
+  EXPECT_EQ(box->accessibleName(), "Watch api, /home/ada/src/api");
   auto* up = api->findChild<setup::SymbolButton*>("moveUp");
   auto* down = api->findChild<setup::SymbolButton*>("moveDown");
   EXPECT_FALSE(up->isEnabled());
@@ -112,7 +112,7 @@ TEST(OnboardingReviewViewTest, ARowsControlsSendTheirIntentsAndFollowItsFlags) {
   EXPECT_EQ(down->toolTip(), "Move api down");
   auto* remove = tools->findChild<QPushButton*>("removeRepository");
   EXPECT_EQ(remove->accessibleName(),
-            "Remove internal-tools, /Users/ada/src/internal-tools from setup");
+            "Remove internal-tools, /home/ada/src/internal-tools from setup");
   testing::click(box);
   testing::click(down);
   testing::click(tools->findChild<setup::SymbolButton*>("moveUp"));
@@ -150,15 +150,18 @@ TEST(OnboardingReviewViewTest, SearchFoldersOffersWatchingACompleteFolderAndStay
   EXPECT_TRUE(shownTexts(*step.view, "sourcePath").isEmpty());
   testing::click(folders->toggle());
   EXPECT_EQ(shownTexts(*step.view, "sourcePath"),
-            (QStringList{"/Users/ada/src", "/Users/ada/clients"}));
+            (QStringList{"/home/ada/src", "/home/ada/clients"}));
   EXPECT_EQ(shownTexts(*step.view, "watchParentText"),
-            (QStringList{"Watch for new repositories in /Users/ada/src",
-                         "Watch for new repositories in /Users/ada/clients"}));
+            (QStringList{"Watch for new repositories in /home/ada/src",
+                         "Watch for new repositories in /home/ada/clients"}));
   QCheckBox* watch = shownChildren<QCheckBox>(*step.view, "watchParent").first();
   EXPECT_TRUE(watch->isChecked());
   testing::click(watch);
+  // Its text is the box's own: a click on it is a click on the box.
+  testing::click(shownChildren<QWidget>(*step.view, "watchParentText").first());
+  const QUuid root = step.host.draft.roots().first().id;
   EXPECT_EQ(step.host.sent,
-            QList<Intent>{Intent::watchParent(step.host.draft.roots().first().id, false)});
+            (QList<Intent>{Intent::watchParent(root, false), Intent::watchParent(root, true)}));
   step.host.redraw();
   EXPECT_TRUE(folders->isOpen());
   // A folder whose search is incomplete cannot be watched.

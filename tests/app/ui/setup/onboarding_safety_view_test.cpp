@@ -23,8 +23,8 @@ using testing::shownChildren;
 using testing::shownTexts;
 using testing::visibleChild;
 
-const QString kApi = "/Users/ada/src/api";
-const QString kTools = "/Users/ada/src/internal-tools";
+const QString kApi = "/home/ada/src/api";
+const QString kTools = "/home/ada/src/internal-tools";
 
 /// The step over a draft that takes every intent the step sends.
 struct SafetyStep {

@@ -49,6 +49,8 @@ struct ScriptedSetup {
         .openMenu = [this] { calls << "menu"; },
         .reviewRepairs =
             [this](const QList<OnboardingReview>& asked) { calls << QString("repair %1").arg(asked.size()); },
+        .buildSnapshot = [this](const OnboardingDraft& draft,
+                                const QString& filter) { return snapshots->build(draft, filter); },
     });
     QObject::connect(host.get(), &OnboardingCoordinator::closed, [this] { closed = true; });
     window = std::make_unique<OnboardingWindow>(*host);
@@ -60,15 +62,39 @@ struct ScriptedSetup {
     ASSERT_FALSE(choices.isEmpty()) << "no folder chooser was asked for";
     choices.takeLast()(folders);
   }
-  /// /src finds "a", "b" and "watched"; /locked has one folder it cannot read.
-  void search() {
+  /// /src finds `ids` ("watched" is watched already); /locked has one
+  /// folder it cannot read.
+  void search(const QStringList& ids = {"a", "b", "watched"}) {
     click(control("addFolders"));
     choose({"/src", "/locked"});
     ScriptedReads::send(reads->of("/locked"), OnboardingIssue{"/locked/private", "Permission denied"});
     ScriptedReads::send(reads->of("/locked"), OnboardingEvent::Finished{}, true);
-    for (const QString id : {"a", "b", "watched"}) ScriptedReads::send(reads->of("/src"), repo(id));
+    for (const QString& id : ids) ScriptedReads::send(reads->of("/src"), repo(id));
     ScriptedReads::send(reads->of("/src"), OnboardingEvent::Finished{}, true);
-    waitUntil([this] { return shownTexts(*window, "rowName").size() == 3; }, "the finds on screen");
+    waitUntil([this, ids] { return shownTexts(*window, "rowName").size() == ids.size(); },
+              "the finds on screen");
+  }
+  /// Releases held snapshot builds until the one on screen is of the draft
+  /// and the filter as they are now.
+  void releaseSnapshots() {
+    waitUntil(
+        [this] {
+          snapshots->release();
+          const auto& shown = host->snapshot();
+          return shown && shown->revision == host->draft().revision() &&
+                 shown->filter == host->filter() && snapshots->held.isEmpty();
+        },
+        "the current snapshot on screen");
+  }
+  /// The choose step's box of row `id`.
+  QCheckBox* watchBox(const QString& id) const {
+    for (auto* row : testing::shownChildren<QWidget>(*window->currentStep(), "editableRow")) {
+      if (shownTexts(*row, "rowName") == QStringList{id}) {
+        return row->findChild<QCheckBox*>("watchRepository");
+      }
+    }
+    ADD_FAILURE() << "no box of " << id.toStdString();
+    return nullptr;
   }
   const OnboardingRow* row(const QString& id) const {
     for (const OnboardingRow& row : host->draft().repositories()) {
@@ -98,6 +124,8 @@ struct ScriptedSetup {
   std::shared_ptr<ScriptedReads> reads = std::make_shared<ScriptedReads>();
   std::shared_ptr<testing::ScriptedCommits> commits = std::make_shared<testing::ScriptedCommits>();
   std::shared_ptr<testing::ScriptedReviews> reviews = std::make_shared<testing::ScriptedReviews>();
+  std::shared_ptr<testing::ScriptedSnapshots> snapshots =
+      std::make_shared<testing::ScriptedSnapshots>();
   QList<OnboardingHostServices::FolderChoice> choices;
   QStringList calls;
   bool closed = false;
@@ -213,6 +241,67 @@ TEST(OnboardingWindowTest, TheFindAndChooseStepsSendTheirIntentsAndMoveOnByKey) 
   EXPECT_TRUE(setup.closed);
   EXPECT_EQ(setup.host->draft().phase(), OnboardingPhase::Closed);
   EXPECT_FALSE(setup.window->isVisible());
+}
+
+TEST(OnboardingWindowTest, TheBulkBarActsOnlyOnTheRowsListedForTheTextInTheField) {
+  ScriptedSetup setup;
+  setup.search({"alpha1", "alpha2", "beta1", "beta2", "watched"});
+  setup.host->showStep(Step::Choose);
+  auto* field = setup.control<QLineEdit>("filterField");
+  QAbstractButton* none = setup.control("selectNoneVisible");
+  const auto selected = [&] {
+    QStringList ids = setup.host->draft().selectedIDs().values();
+    ids.sort();
+    return ids;
+  };
+
+  // While the list on screen is for another text, the bar does nothing.
+  setup.snapshots->hold = true;
+  QTest::keyClicks(field, "alpha");
+  EXPECT_EQ(setup.host->filter(), "alpha");
+  EXPECT_FALSE(none->isEnabled());
+  click(none);
+  EXPECT_EQ(selected(), (QStringList{"alpha1", "alpha2", "beta1", "beta2"}));
+  setup.releaseSnapshots();
+  EXPECT_EQ(shownTexts(*setup.window, "rowName"), (QStringList{"alpha1", "alpha2"}));
+  ASSERT_TRUE(none->isEnabled());
+  click(none);
+  EXPECT_EQ(selected(), (QStringList{"beta1", "beta2"}));
+
+  // "Clear search" empties the field at once: typing starts afresh.
+  click(setup.control("clearSearch"));
+  EXPECT_EQ(field->text(), "");
+  QTest::keyClicks(field, "1");
+  EXPECT_EQ(field->text(), "1");
+  EXPECT_EQ(setup.host->filter(), "1");
+  EXPECT_FALSE(none->isEnabled());
+  setup.releaseSnapshots();
+  EXPECT_EQ(shownTexts(*setup.window, "rowName"), (QStringList{"alpha1", "beta1"}));
+  click(none);
+  EXPECT_EQ(selected(), QStringList{"beta2"});
+}
+
+TEST(OnboardingWindowTest, AClickedBoxStaysAsClickedWhileAnOlderSnapshotLands) {
+  ScriptedSetup setup;
+  setup.search();
+  setup.host->showStep(Step::Choose);
+  setup.snapshots->hold = true;
+  // A check ends: a snapshot of that draft is being built when the user clicks.
+  const OnboardingInspection done{{OnboardingBranch{QString("main"), 0}}, true, {}};
+  ScriptedReads::send(setup.reads->of("a"), done, true);
+  waitUntil([&] { return setup.snapshots->held.size() == 1; }, "the build after the check");
+  QCheckBox* box = setup.watchBox("b");
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->isChecked());
+  click(box);
+  ASSERT_FALSE(setup.host->draft().selectedIDs().contains("b"));
+
+  setup.snapshots->release();  // the older one lands and is not shown
+  waitUntil([&] { return setup.snapshots->held.size() == 1; }, "the build after the click");
+  EXPECT_FALSE(box->isChecked());
+  setup.releaseSnapshots();
+  EXPECT_EQ(setup.watchBox("b"), box);
+  EXPECT_FALSE(box->isChecked());
 }
 
 TEST(OnboardingWindowTest, StepsThreeToFiveCallTheHostAndKeepTheirWidgetsAcrossSteps) {

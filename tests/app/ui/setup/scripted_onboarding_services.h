@@ -11,7 +11,9 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
+#include "app/core/setup/onboarding_selection_snapshot.h"
 #include "app/core/setup/onboarding_services.h"
 
 namespace orvane::testing {
@@ -94,6 +96,34 @@ class ScriptedReviews : public OnboardingReviewService {
   }
   QList<OnboardingReview> asked;
   QList<std::shared_ptr<QPromise<OnboardingReviewAvailability>>> promises;
+};
+
+/// Snapshot builds that end at once, or, while `hold` is set, when the test
+/// releases them: each with the snapshot of the draft and filter it was given.
+class ScriptedSnapshots {
+ public:
+  QFuture<OnboardingSelectionSnapshot> build(const OnboardingDraft& draft, const QString& filter) {
+    if (!hold) return OnboardingSelectionSnapshot::make(draft, filter);
+    held.append({draft, filter, std::make_shared<QPromise<OnboardingSelectionSnapshot>>()});
+    held.last().promise->start();
+    return held.last().promise->future();
+  }
+  /// Ends the builds held now; the host may start more.
+  void release() {
+    const QList<Held> ending = std::exchange(held, {});
+    for (const Held& build : ending) {
+      build.promise->addResult(OnboardingSelectionSnapshot::make(build.draft, build.filter).result());
+      build.promise->finish();
+    }
+  }
+
+  struct Held {
+    OnboardingDraft draft;
+    QString filter;
+    std::shared_ptr<QPromise<OnboardingSelectionSnapshot>> promise;
+  };
+  QList<Held> held;
+  bool hold = false;
 };
 
 }  // namespace orvane::testing
