@@ -55,6 +55,7 @@ std::unique_ptr<OnboardingCoordinator> makeLiveOnboarding(AppModel& model,
       .openFolder = [&presenter](const QString& path) { presenter.openFolder(path); },
       .openMenu = std::move(options.openMenu),
       .reviewRepairs = std::move(options.reviewRepairs),
+      .buildSnapshot = {},
   };
   auto coordinator = std::make_unique<OnboardingCoordinator>(std::move(services));
   *host = coordinator.get();

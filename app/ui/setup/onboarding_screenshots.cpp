@@ -193,6 +193,7 @@ QStringList OnboardingScreenshots::write(const QString& directory) {
         .openFolder = {},
         .openMenu = {},
         .reviewRepairs = {},
+        .buildSnapshot = {},
     });
     OnboardingWindow window(host);
     written.append(save(rasterize(window, dark), QDir(directory), name(QStringLiteral("window"),

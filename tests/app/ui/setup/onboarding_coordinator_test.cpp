@@ -46,6 +46,7 @@ class OnboardingCoordinatorTest : public ::testing::Test {
         .openFolder = [this](const QString& path) { opened.append(path); },
         .openMenu = {},
         .reviewRepairs = [this](const QList<OnboardingReview>& r) { repaired += r; },
+        .buildSnapshot = {},
     };
     host = std::make_unique<OnboardingCoordinator>(std::move(services));
   }
