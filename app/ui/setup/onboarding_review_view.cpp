@@ -172,7 +172,8 @@ void OnboardingReviewView::display(const OnboardingSelectionSnapshot& snapshot,
       [&](OnboardingSourceRow* card, qsizetype i) { card->display(snapshot.roots[i]); });
   empty_->display(snapshot);
   rows_.show(
-      snapshot.visibleIDs(), [&](qsizetype) { return new Editable(new OnboardingEditableRepositoryRow(send_)); },
+      snapshot.visibleIDs(),
+      [&](qsizetype) { return new Editable(new OnboardingEditableRepositoryRow(send_)); },
       [&](Editable* entry, qsizetype i) { entry->label()->display(snapshot.rows[i]); });
   QStringList watchedIDs;
   for (const auto& row : snapshot.alreadyWatching) watchedIDs.append(row.id);

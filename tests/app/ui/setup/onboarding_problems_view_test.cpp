@@ -175,7 +175,8 @@ TEST(OnboardingProblemsViewTest, AFolderIssueKeepsItsEntryWhileMoreIssuesArrive)
   EXPECT_EQ(shownTexts(*step.view, "issuePath"),
             (QStringList{"/home/ada/src/private", "/home/ada/src/secret"}));
   click(visibleChild<QPushButton>(entries[1], "ignoreIssue"));
-  EXPECT_TRUE(step.dismissals.contains({"/home/ada/src/secret", "denied"}, root, step.draft.session()));
+  EXPECT_TRUE(
+      step.dismissals.contains({"/home/ada/src/secret", "denied"}, root, step.draft.session()));
 }
 
 TEST(OnboardingProblemsViewTest, CheckingAFolderAgainForgetsItsIgnoredIssuesFirst) {

@@ -112,7 +112,8 @@ class ScriptedSnapshots {
   void release() {
     const QList<Held> ending = std::exchange(held, {});
     for (const Held& build : ending) {
-      build.promise->addResult(OnboardingSelectionSnapshot::make(build.draft, build.filter).result());
+      build.promise->addResult(
+          OnboardingSelectionSnapshot::make(build.draft, build.filter).result());
       build.promise->finish();
     }
   }
