@@ -79,6 +79,10 @@ class HostileFilesTest : public testing::GoldenWorkspace, public ::testing::With
       writeFile(path("stray-git/HEAD"), "ref: refs/heads/main\n");
       link("/dev/zero", path("stray-git/commondir"));
       writeFile(path("w/stray/.git"), "gitdir: " + path("stray-git") + "\n");
+    } else if (state == "StrayGitDirWithCommondirAFifo") {
+      writeFile(path("stray-git/HEAD"), "ref: refs/heads/main\n");
+      ASSERT_EQ(::mkfifo(path("stray-git/commondir").c_str(), 0600), 0);
+      writeFile(path("w/stray/.git"), "gitdir: " + path("stray-git") + "\n");
     } else if (state == "ConfigLinkedToDevZero") {
       link("/dev/zero", odd + "/.git/config");
     } else if (state == "WorktreeConfigLinkedToDevZero") {
@@ -193,6 +197,7 @@ TEST_P(HostileFilesTest, TheOddRepositoryGetsItsErrorAndTheRepliesAreThoseWithTh
 const HostileState kHostileStates[] = {
     {"CommondirLinkedToDevZero", "/.git/worktrees/odd-linked/commondir: not a regular file of at most 1 MiB"},
     {"StrayGitDirWithCommondirLinkedToDevZero", "/stray-git/commondir: not a regular file of at most 1 MiB"},
+    {"StrayGitDirWithCommondirAFifo", "/stray-git/commondir: not a regular file of at most 1 MiB"},
     {"ConfigLinkedToDevZero", "/w/odd/.git/config: not a regular file of at most 1 MiB"},
     {"WorktreeConfigLinkedToDevZero", "/odd-linked/config.worktree: not a regular file of at most 1 MiB"},
     {"GitFilePointingOutside", "not a git repository"},
