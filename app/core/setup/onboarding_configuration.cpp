@@ -1,19 +1,34 @@
 #include "app/core/setup/onboarding_configuration.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 #include "app/core/file_system_path.h"
+#include "app/core/repository_identity.h"
 
 namespace orvane {
 namespace {
 
-// Production entries name a folder of the repository, in canonical form when
-// the application chose it; the repository's own path is matched canonically.
-bool isProduction(const Configuration& configuration, const QString& id) {
-  const QString wanted = FileSystemPath::canonical(id);
-  return std::any_of(configuration.productionRepos.begin(), configuration.productionRepos.end(),
-                     [&](const QString& entry) { return FileSystemPath::canonical(entry) == wanted; });
-}
+/// The repository id an entry of config.json stands for. The engine applies
+/// an override or a production entry to the whole repository holding the
+/// path, however it is spelled (a trailing "/", a linked worktree, a link),
+/// so setup matches entries by that repository's path; an entry in no
+/// repository stands for its canonical path.
+class EntryIDs {
+ public:
+  const QString& of(const QString& entry) {
+    auto known = ids_.constFind(entry);
+    if (known == ids_.cend()) {
+      known = ids_.insert(entry, repositoryPathOf(entry).value_or(FileSystemPath::canonical(entry)));
+    }
+    return known.value();
+  }
+  bool names(const QString& entry, const QString& id) { return of(entry) == id; }
+
+ private:
+  QHash<QString, QString> ids_;
+};
 
 }  // namespace
 
@@ -33,12 +48,20 @@ OnboardingSettings onboardingSettings(const Configuration& configuration,
   settings.excludedRepositories = excluded;
   settings.repositoryOrder = configuration.repositoryOrder;
   settings.safetyDefaults = SafetySettings::safe().overlay(configuration.safetyDefaults);
-  QStringList withPolicy = configuration.repoSafety.keys() + configuration.productionRepos;
-  for (const QString& id : withPolicy) {
-    OnboardingPolicy policy = OnboardingPolicy::defaultPolicy();
-    policy.safety = configuration.repoSafety.value(id);
-    policy.production = isProduction(configuration, id);
-    settings.policies.insert(id, policy);
+
+  EntryIDs ids;
+  // Of two overrides for one repository (a file the engine refuses), the one
+  // written under its path, else the first.
+  QMap<QString, QString> overrideKeys;  // by id
+  for (const QString& key : configuration.repoSafety.keys()) {
+    const QString& id = ids.of(key);
+    if (!overrideKeys.contains(id) || key == id) overrideKeys.insert(id, key);
+  }
+  for (auto key = overrideKeys.cbegin(); key != overrideKeys.cend(); ++key) {
+    settings.policies[key.key()].safety = configuration.repoSafety.value(key.value());
+  }
+  for (const QString& entry : configuration.productionRepos) {
+    settings.policies[ids.of(entry)].production = true;
   }
   return settings;
 }
@@ -63,21 +86,25 @@ Configuration configurationWith(const Configuration& current, const OnboardingSe
   std::sort(added.begin(), added.end());
   result.excludedRepos += added;
 
+  EntryIDs ids;
   const OnboardingPolicy none = OnboardingPolicy::defaultPolicy();
   for (auto policy = after.policies.begin(); policy != after.policies.end(); ++policy) {
     const QString& id = policy.key();
-    if (policy.value() == before.policies.value(id, none)) continue;
-    if (policy->safety == SafetySettings()) {
-      result.repoSafety.remove(id);
-    } else {
-      result.repoSafety.insert(id, policy->safety);
+    const OnboardingPolicy was = before.policies.value(id, none);
+    if (policy->safety != was.safety) {
+      // One key per repository, under its path: every key naming it makes way.
+      for (const QString& key : current.repoSafety.keys()) {
+        if (ids.names(key, id)) result.repoSafety.remove(key);
+      }
+      if (policy->safety != SafetySettings()) result.repoSafety.insert(id, policy->safety);
     }
-    const bool wasProduction = isProduction(current, id);
-    if (policy->production && !wasProduction) result.productionRepos.append(id);
-    if (!policy->production && wasProduction) {
-      const QString canonical = FileSystemPath::canonical(id);
-      result.productionRepos.removeIf(
-          [&](const QString& entry) { return FileSystemPath::canonical(entry) == canonical; });
+    if (policy->production != was.production) {
+      const auto namesIt = [&](const QString& entry) { return ids.names(entry, id); };
+      if (!policy->production) {
+        result.productionRepos.removeIf(namesIt);
+      } else if (std::none_of(result.productionRepos.begin(), result.productionRepos.end(), namesIt)) {
+        result.productionRepos.append(id);
+      }
     }
   }
   return result;

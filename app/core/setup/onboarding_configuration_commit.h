@@ -1,14 +1,20 @@
 #pragma once
 
 // Saving a finished setup into config.json: the configuration current at
-// that moment, read as setup sees it, merged with the finish and written back.
+// that moment, read as setup sees it, merged with the finish, checked against
+// the engine's rules and written back.
 
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include "app/core/configuration.h"
 #include "app/core/setup/onboarding_services.h"
+
+class QObject;
+template <typename T>
+class QPromise;
 
 namespace orvane {
 
@@ -21,17 +27,33 @@ class OnboardingConfigurationCommit : public OnboardingCommitService {
     std::function<void(const Configuration&)> save;
     /// The repository paths the application's last scan found.
     std::function<QStringList()> scannedRepositories;
+    /// Throws EngineFailure with the engine's message when the engine would
+    /// refuse the configuration as its file; runs on a worker thread. None:
+    /// nothing is checked.
+    std::function<void(const Configuration&)> check;
   };
 
-  explicit OnboardingConfigurationCommit(Store store) : store_(std::move(store)) {}
+  explicit OnboardingConfigurationCommit(Store store);
+  /// A commit still being checked then ends unsaved, and its future with it.
+  ~OnboardingConfigurationCommit() override;
 
-  /// Works on the calling thread; the future is ready when it returns, with
-  /// OnboardingConflict when the merge collides or the error of a failed
-  /// read or write, and nothing written then.
+  /// Reads and merges on the calling thread. A merge that changes nothing
+  /// writes nothing. Without a check the future is ready when this returns;
+  /// with one, the calling thread's event loop writes the configuration once
+  /// the engine accepted it, merging again first when the file changed
+  /// meanwhile. The future fails with OnboardingConflict when the merge
+  /// collides, with the engine's refusal, or with the error of a failed read
+  /// or write, and nothing is written then.
   QFuture<void> commitFinish(const OnboardingFinish& finish) override;
 
  private:
-  Store store_;
+  using Outcome = std::shared_ptr<QPromise<void>>;
+  void attempt(const OnboardingFinish& finish, const Outcome& outcome, int round);
+  void checked(const OnboardingFinish& finish, const Outcome& outcome, int round,
+               const Configuration& current, const Configuration& next, std::exception_ptr refusal);
+
+  std::shared_ptr<const Store> store_;
+  std::unique_ptr<QObject> context_;  // where checks report back; pending ones go with it
 };
 
 }  // namespace orvane

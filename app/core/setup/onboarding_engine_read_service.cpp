@@ -36,9 +36,8 @@ OnboardingReadOperation started(const OnboardingJob& job, Read read) {
 
 }  // namespace
 
-OnboardingEngineReadService::OnboardingEngineReadService(
-    EngineClient client, std::function<Configuration()> configuration)
-    : client_(std::move(client)), configuration_(std::move(configuration)) {}
+OnboardingEngineReadService::OnboardingEngineReadService(EngineClient client, Settings settings)
+    : client_(std::move(client)), settings_(std::move(settings)) {}
 
 OnboardingReadOperation OnboardingEngineReadService::searchRoot(const OnboardingJob& job,
                                                                 const QString& path) {
@@ -50,7 +49,7 @@ OnboardingReadOperation OnboardingEngineReadService::searchRoot(const Onboarding
 
 OnboardingReadOperation OnboardingEngineReadService::inspectRepository(
     const OnboardingJob& job, const OnboardingRepository& repository) {
-  const SafetySettings safety = configuration_().safety(repository.id);
+  const SafetySettings safety = settings_(repository.id);
   return started(job, [client = client_, repository, safety](DiscoveryCancellation& cancellation,
                                                              const OnboardingDelivery& deliver) {
     inspectWithEngine(client, repository, safety, cancellation, deliver);

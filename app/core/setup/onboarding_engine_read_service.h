@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/core/configuration.h"
+#include "app/core/safety_settings.h"
 #include "app/core/engine_client.h"
 #include "app/core/setup/onboarding_services.h"
 
@@ -12,9 +12,11 @@ namespace orvane {
 
 class OnboardingEngineReadService : public OnboardingReadService {
  public:
-  /// `configuration` gives the application's configuration, whose settings
-  /// for a repository its inspection reads it under; called on the main thread.
-  OnboardingEngineReadService(EngineClient client, std::function<Configuration()> configuration);
+  /// The settings an inspection reads a repository under, by its id: those
+  /// the setup would save for it. Called on the thread that starts the read.
+  using Settings = std::function<SafetySettings(const QString& repositoryID)>;
+
+  OnboardingEngineReadService(EngineClient client, Settings settings);
 
   /// A failed search ends with its `Failure` event; `Finished` only once the
   /// engine ended complete. Cancelling stops the engine and delivers nothing more.
@@ -25,7 +27,7 @@ class OnboardingEngineReadService : public OnboardingReadService {
 
  private:
   EngineClient client_;
-  std::function<Configuration()> configuration_;
+  Settings settings_;
 };
 
 }  // namespace orvane

@@ -133,14 +133,16 @@ void inspectWithEngine(const EngineClient& client, const OnboardingRepository& r
     if (report.errors.isEmpty() && safety.cleanup == CleanupPolicy::Off) {
       candidates.emplace();
     } else if (report.errors.isEmpty() && !entries.isEmpty()) {
-      try {
-        candidates = engine.cleanupCandidates(entries.first(), &cancellation);
-      } catch (const EngineFailure&) {
-        // Left out: the inspection is then incomplete.
-      }
+      // A refused list fails the inspection with the engine's message.
+      candidates = engine.cleanupCandidates(entries.first(), &cancellation);
     }
     deliver(inspectionFrom(repository, report, candidates));
   });
+}
+
+bool inspectsAlike(const SafetySettings& a, const SafetySettings& b) {
+  return (a.cleanup == CleanupPolicy::Off) == (b.cleanup == CleanupPolicy::Off) &&
+         a.discardWorktree.value_or(false) == b.discardWorktree.value_or(false);
 }
 
 OnboardingInspection inspectionFrom(const OnboardingRepository& repository,
@@ -158,9 +160,12 @@ OnboardingInspection inspectionFrom(const OnboardingRepository& repository,
   OnboardingInspection inspection{{}, report.errors.isEmpty() && candidates.has_value(), {}};
   for (const Repository& entry : entries) {
     inspection.complete = inspection.complete && !entry.error;
+    // A branch never published has no count: the engine's 0 ahead of no
+    // upstream says nothing about what waits.
+    const bool counted = !entry.error && !entry.noUpstream;
     inspection.branches.append(OnboardingBranch{
         entry.branch.isEmpty() ? std::nullopt : std::optional(entry.branch),
-        entry.error ? std::nullopt : std::optional(entry.ahead)});
+        counted ? std::optional(entry.ahead) : std::nullopt});
     addBranchFindings(findings, entry);
   }
   if (!entries.isEmpty()) {

@@ -37,13 +37,21 @@ void searchWithEngine(const EngineClient& client, const QString& folder,
 
 /// Inspects `repository` through a scan, and its cleanup list, of a
 /// configuration of its own that watches only its folder under `safety`;
-/// delivers the inspection, or one `Failure`. Once cancelled, nothing.
+/// delivers the inspection, or one `Failure` with the engine's message when
+/// the scan or the list fails. Once cancelled, nothing.
 void inspectWithEngine(const EngineClient& client, const OnboardingRepository& repository,
                        const SafetySettings& safety, DiscoveryCancellation& cancellation,
                        const OnboardingDelivery& deliver);
 
+/// Whether inspections under `a` and under `b` find the same: the cleanup
+/// list is empty with cleanup off and leaves out worktrees with files to
+/// discard unless discarding is allowed; nothing else they read depends on
+/// the settings.
+bool inspectsAlike(const SafetySettings& a, const SafetySettings& b);
+
 /// What a scan of the repository's folder and its cleanup list (none when
-/// it could not be listed) tell about it. Throws EngineFailure when the scan
+/// the scan's errors kept it from being listed) tell about it. A branch
+/// without upstream has no waiting count. Throws EngineFailure when the scan
 /// did not find the repository.
 OnboardingInspection inspectionFrom(const OnboardingRepository& repository,
                                     const ScanReport& report,

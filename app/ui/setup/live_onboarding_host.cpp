@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/core/configuration_check.h"
 #include "app/core/setup/onboarding_configuration.h"
 #include "app/core/setup/onboarding_configuration_commit.h"
 #include "app/core/setup/onboarding_engine_read_service.h"
@@ -28,17 +29,24 @@ QStringList scannedRepositories(const AppModel& model) {
 std::unique_ptr<OnboardingCoordinator> makeLiveOnboarding(AppModel& model,
                                                           WindowPresenter& presenter,
                                                           LiveOnboardingOptions options) {
-  // The review answers read the draft of the coordinator made below.
+  // Inspections and review answers read the draft of the coordinator made below.
   auto host = std::make_shared<QPointer<OnboardingCoordinator>>();
   OnboardingHostServices services{
       .reads = std::make_shared<OnboardingEngineReadService>(
-          model.client(), [&model] { return model.configuration(); }),
+          model.client(),
+          [host](const QString& id) {
+            // The settings this setup would save for the repository.
+            return *host ? (*host)->draft().effectiveSafety(id) : SafetySettings::safe();
+          }),
       .commits = std::make_shared<OnboardingConfigurationCommit>(OnboardingConfigurationCommit::Store{
           .load = [&model] { return model.store().load(); },
           .save = [&model](const Configuration& configuration) {
             model.saveConfiguration(configuration);
           },
-          .scannedRepositories = [&model] { return scannedRepositories(model); }}),
+          .scannedRepositories = [&model] { return scannedRepositories(model); },
+          .check = [client = model.client()](const Configuration& configuration) {
+            checkConfiguration(client, configuration);
+          }}),
       .reviews = std::make_shared<OnboardingPolicyReviewService>(
           [host](const QString& id) -> std::optional<OnboardingReviewSubject> {
             if (!*host) return std::nullopt;

@@ -22,10 +22,11 @@ struct LiveOnboardingOptions {
 };
 
 /// A setup over `model`'s configuration as it is now: folder searches and
-/// inspections through its engine client, the finish merged into the
-/// configuration current at saving and written through the model, review
-/// answers from the policies the setup would save, and `presenter`'s folder
-/// panel and file browser. The model and the presenter outlive it.
+/// inspections through its engine client, inspections and review answers
+/// under the settings the setup would save, the finish merged into the
+/// configuration current at saving, checked by the engine and written
+/// through the model, and `presenter`'s folder panel and file browser. The
+/// model and the presenter outlive it.
 std::unique_ptr<OnboardingCoordinator> makeLiveOnboarding(AppModel& model,
                                                           WindowPresenter& presenter,
                                                           LiveOnboardingOptions options = {});

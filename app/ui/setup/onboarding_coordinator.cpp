@@ -5,6 +5,7 @@
 
 #include "app/core/engine_failure.h"
 #include "app/core/error_description.h"
+#include "app/core/setup/onboarding_engine_reads.h"
 
 namespace orvane {
 namespace {
@@ -192,7 +193,7 @@ void OnboardingCoordinator::chooseFolders() {
 
 void OnboardingCoordinator::checkRepository(const QString& repositoryID) {
   std::optional<OnboardingJob> job;
-  changing([&] { job = draft_.beginInspection(repositoryID); });
+  changing([&] { job = beginInspection(repositoryID); });
   if (job) {
     startReads({*job});
   } else if (!draft_.liveJobs().contains(OnboardingScope::inspection(repositoryID)) &&
@@ -257,11 +258,7 @@ void OnboardingCoordinator::finish() {
   changing([&] { finish = draft_.prepareFinish(); });
   cancelReads(finish->cancelledJobs);
   rechecks_.clear();
-  if (finish->setUpLater()) {
-    // Nothing to add: nothing is written.
-    changing([&] { draft_.saved(*finish); });
-    return;
-  }
+  // Also with nothing chosen: the repositories left out are saved as such.
   commit(*finish);
 }
 
@@ -310,6 +307,8 @@ void OnboardingCoordinator::startReads(const QList<OnboardingJob>& jobs) {
     } else {
       const OnboardingRow* row = rowOf(draft_, job.scope.repositoryID());
       if (!row) continue;
+      // The read service inspects under these same settings.
+      inspectedUnder_.insert(row->id(), draft_.effectiveSafety(row->id()));
       read = services_.reads->inspectRepository(job, row->repository);
     }
     auto* watcher = new QFutureWatcher<OnboardingEvent>(this);
@@ -335,7 +334,12 @@ void OnboardingCoordinator::cancelReads(const QList<OnboardingJob>& jobs) {
 
 void OnboardingCoordinator::receive(const OnboardingEvent& event) {
   if (!reads_.contains(event.job.id)) return;  // cancelled meanwhile
-  changing([&] { draft_.receive(event); });
+  changing([&] {
+    if (!draft_.receive(event) || !event.job.scope.isInspection()) return;
+    // The repairs still fit where the findings they were queued for are found again.
+    const QString id = event.job.scope.repositoryID();
+    for (const OnboardingReview& review : requeued_.take(id)) draft_.queueReview(id, review.findingID);
+  });
 }
 
 void OnboardingCoordinator::readEnded(const OnboardingJob& job) {
@@ -359,8 +363,38 @@ void OnboardingCoordinator::readEnded(const OnboardingJob& job) {
   changing([&] { draft_.receive({job, OnboardingEvent::Failure{message}}); });
 }
 
+std::optional<OnboardingJob> OnboardingCoordinator::beginInspection(const QString& repositoryID) {
+  const auto under = inspectedUnder_.constFind(repositoryID);
+  const bool settingsChanged = under != inspectedUnder_.cend() &&
+                               !inspectsAlike(under.value(), draft_.effectiveSafety(repositoryID));
+  QList<OnboardingReview> queued;
+  for (const OnboardingReview& review : draft_.reviews()) {
+    if (review.repositoryID == repositoryID) queued.append(review);
+  }
+  std::optional<OnboardingJob> job = draft_.beginInspection(repositoryID);
+  if (!job) return job;
+  // A new inspection drops the row's repairs; one that only follows a new
+  // choice of settings queues them again when it is in.
+  requeued_.remove(repositoryID);
+  if (settingsChanged && !queued.isEmpty()) requeued_.insert(repositoryID, queued);
+  return job;
+}
+
 void OnboardingCoordinator::inspectMore() {
   if (draft_.phase() != OnboardingPhase::Editing) return;
+  // A choice that changes what an inspection can find (cleanup turned on or
+  // off) has the rows inspected under the old settings checked again.
+  for (auto under = inspectedUnder_.begin(); under != inspectedUnder_.end();) {
+    const QString& id = under.key();
+    if (!rowOf(draft_, id)) {
+      under = inspectedUnder_.erase(under);
+      continue;
+    }
+    if (!inspectsAlike(under.value(), draft_.effectiveSafety(id)) && !rechecks_.contains(id)) {
+      rechecks_.append(id);
+    }
+    ++under;
+  }
   const auto liveInspections = [this] {
     int live = 0;
     for (const OnboardingScope& scope : draft_.liveJobs().keys()) live += scope.isInspection();
@@ -386,7 +420,7 @@ void OnboardingCoordinator::inspectMore() {
       }
     }
     if (next.isEmpty()) return;
-    const std::optional<OnboardingJob> job = draft_.beginInspection(next);
+    const std::optional<OnboardingJob> job = beginInspection(next);
     if (!job) return;
     startReads({*job});
   }

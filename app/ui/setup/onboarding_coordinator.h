@@ -100,8 +100,8 @@ class OnboardingCoordinator : public QObject {
   void next();
   /// Stops the reads, empties the setup and closes it.
   void cancel();
-  /// Saves: prepares the finish, cancels its reads and commits it. A setup
-  /// finished with nothing chosen writes nothing.
+  /// Saves: prepares the finish, cancels its reads and commits it, also one
+  /// with nothing chosen, whose repositories left out are saved as such.
   void finish();
   void reviewRepairs();
   void openMenu();
@@ -132,8 +132,10 @@ class OnboardingCoordinator : public QObject {
   void cancelReads(const QList<OnboardingJob>& jobs);
   void receive(const OnboardingEvent& event);
   void readEnded(const OnboardingJob& job);
-  /// Starts inspections of rows never checked, and of those asked for again.
+  /// Starts inspections of rows never checked, of those asked for again and
+  /// of those whose settings changed what an inspection finds.
   void inspectMore();
+  std::optional<OnboardingJob> beginInspection(const QString& repositoryID);
   void buildSnapshot();
   void commit(const OnboardingFinish& finish);
   void saveEnded(const OnboardingFinish& finish, QFuture<void> outcome);
@@ -152,6 +154,8 @@ class OnboardingCoordinator : public QObject {
   OnboardingSourceIssueDismissals sourceDismissals_;
   QHash<QUuid, RunningRead> reads_;  // by job id
   QStringList rechecks_;             // asked to check again while the limit was reached
+  QHash<QString, SafetySettings> inspectedUnder_;      // by row: its last inspection's settings
+  QHash<QString, QList<OnboardingReview>> requeued_;  // by row: repairs to queue again
   bool choosingFolders_ = false;
   bool closed_ = false;
 };

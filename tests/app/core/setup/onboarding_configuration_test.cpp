@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include "app/core/configuration_check.h"
 #include "app/core/engine_failure.h"
 #include "app/core/setup/onboarding_configuration_commit.h"
 #include "app/core/setup/onboarding_review_answers.h"
+#include "tests/app/core/git_world.h"
+#include "tests/app/core/patience.h"
 #include "tests/app/core/qt_printers.h"
 
 namespace orvane {
@@ -35,11 +44,12 @@ TEST(OnboardingConfigurationTest, ReadsTheConfigurationAsSetupSeesIt) {
   EXPECT_EQ(settings.excludedRepositories, (QSet<QString>{"/w/x", "/w/y"}));
   EXPECT_EQ(settings.repositoryOrder, configuration().repositoryOrder);
   EXPECT_EQ(settings.safetyDefaults, SafetySettings::safe().overlay(configuration().safetyDefaults));
-  ASSERT_EQ(settings.policies.keys(), QStringList({"/w/a", "/w/p/"}));
+  // An entry in no repository stands for its canonical path.
+  ASSERT_EQ(settings.policies.keys(), QStringList({"/w/a", "/w/p"}));
   EXPECT_EQ(settings.policies["/w/a"].safety, tagsOn());
   EXPECT_TRUE(settings.policies["/w/a"].production);
-  EXPECT_TRUE(settings.policies["/w/p/"].production);
-  EXPECT_EQ(settings.policies["/w/p/"].guardedBranches, OnboardingPolicy::defaultGuardedBranches());
+  EXPECT_TRUE(settings.policies["/w/p"].production);
+  EXPECT_EQ(settings.policies["/w/p"].guardedBranches, OnboardingPolicy::defaultGuardedBranches());
 }
 
 TEST(OnboardingConfigurationTest, WritesBackOnlyWhatTheMergeChanged) {
@@ -58,7 +68,7 @@ TEST(OnboardingConfigurationTest, WritesBackOnlyWhatTheMergeChanged) {
   added.guardedBranches = {"trunk"};
   after.policies.insert("/v/n", added);
   // /w/p no longer production; /w/a follows the defaults again.
-  after.policies["/w/p/"].production = false;
+  after.policies["/w/p"].production = false;
   after.policies["/w/a"].safety = SafetySettings();
   // Only guarded branches differ: nothing to write for it.
   OnboardingPolicy guarded = OnboardingPolicy::defaultPolicy();
@@ -109,6 +119,126 @@ TEST(OnboardingConfigurationTest, ACommitMergesIntoTheConfigurationAsItIsWhenSav
                                         .save = [&](const Configuration& c) { saved.append(c); },
                                         .scannedRepositories = [] { return QStringList(); }});
   EXPECT_THROW(broken.commitFinish(finish).waitForFinished(), EngineFailure);
+  EXPECT_EQ(saved.size(), 1);
+}
+
+/// Runs the event loop until `future` ends; false when it never does.
+bool ended(QFuture<void> future) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!future.isFinished()) {
+    if (clock.elapsed() > testing::patience().count()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+TEST(OnboardingConfigurationTest, EntriesNameTheirRepositoryHoweverTheyAreSpelled) {
+  testing::GitWorld world;
+  const QString a = world.makeRepo("work/a"), b = world.makeRepo("work/b");
+  const QString c = world.makeRepo("work/c");
+  const QString linked = world.path("work/a-linked");
+  world.git(a, {"worktree", "add", "-q", linked, "-b", "side"});
+  const QString cLink = world.path("work/c-link");
+  QFile::link(c, cLink);
+  SafetySettings cleanupOff;
+  cleanupOff.cleanup = CleanupPolicy::Off;
+  // Spelled by hand: a trailing "/", a linked worktree, a link.
+  Configuration current({world.path("work")}, {linked, b + "/"}, 60);
+  current.repoSafety = {{a + "/", tagsOn()}, {cLink, cleanupOff}};
+  ASSERT_NO_THROW(checkConfiguration(world.client(), current));
+
+  const OnboardingSettings before = onboardingSettings(current, {});
+  ASSERT_EQ(before.policies.keys(), QStringList({a, b, c}));
+  EXPECT_EQ(before.policies[a].safety, tagsOn());
+  EXPECT_TRUE(before.policies[a].production);
+  EXPECT_TRUE(before.policies[b].production);
+  EXPECT_EQ(before.policies[c].safety, cleanupOff);
+
+  // a gets another control, b is no longer production, c is left alone.
+  OnboardingSettings after = before;
+  after.policies[a].safety.publish = PublishPolicy::Off;
+  after.policies[b].production = false;
+  const Configuration written = configurationWith(current, before, after);
+  SafetySettings changed = tagsOn();
+  changed.publish = PublishPolicy::Off;
+  EXPECT_EQ(written.repoSafety, (QMap<QString, SafetySettings>{{a, changed}, {cLink, cleanupOff}}));
+  EXPECT_EQ(written.productionRepos, QStringList{linked});
+  EXPECT_NO_THROW(checkConfiguration(world.client(), written));
+
+  // What the engine refuses is told in its own words, and nothing is left behind.
+  Configuration twice = written;
+  twice.repoSafety.insert(linked + "/", tagsOn());
+  Configuration gone = written;
+  gone.productionRepos.append(world.path("work/gone"));
+  for (const auto& [refused, message] :
+       {std::pair{twice, QString("duplicate overrides for the same repository")},
+        std::pair{gone, "production repo " + world.path("work/gone") + ": "}}) {
+    try {
+      checkConfiguration(world.client(), refused);
+      ADD_FAILURE() << "accepted: " << message.toStdString();
+    } catch (const EngineFailure& failure) {
+      EXPECT_TRUE(failure.message().startsWith(message)) << failure.message().toStdString();
+    }
+  }
+  EXPECT_TRUE(QDir(world.path("tmp")).isEmpty());
+}
+
+TEST(OnboardingConfigurationTest, ACheckedCommitWritesOnlyWhatTheEngineAcceptsOverTheFileAsItIs) {
+  Configuration stored = configuration();
+  QList<Configuration> saved, checked;
+  std::optional<QString> refusal;
+  int loads = 0;
+  std::function<void()> duringSecondLoad;
+  OnboardingConfigurationCommit commit(
+      {.load = [&] {
+         if (++loads == 2 && duringSecondLoad) duringSecondLoad();
+         return stored;
+       },
+       .save = [&](const Configuration& c) { saved.append(c); },
+       .scannedRepositories = [] { return QStringList(); },
+       .check = [&](const Configuration& c) {
+         checked.append(c);
+         if (refusal) throw EngineFailure(*refusal);
+       }});
+  OnboardingFinish finish{.session = QUuid::createUuid(), .revision = 3,
+                          .base = onboardingSettings(stored, {})};
+  finish.exclusions = {"/v/m"};
+
+  refusal = "duplicate overrides for the same repository";
+  QFuture<void> refused = commit.commitFinish(finish);
+  ASSERT_TRUE(ended(refused)) << "the check never ended";
+  try {
+    refused.waitForFinished();
+    ADD_FAILURE() << "saved although refused";
+  } catch (const EngineFailure& failure) {
+    EXPECT_EQ(failure.message(),
+              "orvane-engine would refuse these settings: duplicate overrides for the same "
+              "repository");
+  }
+  EXPECT_TRUE(saved.isEmpty());
+
+  // The file changed while the engine looked: merged again, checked again.
+  refusal.reset();
+  loads = 0;
+  checked.clear();
+  duringSecondLoad = [&] { stored.intervalSeconds = 300; };
+  QFuture<void> accepted = commit.commitFinish(finish);
+  ASSERT_TRUE(ended(accepted)) << "the check never ended";
+  EXPECT_NO_THROW(accepted.waitForFinished());
+  ASSERT_EQ(checked.size(), 2);
+  ASSERT_EQ(saved.size(), 1);
+  EXPECT_EQ(saved[0], checked[1]);
+  EXPECT_EQ(saved[0].intervalSeconds, 300);
+  EXPECT_TRUE(saved[0].excludedRepos.contains("/v/m"));
+
+  // Nothing to change: nothing checked, nothing written.
+  checked.clear();
+  finish.exclusions.clear();
+  QFuture<void> unchanged = commit.commitFinish(finish);
+  EXPECT_TRUE(unchanged.isFinished());
+  EXPECT_TRUE(checked.isEmpty());
   EXPECT_EQ(saved.size(), 1);
 }
 

@@ -73,7 +73,11 @@ TEST(OnboardingEngineReadsTest, AScanAndACleanupListBecomeBranchesAndFindings) {
   const OnboardingInspection inspection = inspectionFrom(kRepo, report, QList{clean, dirty});
   EXPECT_TRUE(inspection.complete);
   EXPECT_EQ(inspection.branchCount(), 3);  // the detached checkout has no name
-  EXPECT_EQ(inspection.waitingCount(), 3);
+  // What feature holds is on no remote, so nothing can say how much waits.
+  EXPECT_EQ(inspection.branches[1].ahead, std::nullopt);
+  EXPECT_EQ(inspection.waitingCount(), std::nullopt);
+  const ScanReport published{{main, both}, {}, {}};
+  EXPECT_EQ(inspectionFrom(kRepo, published, QList<CleanupCandidate>{}).waitingCount(), 3);
   // In the order of their kinds; the nested repository is not this one.
   EXPECT_EQ(idsOf(inspection),
             QStringList({"folderUnavailable:/w/a/secret", "missingWorktree:/w/gone", "cleanup:done",
@@ -152,7 +156,7 @@ TEST(OnboardingEngineReadsTest, SearchesAndInspectsRealRepositoriesThroughTheEng
   EXPECT_TRUE(result->complete);
   // main, done and feature; the branch of the vanished worktree has no entry.
   EXPECT_EQ(result->branchCount(), 3);
-  EXPECT_EQ(result->waitingCount(), 1);
+  EXPECT_EQ(result->waitingCount(), std::nullopt);  // feature was never published
   const QStringList findings = idsOf(*result);
   EXPECT_TRUE(findings.contains("missingWorktree:" + world.path("work/a-gone"))) << findings.join(", ").toStdString();
   EXPECT_TRUE(findings.contains("cleanup:done")) << findings.join(", ").toStdString();
@@ -182,6 +186,21 @@ TEST(OnboardingEngineReadsTest, AFailedReadEndsWithItsMessage) {
   });
   EXPECT_EQ(inspection, QList<Payload>{OnboardingEvent::Failure{"walk failed"}});
   EXPECT_TRUE(QDir(engine.temporaryFolder).isEmpty());
+
+  // A cleanup list the engine refuses fails the inspection with its words.
+  testing::FakeEngine listing;
+  listing.reply("scan", R"({"repositories":[{"path":"/w/a","repo_path":"/w/a","name":"a",)"
+                        R"("branch":"main","upstream":"refs/remotes/origin/main","head":"1",)"
+                        R"("ahead":0,"behind":0,"diverged":false,"dirty":false,)"
+                        R"("detached":false,"no_upstream":false,"not_checked_out":false,)"
+                        R"("production":false,"safety":{},"commits":[]}],"errors":[]})" "\n");
+  listing.reply("refused", "{\"error\":\"repository is not watched\"}\n");
+  listing.steps("scan", "out scan\n");
+  listing.steps("cleanup-list", "out refused\nexit 1\n");
+  const QList<Payload> refused = collect([&](const OnboardingDelivery& deliver) {
+    inspectWithEngine(listing.client(), kRepo, SafetySettings::safe(), cancellation, deliver);
+  });
+  EXPECT_EQ(refused, QList<Payload>{OnboardingEvent::Failure{"repository is not watched"}});
 }
 
 TEST(OnboardingEngineReadsTest, CancellingAReadStopsItsEngineAndLeavesNoFolder) {
@@ -190,7 +209,8 @@ TEST(OnboardingEngineReadsTest, CancellingAReadStopsItsEngineAndLeavesNoFolder) 
     testing::FakeEngine engine;
     engine.reply("found", R"({"repository":{"path":"/w/a","repo_path":"/w/a","name":"a"}})" "\n");
     engine.steps("out found\nhang\nwait\n");
-    OnboardingEngineReadService service(engine.client(), [] { return Configuration(); });
+    OnboardingEngineReadService service(engine.client(),
+                                        [](const QString&) { return SafetySettings::safe(); });
     const OnboardingJob job(QUuid::createUuid(), 1,
                             verb == "scan" ? OnboardingScope::inspection("/w/a")
                                            : OnboardingScope::root(QUuid::createUuid()));

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include "app/core/configuration_store.h"
+
 #include "app/ui/app_model.h"
 #include "tests/app/core/git_world.h"
 #include "tests/app/core/qt_printers.h"
@@ -114,6 +116,140 @@ TEST_F(LiveOnboardingTest, ASetupSavesExactlyWhatWasChosenAndASecondOneMergesWit
   ASSERT_TRUE(settle([&] { return !model->isBusy(); }));
   EXPECT_EQ(model->configuration(), ConfigurationStore(world.configPath).load());
   EXPECT_TRUE(world.client().scan().errors.isEmpty());
+}
+
+TEST_F(LiveOnboardingTest, EntriesSpelledAnotherWayAreTheRepositoryTheyNameAndASaveLeavesOneKeyEach) {
+  const QString a1 = paths["a1"], a2 = paths["a2"];
+  const QString linked = world.path("elsewhere/a2-linked");
+  world.git(a2, {"worktree", "add", "-q", linked, "-b", "side"});
+  // Written by hand: a trailing "/" and a linked worktree's path.
+  SafetySettings tags, rebase, always;
+  tags.pushTags = true;
+  rebase.pullRebase = true;
+  always.publish = PublishPolicy::Always;
+  Configuration handwritten({}, {a1 + "/", linked}, 60);
+  handwritten.repoSafety = {{a1 + "/", tags}, {linked, rebase}};
+  world.save(handwritten);
+  std::unique_ptr<AppModel> model = modelOver(world, harness);
+  ASSERT_EQ(model->errorMessage(), std::nullopt);
+
+  std::unique_ptr<OnboardingCoordinator> host = makeLiveOnboarding(*model, *harness.presenter);
+  const OnboardingDraft& draft = host->draft();
+  search(*host, harness, {world.path("projects")});
+  ASSERT_TRUE(settle([&] { return everythingRead(draft); })) << "the reads never ended";
+  ASSERT_TRUE(rowOf(draft, a1) && rowOf(draft, a2));
+  // Setup starts from what the engine applies to them.
+  EXPECT_EQ(draft.effectiveSafety(a1).pushTags, true);
+  EXPECT_EQ(draft.effectiveSafety(a2).pullRebase, true);
+  EXPECT_TRUE(draft.policies().value(a1).production);
+  EXPECT_TRUE(draft.policies().value(a2).production);
+
+  host->send(OnboardingSafetyIntent::applyToSelected({.publish = PublishPolicy::Off}));
+  host->send(OnboardingSafetyIntent::production(a2, false));
+  // Meanwhile the settings window changes a1 under the key as it is spelled.
+  SafetySettings tagsAlways = tags;
+  tagsAlways.publish = PublishPolicy::Always;
+  model->setSafety(tagsAlways, a1 + "/");
+  ASSERT_TRUE(settle([&] { return !model->isBusy(); }));
+  host->finish();
+  ASSERT_TRUE(settle([&] { return draft.phase() != OnboardingPhase::Saving; }));
+  ASSERT_EQ(draft.phase(), OnboardingPhase::Editing);
+  EXPECT_TRUE(messageOf(draft).contains("the new branches setting of a1")) << messageOf(draft).toStdString();
+  EXPECT_EQ(ConfigurationStore(world.configPath).load().repoSafety.size(), 2);
+
+  host->send(OnboardingSafetyIntent::customize(a1, {.publish = PublishPolicy::Always}));
+  host->finish();
+  ASSERT_TRUE(settle([&] { return draft.phase() != OnboardingPhase::Saving; }));
+  ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << messageOf(draft).toStdString();
+  const Configuration saved = ConfigurationStore(world.configPath).load();
+  SafetySettings off;
+  off.publish = PublishPolicy::Off;
+  EXPECT_EQ(saved.repoSafety, (QMap<QString, SafetySettings>{{a1, always}, {a2, off}}));
+  EXPECT_EQ(saved.productionRepos, QStringList{a1 + "/"});
+  // The engine runs over the file, and reads it so.
+  const ScanReport scan = world.client().scan();
+  EXPECT_TRUE(scan.errors.isEmpty());
+  for (const Repository& row : scan.repositories) {
+    SCOPED_TRACE(row.path.toStdString());
+    EXPECT_EQ(row.production, row.repoPath == a1);
+    ASSERT_TRUE(row.safety);
+    EXPECT_EQ(row.safety->publish, row.repoPath == a1 ? PublishPolicy::Always : PublishPolicy::Off);
+  }
+}
+
+TEST_F(LiveOnboardingTest, ASaveTheEngineWouldRefuseIsNotReportedSaved) {
+  const QString a1 = paths["a1"];
+  SafetySettings tags;
+  tags.pushTags = true;
+  // Two overrides of b1 already: every engine run is refused.
+  Configuration broken({}, {}, 60);
+  broken.repoSafety = {{paths["b1"], tags}, {paths["b1"] + "/", tags}};
+  world.save(broken);
+  std::unique_ptr<AppModel> model = modelOver(world, harness);
+  std::unique_ptr<OnboardingCoordinator> host = makeLiveOnboarding(*model, *harness.presenter);
+  const OnboardingDraft& draft = host->draft();
+  search(*host, harness, {world.path("projects")});
+  ASSERT_TRUE(settle([&] { return everythingRead(draft); })) << "the reads never ended";
+  host->send(OnboardingSafetyIntent::production(a1, true));
+  host->finish();
+  ASSERT_TRUE(settle([&] { return draft.phase() != OnboardingPhase::Saving; }));
+  ASSERT_EQ(draft.phase(), OnboardingPhase::Editing);
+  EXPECT_EQ(messageOf(draft),
+            "orvane-engine would refuse these settings: duplicate overrides for the same repository");
+  EXPECT_EQ(ConfigurationStore(world.configPath).load(), broken);
+}
+
+TEST_F(LiveOnboardingTest, SettingUpLaterSavesTheRepositoriesLeftOut) {
+  std::unique_ptr<AppModel> model = modelOver(world, harness);
+  std::unique_ptr<OnboardingCoordinator> host = makeLiveOnboarding(*model, *harness.presenter);
+  const OnboardingDraft& draft = host->draft();
+  search(*host, harness, {world.path("projects")});
+  ASSERT_TRUE(settle([&] { return everythingRead(draft); })) << "the reads never ended";
+  host->send(Intent::selectRepository(paths["a1"], false));
+  host->send(Intent::selectRepository(paths["a2"], false));
+  host->finish();
+  ASSERT_TRUE(settle([&] { return draft.phase() != OnboardingPhase::Saving; }));
+  ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << messageOf(draft).toStdString();
+  const Configuration saved = ConfigurationStore(world.configPath).load();
+  EXPECT_EQ(setOf(saved.excludedRepos), (QSet<QString>{paths["a1"], paths["a2"]}));
+  EXPECT_TRUE(saved.watchedFolders.isEmpty());
+
+  // The next setup offers them as left out.
+  ASSERT_TRUE(settle([&] { return !model->isBusy(); }));
+  std::unique_ptr<OnboardingCoordinator> again = makeLiveOnboarding(*model, *harness.presenter);
+  search(*again, harness, {world.path("projects")});
+  ASSERT_TRUE(settle([&] { return everythingRead(again->draft()); })) << "the reads never ended";
+  EXPECT_TRUE(again->draft().selectedIDs().isEmpty());
+}
+
+TEST_F(LiveOnboardingTest, InspectsUnderTheSettingsTheSetupWouldSave) {
+  const QString a1 = paths["a1"];
+  // done is merged and pushed: a branch to clean up.
+  world.git(a1, {"branch", "done", "origin/main"});
+  world.git(a1, {"push", "-q", "-u", "origin", "done"});
+  world.git(a1, {"branch", "unpublished"});
+  std::unique_ptr<AppModel> model = modelOver(world, harness);
+  std::unique_ptr<OnboardingCoordinator> host = makeLiveOnboarding(*model, *harness.presenter);
+  const OnboardingDraft& draft = host->draft();
+  search(*host, harness, {world.path("projects")});
+  ASSERT_TRUE(settle([&] { return everythingRead(draft); })) << "the reads never ended";
+  const auto findingIDs = [&] {
+    QStringList ids;
+    for (const OnboardingFinding& finding : rowOf(draft, a1)->inspection->findings) ids.append(finding.id);
+    return ids;
+  };
+  ASSERT_EQ(rowOf(draft, a1)->check, OnboardingCheckStatus::Complete)
+      << rowOf(draft, a1)->error.value_or("").toStdString();
+  // What waits on a branch never published is on no remote to count against.
+  EXPECT_EQ(rowOf(draft, a1)->inspection->waitingCount(), std::nullopt);
+  EXPECT_TRUE(findingIDs().contains("cleanup:done")) << findingIDs().join(", ").toStdString();
+
+  host->send(OnboardingSafetyIntent::customize(a1, {.cleanup = CleanupPolicy::Off}));
+  EXPECT_EQ(rowOf(draft, a1)->check, OnboardingCheckStatus::Checking);
+  ASSERT_TRUE(settle([&] { return everythingRead(draft); })) << "the check never ended";
+  ASSERT_EQ(rowOf(draft, a1)->check, OnboardingCheckStatus::Complete);
+  EXPECT_FALSE(findingIDs().contains("cleanup:done")) << findingIDs().join(", ").toStdString();
+  EXPECT_TRUE(findingIDs().contains("noUpstream:unpublished")) << findingIDs().join(", ").toStdString();
 }
 
 TEST(LiveOnboardingStopTest, StoppingOrClosingWhileASearchRunsLeavesNoEngineAndNoFolder) {

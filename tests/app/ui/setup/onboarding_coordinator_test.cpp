@@ -204,10 +204,52 @@ TEST_F(OnboardingCoordinatorTest, FinishSavesThroughTheCommitAndReportsItsOutcom
   EXPECT_EQ(commits->finishes.size(), 3);
 }
 
-TEST_F(OnboardingCoordinatorTest, ASetupFinishedWithNothingChosenWritesNothing) {
+TEST_F(OnboardingCoordinatorTest, ASetupFinishedWithNothingChosenSavesWhatWasLeftOut) {
+  choose({"/src"});
+  for (const QString id : {"a", "b"}) ScriptedReads::send(reads->of("/src"), repo(id));
+  ASSERT_TRUE(settle([&] { return rowOf("b"); }));
+  host->send(OnboardingSelectionIntent::selectRepository("a", false));
+  host->send(OnboardingSelectionIntent::selectRepository("b", false));
+  commits->hold = true;
   host->finish();
-  EXPECT_EQ(host->draft().phase(), OnboardingPhase::Saved);
-  EXPECT_TRUE(commits->finishes.isEmpty());
+  ASSERT_EQ(commits->finishes.size(), 1);
+  EXPECT_TRUE(commits->finishes[0].setUpLater());
+  EXPECT_EQ(commits->finishes[0].exclusions, (QSet<QString>{"a", "b"}));
+  EXPECT_EQ(host->draft().phase(), OnboardingPhase::Saving);  // until the save is in
+  commits->end();
+  ASSERT_TRUE(settle([&] { return host->draft().phase() == OnboardingPhase::Saved; }));
+}
+
+TEST_F(OnboardingCoordinatorTest, ACleanupChoiceThatChangesWhatAnInspectionFindsChecksAgain) {
+  choose({"/src"});
+  ScriptedReads::send(reads->of("/src"), repo("a"));
+  ASSERT_TRUE(settle([&] { return reads->reads.size() == 2; }));
+  const OnboardingFinding merged{"m", OnboardingFindingKind::Cleanup, "done", "Merged", {}, false};
+  const OnboardingFinding gone{"w", OnboardingFindingKind::MissingWorktree, "/wt", "Gone", {}, false};
+  ScriptedReads::send(reads->of("a"), OnboardingInspection{{}, true, {merged, gone}}, true);
+  ASSERT_TRUE(settle([&] { return rowOf("a")->check == OnboardingCheckStatus::Complete; }));
+  const OnboardingReview prune{"a", "w", "/wt", OnboardingReviewKind::PruneWorktrees};
+  host->requestReviewAvailability(prune);
+  reviews->answer(0, OnboardingReviewAvailability::available(false));
+  ASSERT_TRUE(settle([&] { return !host->reviewStatuses().isEmpty(); }));
+  host->send(OnboardingProblemIntent::queueReview("a", "w"));
+  ASSERT_EQ(host->draft().reviews(), QList<OnboardingReview>{prune});
+
+  // Choices an inspection does not depend on read nothing again.
+  host->send(OnboardingSafetyIntent::customize("a", {.publish = PublishPolicy::Off}));
+  host->send(OnboardingSafetyIntent::customize("a", {.cleanup = CleanupPolicy::Auto}));
+  drain();
+  EXPECT_EQ(reads->reads.size(), 2);
+
+  // Cleanup turned off: checked again; the repair still found is queued again.
+  host->send(OnboardingSafetyIntent::customize("a", {.cleanup = CleanupPolicy::Off}));
+  ASSERT_EQ(reads->reads.size(), 3);
+  EXPECT_EQ(rowOf("a")->check, OnboardingCheckStatus::Checking);
+  ScriptedReads::send(reads->of("a"), OnboardingInspection{{}, true, {gone}}, true);
+  ASSERT_TRUE(settle([&] { return rowOf("a")->check == OnboardingCheckStatus::Complete; }));
+  EXPECT_EQ(host->draft().reviews(), QList<OnboardingReview>{prune});
+  drain();
+  EXPECT_EQ(reads->reads.size(), 3);  // checked once under the new choice
 }
 
 TEST_F(OnboardingCoordinatorTest, KeepsReviewAnswersOnlyForTheRevisionTheyWereAskedFor) {
