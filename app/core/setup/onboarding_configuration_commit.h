@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 

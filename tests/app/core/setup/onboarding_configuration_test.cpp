@@ -93,7 +93,8 @@ TEST(OnboardingConfigurationTest, ACommitMergesIntoTheConfigurationAsItIsWhenSav
   QList<Configuration> saved;
   OnboardingConfigurationCommit commit({.load = [&] { return stored; },
                                         .save = [&](const Configuration& c) { saved.append(c); },
-                                        .scannedRepositories = [] { return QStringList(); }});
+                                        .scannedRepositories = [] { return QStringList(); },
+                                        .check = {}});
   OnboardingFinish finish{.session = QUuid::createUuid(),
                           .revision = 3,
                           .base = onboardingSettings(stored, {})};
@@ -117,7 +118,8 @@ TEST(OnboardingConfigurationTest, ACommitMergesIntoTheConfigurationAsItIsWhenSav
                                           throw EngineFailure("config.json is unreadable");
                                         },
                                         .save = [&](const Configuration& c) { saved.append(c); },
-                                        .scannedRepositories = [] { return QStringList(); }});
+                                        .scannedRepositories = [] { return QStringList(); },
+                                        .check = {}});
   EXPECT_THROW(broken.commitFinish(finish).waitForFinished(), EngineFailure);
   EXPECT_EQ(saved.size(), 1);
 }
