@@ -15,7 +15,8 @@
 // per question; SCAN_BENCH_TRACE=1 prints every git command of the in-process
 // measurements on standard error; SCAN_BENCH_KINDS=1 breaks every count down
 // by git command; SCAN_BENCH_ENGINE=path runs another engine build for the
-// whole refresh.
+// whole refresh; SCAN_BENCH_BASELINE=path times the whole refresh with that
+// build too, on the same workspace, just before this one.
 
 #include <stdlib.h>
 
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,13 @@ class CountingRunner : public GitRunner {
 QString enginePath() {
   const char* other = std::getenv("SCAN_BENCH_ENGINE");
   return other != nullptr ? QString::fromLocal8Bit(other) : QStringLiteral(ORVANE_ENGINE_PATH);
+}
+
+// The build to compare the whole refresh with, if any.
+std::optional<QString> baselinePath() {
+  const char* base = std::getenv("SCAN_BENCH_BASELINE");
+  if (base == nullptr) return std::nullopt;
+  return QString::fromLocal8Bit(base);
 }
 
 class Workspace {
@@ -282,7 +291,7 @@ class Bench {
   // Work of the application's own engine client: timed without the shim,
   // then counted with it. `work(client, counted)` returns the note.
   template <typename Work>
-  Figure throughApplication(Work work, std::string& note) {
+  Figure throughApplication(Work work, std::string& note, const QString& engine = enginePath()) {
     Figure figure;
     for (bool counted : {false, true}) {
       orvane::Environment environment = orvane::EngineClient::processEnvironment();
@@ -290,7 +299,7 @@ class Bench {
       environment.insert("GIT_CONFIG_NOSYSTEM", "1");
       environment.insert("LC_ALL", "C");
       environment.insert("PATH", QString::fromStdString(counted ? shim_.path() : inheritedPath()));
-      const orvane::EngineClient client(enginePath(), QString::fromStdString(config_), environment);
+      const orvane::EngineClient client(engine, QString::fromStdString(config_), environment);
       shim_.reset();
       const auto start = std::chrono::steady_clock::now();
       note = work(client, counted);
@@ -307,7 +316,7 @@ class Bench {
   }
 
   // The application's whole refresh: a scan, then the cleanup lists it asks for.
-  Figure refresh(std::string& note) {
+  Figure refresh(std::string& note, const QString& engine = enginePath()) {
     return throughApplication(
         [](const orvane::EngineClient& client, bool) {
           const orvane::WorkspaceRefresh result = client.refresh(orvane::Configuration());
@@ -315,7 +324,7 @@ class Bench {
                  std::to_string(result.candidates.size()) + " candidates, " +
                  std::to_string(result.actionErrors.size()) + " list errors";
         },
-        note);
+        note, engine);
   }
 
   // A click on "Push": one engine run, timed in one repository and counted in
@@ -410,6 +419,10 @@ Figure measure(int repositories) {
     if (repositories >= 8) {
       figure = bench.applicationPush(root + "/work/repo-4", root + "/work/repo-8", note);
       print(repositories, "push (app)", figure, note);
+    }
+    if (const std::optional<QString> base = baselinePath()) {
+      const Figure before = bench.refresh(note, *base);
+      print(repositories, "refresh (base)", before, note);
     }
     whole = bench.refresh(note);
     print(repositories, "refresh", whole, note);

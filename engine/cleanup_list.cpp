@@ -1,12 +1,14 @@
 // The "cleanup-list" answer: every finished branch of one repository that may
 // be removed, with what its removal would discard.
 
+#include <algorithm>
 #include <map>
 
 #include "engine/canonical_path.h"
 #include "engine/cleanup.h"
 #include "engine/discard_manifest.h"
 #include "engine/json_writer.h"
+#include "engine/loose_refs.h"
 #include "engine/plain_repository.h"
 #include "engine/read_only_git.h"
 #include "engine/remote_refs.h"
@@ -70,7 +72,7 @@ class ListEligibility {
     if (!plainRefName(merge) && !engine_.git(r.Path, {"check-ref-format", merge})) return false;
     const std::string& remote = *config->remote;
     const std::string key = sharedBy(r.Path) + '\0' + remote;
-    if (cached(remotes_, key, [&] { return namedRemote(engine_, r.Path, remote); })) return false;
+    if (!cached(remotes_, key, [&] { return singleUrl(r, remote); })) return false;
     const auto& target = cached(defaults_, key, [&] { return trackedDefault(r.Path, remote); });
     if (!target || kHeads + r.Branch == target->ref) return false;
     // Pushed: the caller took only records ahead 0 of the upstream the scan
@@ -85,6 +87,8 @@ class ListEligibility {
     std::optional<std::string> remote;
     std::optional<std::string> merge;
   };
+  // Every value of each listed key, in git's order.
+  using ConfigValues = std::map<std::string, std::vector<std::optional<std::string>>>;
   template <typename Map, typename Make>
   static typename Map::mapped_type& cached(Map& map, const std::string& key, Make make) {
     auto found = map.find(key);
@@ -92,37 +96,81 @@ class ListEligibility {
     return found->second;
   }
 
-  // branch.<name>.remote and .merge as `git config --get` gives them (the last
-  // value of each); nothing when one is written without a value, which the
-  // per-branch commands read their own way.
-  std::optional<BranchConfig> branchConfig(const Repository& r) {
-    const auto& all = cached(branchConfigs_, sharedBy(r.Path), [&]() -> std::optional<std::map<std::string, std::optional<std::string>>> {
-      auto listed = engine_.git(r.Path, {"config", "-z", "--get-regexp", "^branch\\..*\\.(remote|merge)$"});
-      std::map<std::string, std::optional<std::string>> values;
+  // The branches' remotes and merge refs, the remotes' URLs and any URL
+  // rewriting, once per configuration.
+  const std::optional<ConfigValues>& configValues(const Repository& r) {
+    return cached(configs_, sharedBy(r.Path), [&]() -> std::optional<ConfigValues> {
+      auto listed = engine_.git(r.Path, {"config", "-z", "--get-regexp",
+                                         "^(branch\\..*\\.(remote|merge)|remote\\..*\\.(url|pushurl)|url\\..*)$"});
+      ConfigValues values;
       if (!listed) {
         // No such variable at all is exit status 1 with nothing printed.
         if (listed.error().message == "git: exit status 1") return values;
         return std::nullopt;
       }
-      for (ConfigEntry& entry : parseConfigList(*listed, false)) values[entry.key] = std::move(entry.value);
+      for (ConfigEntry& entry : parseConfigList(*listed, false)) values[entry.key].push_back(std::move(entry.value));
       return values;
     });
+  }
+
+  // branch.<name>.remote and .merge as `git config --get` gives them (the last
+  // value of each); nothing when one is written without a value, which the
+  // per-branch commands read their own way.
+  std::optional<BranchConfig> branchConfig(const Repository& r) {
+    const std::optional<ConfigValues>& all = configValues(r);
     if (!all) return std::nullopt;
     BranchConfig config;
     for (const char* name : {"remote", "merge"}) {
-      auto value = all->find("branch." + r.Branch + "." + name);
-      if (value == all->end()) continue;
-      if (!value->second) return std::nullopt;
-      (std::string(name) == "remote" ? config.remote : config.merge) = *value->second;
+      auto values = all->find("branch." + r.Branch + "." + name);
+      if (values == all->end()) continue;
+      if (!values->second.back()) return std::nullopt;
+      (std::string(name) == "remote" ? config.remote : config.merge) = *values->second.back();
     }
     return config;
   }
 
-  // Any failure only means the record is not offered.
+  // Whether `remote` fetches from and pushes to one and the same URL. A
+  // remote with one plain URL and no push URL does, as long as no URL is
+  // rewritten (url.<base>.insteadOf and pushInsteadOf); git is asked otherwise.
+  bool singleUrl(const Repository& r, const std::string& remote) {
+    if (!plainRemoteName(remote)) return false;
+    const std::optional<ConfigValues>& all = configValues(r);
+    const auto rewrites = [](const ConfigValues& values) {
+      return std::any_of(values.begin(), values.end(), [](const auto& entry) { return entry.first.starts_with("url."); });
+    };
+    if (all && !rewrites(*all) && all->count("remote." + remote + ".pushurl") == 0) {
+      auto urls = all->find("remote." + remote + ".url");
+      if (urls != all->end() && urls->second.size() == 1 && urls->second.front() && !urls->second.front()->empty() &&
+          urls->second.front()->find_first_of("\r\n") == std::string::npos) {
+        return true;
+      }
+    }
+    return !namedRemote(engine_, r.Path, remote);
+  }
+
+  // Any failure only means the record is not offered. A plain repository's
+  // loose refs settle it without git where they are plain themselves.
   std::optional<DefaultTarget> trackedDefault(const std::string& path, const std::string& remote) {
-    auto target = engine::trackedDefault(engine_, path, remote);
-    if (!target) return std::nullopt;
-    return *target;
+    const std::optional<PlainRepository>& plain = plainAt(path);
+    const std::string prefix = "refs/remotes/" + remote + "/";
+    const std::optional<LooseRef> head = plain ? readLooseRef(plain->identity, prefix + "HEAD") : std::nullopt;
+    if (!head) {
+      auto target = engine::trackedDefault(engine_, path, remote);
+      if (!target) return std::nullopt;
+      return *target;
+    }
+    // Packed refs are never symbolic: a HEAD that is no symbolic loose ref is none.
+    if (head->kind != LooseRef::Kind::Symbolic || !head->value.starts_with(prefix)) return std::nullopt;
+    const std::optional<LooseRef> tip = readLooseRef(plain->identity, head->value);
+    std::string commit;
+    if (tip && tip->kind == LooseRef::Kind::Commit) {
+      commit = tip->value;
+    } else {
+      auto verified = engine_.git(path, {"rev-parse", "--verify", head->value});
+      if (!verified) return std::nullopt;
+      commit = *verified;
+    }
+    return DefaultTarget{"refs/heads/" + head->value.substr(prefix.size()), commit};
   }
 
   // Whether the record's head is in `commit`, from the branch lists; only
@@ -166,8 +214,8 @@ class ListEligibility {
   std::map<std::string, std::optional<PlainRepository>> plains_;
   std::map<std::string, std::string> sharers_;
   std::map<std::string, Result<std::vector<std::string>>> worktrees_;
-  std::map<std::string, std::optional<std::map<std::string, std::optional<std::string>>>> branchConfigs_;
-  std::map<std::string, MaybeError> remotes_;
+  std::map<std::string, std::optional<ConfigValues>> configs_;
+  std::map<std::string, bool> remotes_;  // fetches from and pushes to one URL
   std::map<std::string, std::optional<DefaultTarget>> defaults_;
   std::map<std::string, std::optional<std::map<std::string, std::string>>> reachability_;  // ref -> its commit now
 };
@@ -199,8 +247,9 @@ std::optional<CleanupCandidate> candidateFor(const Engine& engine, ListEligibili
 Result<std::vector<CleanupCandidate>> cleanupList(const Engine& engine, const std::string& path) {
   auto canonicalPath = canonical(path);
   if (!canonicalPath) return canonicalPath.error();
-  // A branch with commits to push is never offered, so its commits are not read.
-  const Report report = scanFor(engine, *canonicalPath, false);
+  // A branch with commits to push is never offered, so its commits are not
+  // read; nor is the main worktree, so its own state is not read either.
+  const Report report = scanFor(engine, *canonicalPath, FocusNeeds{false, false});
   if (!report.Errors.empty()) return Error{report.Errors.front().Error};
   bool watched = false;
   for (const Repository& record : report.Repositories) watched = watched || record.Path == *canonicalPath;

@@ -28,6 +28,11 @@ std::optional<PlainRepository> Engine::readPlain(const std::string& dir) const {
   return plain;
 }
 
+std::optional<PlainRepository> Engine::readIdentity(const std::string& dir) const {
+  if (plainRepositories == nullptr || ctx.expired()) return std::nullopt;
+  return plainRepositories->readIdentity(dir);
+}
+
 Result<std::string> Engine::common(const std::string& dir) const {
   if (auto plain = readPlain(dir)) return plain->identity;
   return commonFromGit(dir);

@@ -60,6 +60,10 @@ struct Engine {
   /// while the run has a reader and time left; nothing when git must be asked.
   std::optional<PlainRepository> readPlain(const std::string& dir) const;
 
+  /// The same read only as far as identity needs, for a folder of a repository
+  /// whose branches are not inspected (PlainRepositoryReader::readIdentity).
+  std::optional<PlainRepository> readIdentity(const std::string& dir) const;
+
   /// Reads the configuration file strictly, checks it and resolves its repositories.
   MaybeError loadConfig(const std::string& path);
 

@@ -10,11 +10,11 @@ namespace {
 
 class FocusedInspector : public RepositoryInspector {
  public:
-  FocusedInspector(const Engine& engine, std::string focus, bool waitingCommits)
-      : engine_(engine), full_(engine, waitingCommits), focus_(std::move(focus)) {}
+  FocusedInspector(const Engine& engine, std::string focus, FocusNeeds needs)
+      : engine_(engine), full_(engine, needs.waitingCommits), focus_(std::move(focus)), needs_(needs) {}
 
   RepositoryInspection inspectRepository(const RepositoryUnit& unit) override {
-    if (holdsFocus(unit)) return full_.inspectRepository(unit);
+    if (holdsFocus(unit)) return needs_.mainWorktree ? full_.inspectRepository(unit) : withoutMainWorktree(unit);
     // Its identity and worktree list are read already; the branch list is
     // the last call whose failure the report shows: the full scan's own form
     // of it, so that it fails exactly when the full scan's does. A repository
@@ -27,7 +27,29 @@ class FocusedInspector : public RepositoryInspector {
     return inspection;
   }
 
+  const std::string* focus() const override { return &focus_; }
+
  private:
+  // The main worktree, where its canonical path is the path git lists first,
+  // is never offered for cleanup; its entry keeps only what places it in
+  // the report, and its own state is not read.
+  RepositoryInspection withoutMainWorktree(const RepositoryUnit& unit) {
+    RepositoryUnit rest = unit;
+    std::optional<Repository> main;
+    for (auto worktree = rest.worktrees.begin(); worktree != rest.worktrees.end(); ++worktree) {
+      if (!worktree->listedFirst || worktree->path != worktree->listed.path) continue;
+      main = unit.shared;
+      main->Path = worktree->path;
+      main->Detached = worktree->listed.detached;
+      if (worktree->listed.branchRef.starts_with("refs/heads/")) main->Branch = worktree->listed.branchRef.substr(11);
+      rest.worktrees.erase(worktree);
+      break;
+    }
+    RepositoryInspection inspection = full_.inspectRepository(rest);
+    if (main) inspection.entries.insert(inspection.entries.begin(), std::move(*main));
+    return inspection;
+  }
+
   // Entries carry a worktree's canonical path, or the found folder for the
   // branches checked out nowhere.
   bool holdsFocus(const RepositoryUnit& unit) const {
@@ -41,12 +63,13 @@ class FocusedInspector : public RepositoryInspector {
   const Engine& engine_;
   BatchedRepositoryInspector full_;
   std::string focus_;
+  FocusNeeds needs_;
 };
 
 }  // namespace
 
-Report scanFor(const Engine& engine, const std::string& path, bool waitingCommits) {
-  FocusedInspector inspector(engine, path, waitingCommits);
+Report scanFor(const Engine& engine, const std::string& path, FocusNeeds needs) {
+  FocusedInspector inspector(engine, path, needs);
   return scan(engine, inspector);
 }
 

@@ -184,8 +184,10 @@ Result<RefTable> plainPackedBranches(const std::string& common) {
 }
 
 // Every loose branch: a plain name holding a commit id or a symbolic ref,
-// entered into `refs` over any packed value.
-MaybeError plainLooseRefs(const std::string& folder, const std::string& name, RefTable& refs) {
+// entered into `refs` over any packed value. Without `contents` only the
+// names and that each is a small regular file: git's branch list passes over
+// a broken branch with a warning, but waits on a pipe or a device.
+MaybeError plainLooseRefs(const std::string& folder, const std::string& name, RefTable& refs, bool contents) {
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0) return errno == ENOENT ? MaybeError{} : systemError("lstat", folder, errno);
   if (!S_ISDIR(info.st_mode)) return notPlain(folder + " is not a folder");
@@ -196,7 +198,14 @@ MaybeError plainLooseRefs(const std::string& folder, const std::string& name, Re
     if (!plainRefName(ref)) return notPlain(ref + " is not a plain ref name");
     const std::string path = joinPath(folder, entry.name);
     if (entry.isFolder) {
-      if (MaybeError failed = plainLooseRefs(path, ref, refs)) return failed;
+      if (MaybeError failed = plainLooseRefs(path, ref, refs, contents)) return failed;
+      continue;
+    }
+    if (!contents) {
+      if (::lstat(path.c_str(), &info) != 0) return systemError("lstat", path, errno);
+      if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxSmallFile) {
+        return notPlain(path + " is not a small regular file");
+      }
       continue;
     }
     auto content = readLine(path);
@@ -306,6 +315,16 @@ std::optional<PlainRepository> PlainRepositoryReader::read(const std::string& fo
 }
 
 Result<PlainRepository> PlainRepositoryReader::readOrExplain(const std::string& folder) const {
+  return readRepository(folder, false);
+}
+
+std::optional<PlainRepository> PlainRepositoryReader::readIdentity(const std::string& folder) const {
+  auto plain = readRepository(folder, true);
+  if (!plain) return std::nullopt;
+  return std::move(*plain);
+}
+
+Result<PlainRepository> PlainRepositoryReader::readRepository(const std::string& folder, bool identityOnly) const {
   if (refusal_) return *refusal_;
   // git checks that the worktree, its ".git" file and the git folder are ours.
   if (MaybeError failed = ownedFolder(folder, owner_)) return *failed;
@@ -320,7 +339,7 @@ Result<PlainRepository> PlainRepositoryReader::readOrExplain(const std::string& 
     if (::lstat(joinPath(gitDir, "commondir").c_str(), &other) == 0 || errno != ENOENT) {
       return notPlain(gitDir + " names another common folder");
     }
-  } else if (S_ISREG(info.st_mode)) {
+  } else if (S_ISREG(info.st_mode) && !identityOnly) {
     auto pointer = readLine(dotGit);
     if (!pointer) return pointer.error();
     if (!pointer->starts_with("gitdir: ")) return notPlain(dotGit + " is not a gitdir file");
@@ -340,9 +359,12 @@ Result<PlainRepository> PlainRepositoryReader::readOrExplain(const std::string& 
   // The main worktree is the folder around an ordinary ".git"; anything else
   // (a bare or separate git folder) git lists in its own way.
   if (lastElement(common) != ".git") return notPlain(common + " is not a .git folder");
-  auto realCommon = canonical(common);
-  if (!realCommon) return realCommon.error();
-  if (*realCommon != common) return notPlain(common + " is reached through a link");
+  // A real ".git" folder in a canonical folder is canonical itself.
+  if (!identityOnly) {
+    auto realCommon = canonical(common);
+    if (!realCommon) return realCommon.error();
+    if (*realCommon != common) return notPlain(common + " is reached through a link");
+  }
   if (MaybeError failed = ownedFolder(common, owner_)) return *failed;
   auto ownHead = validHead(gitDir);
   if (!ownHead) return ownHead.error();
@@ -361,7 +383,15 @@ Result<PlainRepository> PlainRepositoryReader::readOrExplain(const std::string& 
   if (MaybeError failed = checkUnderstood(*config, ConfigScope::Repository)) return *failed;
   auto refs = plainPackedBranches(common);
   if (!refs) return refs.error();
-  if (MaybeError failed = plainLooseRefs(joinPath(common, "refs/heads"), "refs/heads", *refs)) return *failed;
+  if (MaybeError failed = plainLooseRefs(joinPath(common, "refs/heads"), "refs/heads", *refs, !identityOnly)) {
+    return *failed;
+  }
+  if (identityOnly) {
+    // Linked worktrees need their registrations read and their folders resolved.
+    const std::string area = joinPath(common, "worktrees");
+    if (::lstat(area.c_str(), &info) == 0 || errno != ENOENT) return notPlain(common + " has linked worktrees");
+    return PlainRepository{common, {folder}, {}};
+  }
   auto worktrees = worktreeList(common, *mainHead);
   if (!worktrees) return worktrees.error();
   PlainRepository plain{common, {}, {}};

@@ -43,7 +43,16 @@ class PlainRepositoryReader {
   /// The same with the reason it is not plain.
   Result<PlainRepository> readOrExplain(const std::string& folder) const;
 
+  /// Only what settles which repository `folder` (a canonical path) holds and
+  /// that git would answer its identity, worktree list and branch list without
+  /// an error: the checks of `read` without reading the branches' contents.
+  /// Answers only for an ordinary ".git" folder with no linked worktree, whose
+  /// one worktree is `folder` itself; `listed` is left empty.
+  std::optional<PlainRepository> readIdentity(const std::string& folder) const;
+
  private:
+  Result<PlainRepository> readRepository(const std::string& folder, bool identityOnly) const;
+
   MaybeError refusal_;
   unsigned owner_;  // the effective user, who must own what git would check
 };

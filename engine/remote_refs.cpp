@@ -7,11 +7,12 @@ bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") !
 
 }  // namespace
 
+bool plainRemoteName(const std::string& remote) {
+  return !remote.empty() && remote != "." && !remote.starts_with("-") && !hasLineBreak(remote);
+}
+
 MaybeError namedRemote(const Engine& engine, const std::string& path, const std::string& remote) {
-  // A name git could read as an option, a URL path or the local repository is refused.
-  if (remote.empty() || remote == "." || remote.starts_with("-") || hasLineBreak(remote)) {
-    return Error{"upstream must use one named remote"};
-  }
+  if (!plainRemoteName(remote)) return Error{"upstream must use one named remote"};
   auto fetchUrl = engine.git(path, {"remote", "get-url", "--all", remote});
   if (!fetchUrl) return fetchUrl.error();
   auto pushUrl = engine.git(path, {"remote", "get-url", "--push", "--all", remote});

@@ -12,6 +12,9 @@
 
 namespace orvane::engine {
 
+/// A remote name git cannot read as an option, a URL path or the local repository.
+bool plainRemoteName(const std::string& remote);
+
 /// Fails unless `remote` is a plain configured name ("upstream must use one
 /// named remote") whose single fetch URL equals its single push URL
 /// ("upstream must have one matching fetch/push URL").

@@ -16,6 +16,7 @@ namespace orvane::engine {
 struct UnitWorktree {
   std::string path;
   ListedWorktree listed;
+  bool listedFirst = false;  // git lists it first: the main worktree, unless the repository is bare
 };
 
 /// What the scan knows of one repository before its branches are read.
@@ -42,6 +43,8 @@ class RepositoryInspector {
  public:
   virtual ~RepositoryInspector() = default;
   virtual RepositoryInspection inspectRepository(const RepositoryUnit& unit) = 0;
+  /// The canonical path whose repository alone gets entries; null when every one does.
+  virtual const std::string* focus() const { return nullptr; }
 };
 
 /// Inspects each worktree and branch with its own git commands.

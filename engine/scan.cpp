@@ -41,6 +41,11 @@ class Scan {
 
  private:
   void found(const std::string& path) {
+    // A repository that cannot hold the focus needs only what tells it apart.
+    const std::string* focus = inspector_.focus();
+    if (focus != nullptr && path != *focus) {
+      if (std::optional<PlainRepository> other = engine_.readIdentity(path)) return foundElsewhere(path, *other);
+    }
     // The identity and worktree list from the repository's files where git
     // would certainly answer the same; the inspection still checks each
     // listed head against the worktree's own status before it uses it.
@@ -77,11 +82,23 @@ class Scan {
         if (real.error().kind != ErrorKind::NotExist) addError(worktree.path, real.error());
         continue;
       }
-      if (seenPaths_.insert(*real).second) unit.worktrees.push_back(UnitWorktree{*real, worktree});
+      if (seenPaths_.insert(*real).second) {
+        unit.worktrees.push_back(UnitWorktree{*real, worktree, &worktree == &listed->front()});
+      }
     }
     RepositoryInspection inspection = inspector_.inspectRepository(unit);
     for (Repository& entry : inspection.entries) report_.Repositories.push_back(std::move(entry));
     if (inspection.branchListError) addError(path, *inspection.branchListError);
+  }
+
+  // A repository whose one worktree is `path`, away from the focus: its files
+  // show that git answers it without an error, so it gets no entries, and
+  // only its identity and its worktree count for the repositories after it.
+  void foundElsewhere(const std::string& path, const PlainRepository& other) {
+    if (!seenRepos_.insert(other.identity).second) return;
+    registeredPaths_.insert(cleanPath(path));
+    if (excludedIDs_.count(other.identity) != 0) return;
+    seenPaths_.insert(path);  // a walked folder is canonical
   }
 
   // An excluded entry that is itself a plain repository's folder needs no git.
