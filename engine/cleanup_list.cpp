@@ -270,10 +270,12 @@ Result<std::vector<CleanupCandidate>> cleanupList(const Engine& engine, const st
       auto id = engine.common(record.Path);
       known = sameRepository.emplace(record.Path, id && *id == *identity).first;
     }
-    if (!known->second) continue;
-    if (auto candidate = candidateFor(engine, eligibility, record, discard)) candidates.push_back(std::move(*candidate));
-    // A failing check only drops its record, so past the deadline every later
-    // record would be dropped too: the list would look complete and is not.
+    if (known->second) {
+      if (auto candidate = candidateFor(engine, eligibility, record, discard)) candidates.push_back(std::move(*candidate));
+    }
+    // A failing check, the identity's too, only drops its record, so past the
+    // deadline every later record would be dropped: the list would look
+    // complete and is not.
     if (engine.ctx.expired()) return Error{kGitTimedOut, ErrorKind::DeadlineExceeded};
   }
   return candidates;

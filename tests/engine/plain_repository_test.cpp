@@ -171,16 +171,22 @@ TEST_F(PlainRepositoryTest, PlainRepositoriesCostGitOnlyWhatTheirFilesCannotTell
   EXPECT_EQ(scanned, reply({"scan", "--config", path("config.json")}, false));
 
   // The list: neither identity nor worktrees nor the commits of "feature",
-  // one list of the branches not merged for "review", and the answers of one
-  // configuration once for both worktrees.
+  // nor the remote's URLs and tracked default branch, which the files give,
+  // one list of the branches not merged for "review", the answers of one
+  // configuration once for both worktrees, and a status for the linked
+  // worktree only: the main worktree is never offered.
   counter.reset();
   const std::string listed = reply({"cleanup-list", "--config", path("config.json"), app, "feature"});
   const std::map<std::string, int> kinds = callsByKind(counter.calls());
-  for (const char* asked : {"rev-parse --path-format=absolute --git-common-dir", "worktree list", "log", "merge-base"}) {
+  for (const char* asked : {"rev-parse --path-format=absolute --git-common-dir", "worktree list", "log", "merge-base",
+                            "remote get-url --all", "symbolic-ref"}) {
     EXPECT_EQ(kinds.count(asked), 0u) << asked;
   }
-  for (const char* once : {"config -z", "remote get-url --all", "symbolic-ref", "for-each-ref --no-merged"}) {
+  for (const char* once : {"config -z", "for-each-ref --no-merged"}) {
     EXPECT_EQ(kinds.count(once) ? kinds.at(once) : 0, 1) << once;
+  }
+  for (const testing::GitCall& call : counter.calls()) {
+    EXPECT_FALSE(call.args.starts_with("status") && call.dir == app) << "the main worktree's status: " << call.args;
   }
   EXPECT_EQ(listed, reply({"cleanup-list", "--config", path("config.json"), app, "feature"}, false));
   EXPECT_NE(listed.find("\"branch\":\"done\""), std::string::npos) << listed;
@@ -188,18 +194,24 @@ TEST_F(PlainRepositoryTest, PlainRepositoriesCostGitOnlyWhatTheirFilesCannotTell
 }
 
 // One odd state of the other repository "odd", made from a plain clone with
-// a branch and a linked worktree.
+// a branch and a linked worktree, or of the requested repository "app", or of
+// folders beside them. Without its linked worktree "odd" is settled by the
+// cheap identity read of the list's walk; v/ is watched too, and empty.
 struct OddState {
   const char* name;
   bool asRoot = false;  // needs the superuser to give files away
+  bool linked = true;   // "odd" keeps its linked worktree
 };
 
 class OddRepositoryTest : public PlainRepositoryTest, public ::testing::WithParamInterface<OddState> {
  protected:
   void append(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::app) << text; }
 
-  void makeState(const std::string& state, const std::string& odd) {
+  void makeState(std::string state, const std::string& odd) {
+    if (state.ends_with("Alone")) state.resize(state.size() - 5);  // the same state of "odd" without its linked worktree
     const std::string config = odd + "/.git/config";
+    const std::string app = path("w/app");
+    if (makeAppState(state, app)) return;
     if (state == "GitFilePointingNowhere") {
       fs::remove_all(odd + "/.git");
       writeFile(odd + "/.git", "gitdir: /nowhere/at/all\n");
@@ -237,12 +249,64 @@ class OddRepositoryTest : public PlainRepositoryTest, public ::testing::WithPara
     } else if (state == "SymlinkedGitFolder") {
       fs::rename(odd + "/.git", path("elsewhere-odd.git"));
       fs::create_directory_symlink(path("elsewhere-odd.git"), odd + "/.git");
+    } else if (state == "NestedInTheRequestedRepository") {
+      makeRepo("w/app/nested");
+    } else if (state == "BrokenRepositoryNestedInTheRequestedOne") {
+      makeRepo("w/app/nested");
+      append(path("w/app/nested/.git/config"), "[core\n");
+    } else if (state == "NestedInTheOther") {
+      makeRepo("w/odd/nested");
+    } else if (state == "GitFileNamingTheRequestedRepository") {
+      writeFile(path("w/aaa/.git"), "gitdir: " + app + "/.git\n");
+    } else if (state == "GitFileNamingTheOthersWorktree") {
+      writeFile(path("w/aab/.git"), "gitdir: " + odd + "/.git/worktrees/odd-linked\n");
+    } else if (state == "GitFileNamingAWorktreeOfTheRequestedRepository") {
+      git(app, {"worktree", "add", "-q", "-b", "app-wt", path("elsewhere/app-wt")});
+      writeFile(path("w/aac/.git"), "gitdir: " + app + "/.git/worktrees/app-wt\n");
     } else if (state == "OwnedByAnotherUser") {
       for (const auto& entry : fs::recursive_directory_iterator(odd)) ::lchown(entry.path().c_str(), 65534, 65534);
       ::lchown(odd.c_str(), 65534, 65534);
     } else {
       ASSERT_EQ(state, "Plain");
     }
+  }
+
+  // States of the requested repository "app" that its list reads from its
+  // files: the remote's URLs and its tracked default branch.
+  bool makeAppState(const std::string& state, const std::string& app) {
+    const std::string tracking = app + "/.git/refs/remotes/origin/";
+    if (state == "WorktreeOfTheRequestedRepositoryInAnotherWatchedFolder") {
+      git(app, {"worktree", "add", "-q", "-b", "done-wt", path("v/app-done")});
+      git(app, {"push", "-q", "-u", "origin", "done-wt"});
+    } else if (state == "RemoteUrlRewrittenForPushing") {
+      git(app, {"config", "url." + path("nowhere") + "/.pushInsteadOf", path("remotes")});
+    } else if (state == "RemoteUrlRewrittenAlike") {
+      git(app, {"config", "url." + path("remotes") + "/.insteadOf", path("remotes") + "/"});
+    } else if (state == "RemotePushUrl") {
+      git(app, {"config", "remote.origin.pushurl", path("remotes/odd.git")});
+    } else if (state == "RemoteTwoUrls") {
+      git(app, {"config", "--add", "remote.origin.url", path("remotes/odd.git")});
+    } else if (state == "RemoteUrlEmpty") {
+      git(app, {"config", "remote.origin.url", ""});
+    } else if (state == "RemoteHeadPacked") {
+      git(app, {"pack-refs", "--all"});
+    } else if (state == "RemoteHeadMissing") {
+      fs::remove(tracking + "HEAD");
+    } else if (state == "RemoteHeadNotSymbolic") {
+      writeFile(tracking + "HEAD", git(app, {"rev-parse", "HEAD"}) + "\n");
+    } else if (state == "RemoteHeadOutsideTheRemote") {
+      writeFile(tracking + "HEAD", "ref: refs/heads/main\n");
+    } else if (state == "RemoteHeadNamingAMissingBranch") {
+      writeFile(tracking + "HEAD", "ref: refs/remotes/origin/gone\n");
+    } else if (state == "RemoteHeadALink") {
+      fs::remove(tracking + "HEAD");
+      fs::create_symlink("main", tracking + "HEAD");
+    } else if (state == "RemoteBranchWithOddContent") {
+      writeFile(tracking + "main", git(app, {"rev-parse", "HEAD"}) + " \n");
+    } else {
+      return false;
+    }
+    return true;
   }
 
   // The replies of a cleanup list and a refused action (or of a scan), with
@@ -274,8 +338,9 @@ TEST_P(OddRepositoryTest, RepliesAreTheSameWithTheFileReaderOnAndOff) {
   git(app, {"push", "-q", "-u", "origin", "done"});
   const std::string odd = publishedRepository("odd");
   git(odd, {"branch", "side"});
-  git(odd, {"worktree", "add", "-q", "-b", "linked", path("w/odd-linked")});
-  writeFile(path("config.json"), "{\"watched_folders\":[\"" + path("w") + "\"]}");
+  if (GetParam().linked) git(odd, {"worktree", "add", "-q", "-b", "linked", path("w/odd-linked")});
+  fs::create_directories(path("v"));
+  writeFile(path("config.json"), "{\"watched_folders\":[\"" + path("w") + "\",\"" + path("v") + "\"]}");
   makeState(GetParam().name, odd);
 
   counter.reset();
@@ -283,7 +348,7 @@ TEST_P(OddRepositoryTest, RepliesAreTheSameWithTheFileReaderOnAndOff) {
   const std::vector<testing::GitCall> onCalls = counter.calls();
   EXPECT_EQ(on, replies(false));
   EXPECT_EQ(replies(true, true), replies(false, true));
-  if (std::string(GetParam().name) != "Plain") return;
+  if (std::string(GetParam().name) != "Plain" && std::string(GetParam().name) != "PlainAlone") return;
   EXPECT_EQ(on, "[{\"path\":\"" + app + "\",\"branch\":\"done\",\"name\":\"app\",\"files\":[],\"token\":\"\","
                 "\"dirty\":false}]\n{\"error\":\"rewrite is disabled in safety settings\"}\n");
   for (const testing::GitCall& call : onCalls) {
@@ -311,6 +376,33 @@ const OddState kOddStates[] = {
     {"InsideAnotherRepositorysIgnoredFolder"},
     {"SymlinkedGitFolder"},
     {"OwnedByAnotherUser", true},
+    {"PlainAlone", false, false},
+    {"BadConfigLineAlone", false, false},
+    {"HeadGarbageAlone", false, false},
+    {"UnknownExtensionAlone", false, false},
+    {"CorruptPackedRefsAlone", false, false},
+    {"BrokenLooseRefAlone", false, false},
+    {"SymlinkedGitFolderAlone", false, false},
+    {"OwnedByAnotherUserAlone", true, false},
+    {"NestedInTheRequestedRepository"},
+    {"BrokenRepositoryNestedInTheRequestedOne", false, false},
+    {"NestedInTheOther", false, false},
+    {"GitFileNamingTheRequestedRepository", false, false},
+    {"GitFileNamingTheOthersWorktree"},
+    {"GitFileNamingAWorktreeOfTheRequestedRepository", false, false},
+    {"WorktreeOfTheRequestedRepositoryInAnotherWatchedFolder", false, false},
+    {"RemoteUrlRewrittenForPushing", false, false},
+    {"RemoteUrlRewrittenAlike", false, false},
+    {"RemotePushUrl", false, false},
+    {"RemoteTwoUrls", false, false},
+    {"RemoteUrlEmpty", false, false},
+    {"RemoteHeadPacked", false, false},
+    {"RemoteHeadMissing", false, false},
+    {"RemoteHeadNotSymbolic", false, false},
+    {"RemoteHeadOutsideTheRemote", false, false},
+    {"RemoteHeadNamingAMissingBranch", false, false},
+    {"RemoteHeadALink", false, false},
+    {"RemoteBranchWithOddContent", false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(States, OddRepositoryTest, ::testing::ValuesIn(kOddStates),
