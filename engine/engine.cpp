@@ -30,7 +30,9 @@ std::optional<PlainRepository> Engine::readPlain(const std::string& dir) const {
 
 std::optional<PlainRepository> Engine::readIdentity(const std::string& dir) const {
   if (plainRepositories == nullptr || ctx.expired()) return std::nullopt;
-  return plainRepositories->readIdentity(dir);
+  std::optional<PlainRepository> plain = plainRepositories->readIdentity(dir);
+  if (plain && readOnly != nullptr && !readOnly->optionsFor(*runner, ctx, dir)) return std::nullopt;  // as readPlain
+  return plain;
 }
 
 Result<std::string> Engine::common(const std::string& dir) const {

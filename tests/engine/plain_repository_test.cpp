@@ -249,6 +249,8 @@ class OddRepositoryTest : public PlainRepositoryTest, public ::testing::WithPara
     } else if (state == "SymlinkedGitFolder") {
       fs::rename(odd + "/.git", path("elsewhere-odd.git"));
       fs::create_directory_symlink(path("elsewhere-odd.git"), odd + "/.git");
+    } else if (state == "WorktreeConfigLinkedToDevZero") {
+      fs::create_symlink("/dev/zero", odd + "/.git/config.worktree");
     } else if (state == "NestedInTheRequestedRepository") {
       makeRepo("w/app/nested");
     } else if (state == "BrokenRepositoryNestedInTheRequestedOne") {
@@ -384,6 +386,7 @@ const OddState kOddStates[] = {
     {"BrokenLooseRefAlone", false, false},
     {"SymlinkedGitFolderAlone", false, false},
     {"OwnedByAnotherUserAlone", true, false},
+    {"WorktreeConfigLinkedToDevZeroAlone", false, false},
     {"NestedInTheRequestedRepository"},
     {"BrokenRepositoryNestedInTheRequestedOne", false, false},
     {"NestedInTheOther", false, false},
