@@ -13,6 +13,19 @@
 #   keep-config   copy the file named by the third argument to config-seen
 # Without "exit" the run ends with status 0.
 dir=${FAKE_ENGINE_DIR:?}
+# Stopped, it ends with everything it started, as the engine does. SIGTERM to
+# its group is not enough: bash holds the signal back while it forks, and a
+# child forked just then can miss it. The launcher gives each run a process
+# group of its own, which holds exactly what the run started.
+stop() {
+  if [ "$(cut -d' ' -f5 /proc/$$/stat)" = $$ ]; then kill -KILL 0; fi
+  kill -KILL $(jobs -p)
+  exit 143
+}
+trap stop TERM
+# The shell's own notices (such as "Terminated" for a child it waited for)
+# would join the output; only what the steps write reaches it, through 3.
+exec 3>&2 2>/dev/null
 verb=$1
 n=$(($(ls "$dir" | grep -c '^call-') + 1))
 k=$(($(cat "$dir/count.$verb" 2>/dev/null || echo 0) + 1))
@@ -28,9 +41,10 @@ done
 [ -e "$steps" ] || exit 0
 while read -r step arg; do
   case $step in
-    out) cat "$dir/$arg" ;;
-    err) cat "$dir/$arg" >&2 ;;
-    sleep) sleep "$arg" ;;
+    out) cat "$dir/$arg" 2>&3 ;;
+    err) cat "$dir/$arg" >&3 2>&3 ;;
+    # In the background, so that a stop signal ends the wait at once.
+    sleep) sleep "$arg" & wait $! ;;
     exit) exit "$arg" ;;
     hang)
       sleep 60 &
@@ -40,6 +54,6 @@ while read -r step arg; do
       echo $! >> "$dir/pids" ;;
     wait) wait ;;
     kill) kill -KILL $$ ;;
-    keep-config) cp "$3" "$dir/config-seen" ;;
+    keep-config) cp "$3" "$dir/config-seen" 2>&3 ;;
   esac
 done < "$steps"
