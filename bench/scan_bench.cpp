@@ -31,9 +31,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/configuration.h"
-#include "app/core/engine_client.h"
-#include "app/core/workspace_refresh.h"
+#include "app/core/configuration/configuration.h"
+#include "app/core/engine_client/engine_client.h"
+#include "app/core/scan/workspace_refresh.h"
 #include "engine/action.h"
 #include "engine/cleanup.h"
 #include "engine/engine.h"

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/core/agreement_gate.h"
+#include "app/core/agreement/agreement_gate.h"
 
 namespace orvane {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/agreement_gate.h"
+#include "app/core/agreement/agreement_gate.h"
 
 namespace orvane {
 

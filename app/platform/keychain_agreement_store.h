@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/agreement_gate.h"
+#include "app/core/agreement/agreement_gate.h"
 
 namespace orvane {
 

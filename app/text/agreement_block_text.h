@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/agreement_document.h"
+#include "app/core/agreement/agreement_document.h"
 #include "app/text/attributed_text.h"
 
 namespace orvane {

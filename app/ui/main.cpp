@@ -3,9 +3,9 @@
 #include <QApplication>
 
 #include "app/platform/tray_icon.h"
-#include "app/ui/desktop_window_presenter.h"
-#include "app/ui/live_services.h"
-#include "app/ui/orvane_app.h"
+#include "app/ui/application/desktop_window_presenter.h"
+#include "app/ui/model/live_services.h"
+#include "app/ui/application/orvane_app.h"
 #include "app/ui/setup/setup_assistant.h"
 
 int main(int argc, char** argv) {

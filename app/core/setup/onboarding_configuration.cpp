@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/core/file_system_path.h"
-#include "app/core/repository_identity.h"
+#include "app/core/configuration/file_system_path.h"
+#include "app/core/configuration/repository_identity.h"
 
 namespace orvane {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-#include "app/core/configuration.h"
+#include "app/core/configuration/configuration.h"
 #include "app/core/setup/onboarding_settings.h"
 
 namespace orvane {

@@ -5,7 +5,7 @@
 #include <QPromise>
 #include <QThreadPool>
 
-#include "app/core/engine_failure.h"
+#include "app/core/engine_client/engine_failure.h"
 #include "app/core/setup/onboarding_configuration.h"
 
 namespace orvane {

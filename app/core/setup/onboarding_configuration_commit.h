@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/configuration.h"
+#include "app/core/configuration/configuration.h"
 #include "app/core/setup/onboarding_services.h"
 
 class QObject;

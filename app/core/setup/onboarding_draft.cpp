@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/core/file_system_path.h"
+#include "app/core/configuration/file_system_path.h"
 
 namespace orvane {
 

@@ -18,7 +18,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "app/core/safety_settings.h"
+#include "app/core/configuration/safety_settings.h"
 #include "app/core/setup/onboarding_finish.h"
 #include "app/core/setup/onboarding_inspection.h"
 #include "app/core/setup/onboarding_jobs.h"

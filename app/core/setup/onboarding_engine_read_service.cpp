@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/core/discovery_cancellation.h"
+#include "app/core/discovery/discovery_cancellation.h"
 #include "app/core/setup/onboarding_engine_reads.h"
 
 namespace orvane {

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "app/core/safety_settings.h"
-#include "app/core/engine_client.h"
+#include "app/core/configuration/safety_settings.h"
+#include "app/core/engine_client/engine_client.h"
 #include "app/core/setup/onboarding_services.h"
 
 namespace orvane {

@@ -2,11 +2,11 @@
 
 #include <QSet>
 
-#include "app/core/discovery_event.h"
-#include "app/core/engine_failure.h"
-#include "app/core/error_description.h"
-#include "app/core/file_system_path.h"
-#include "app/core/temporary_configuration.h"
+#include "app/core/discovery/discovery_event.h"
+#include "app/core/engine_client/engine_failure.h"
+#include "app/core/engine_client/error_description.h"
+#include "app/core/configuration/file_system_path.h"
+#include "app/core/engine_client/temporary_configuration.h"
 
 namespace orvane {
 namespace {

@@ -10,12 +10,12 @@
 #include <functional>
 #include <optional>
 
-#include "app/core/cleanup_candidate.h"
-#include "app/core/discovered_repository.h"
-#include "app/core/discovery_cancellation.h"
-#include "app/core/engine_client.h"
-#include "app/core/safety_settings.h"
-#include "app/core/scan_report.h"
+#include "app/core/scan/cleanup_candidate.h"
+#include "app/core/discovery/discovered_repository.h"
+#include "app/core/discovery/discovery_cancellation.h"
+#include "app/core/engine_client/engine_client.h"
+#include "app/core/configuration/safety_settings.h"
+#include "app/core/scan/scan_report.h"
 #include "app/core/setup/onboarding_inspection.h"
 #include "app/core/setup/onboarding_jobs.h"
 #include "app/core/setup/onboarding_repository.h"

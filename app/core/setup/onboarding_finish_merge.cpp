@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/core/file_system_path.h"
+#include "app/core/configuration/file_system_path.h"
 #include "app/core/setup/onboarding_finish.h"
 
 namespace orvane {

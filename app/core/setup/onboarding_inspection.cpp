@@ -2,8 +2,8 @@
 
 #include <QMap>
 
-#include "app/core/json_reader.h"
-#include "app/core/raw_value_table.h"
+#include "app/core/engine_client/json_reader.h"
+#include "app/core/configuration/raw_value_table.h"
 
 namespace orvane {
 

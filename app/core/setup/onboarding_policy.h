@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "app/core/safety_settings.h"
+#include "app/core/configuration/safety_settings.h"
 
 namespace orvane {
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/core/scan_report.h"
+#include "app/core/scan/scan_report.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #include "app/core/setup/onboarding_review.h"
 
-#include "app/core/raw_value_table.h"
+#include "app/core/configuration/raw_value_table.h"
 
 namespace orvane {
 

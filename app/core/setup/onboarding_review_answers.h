@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/core/safety_settings.h"
+#include "app/core/configuration/safety_settings.h"
 #include "app/core/setup/onboarding_services.h"
 
 namespace orvane {

@@ -13,7 +13,7 @@
 
 #include "app/core/setup/onboarding_owned_field.h"
 #include "app/core/setup/onboarding_policy.h"
-#include "app/core/safety_settings.h"
+#include "app/core/configuration/safety_settings.h"
 
 namespace orvane {
 

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "app/core/discovered_repository.h"
+#include "app/core/discovery/discovered_repository.h"
 #include "app/core/setup/onboarding_repository.h"
 
 namespace orvane {

@@ -2,13 +2,13 @@
 
 #include <QPointer>
 
-#include "app/core/configuration_check.h"
+#include "app/core/configuration/configuration_check.h"
 #include "app/core/setup/onboarding_configuration.h"
 #include "app/core/setup/onboarding_configuration_commit.h"
 #include "app/core/setup/onboarding_engine_read_service.h"
 #include "app/core/setup/onboarding_review_answers.h"
-#include "app/ui/app_model.h"
-#include "app/ui/window_presenter.h"
+#include "app/ui/model/app_model.h"
+#include "app/ui/application/window_presenter.h"
 
 namespace orvane {
 namespace {

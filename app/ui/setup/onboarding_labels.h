@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/core/safety_settings.h"
+#include "app/core/configuration/safety_settings.h"
 #include "app/core/setup/onboarding_draft.h"
 #include "app/core/setup/onboarding_repository.h"
 

@@ -1,7 +1,7 @@
 #include "app/ui/setup/onboarding_review_runner.h"
 
-#include "app/core/file_system_path.h"
-#include "app/ui/app_model.h"
+#include "app/core/configuration/file_system_path.h"
+#include "app/ui/model/app_model.h"
 
 namespace orvane {
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/core/action_prompt.h"
+#include "app/core/scan/action_prompt.h"
 #include "app/core/setup/onboarding_review.h"
 
 namespace orvane {

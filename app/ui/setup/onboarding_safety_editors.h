@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "app/core/safety_settings.h"
+#include "app/core/configuration/safety_settings.h"
 #include "app/core/setup/onboarding_policy.h"
 
 namespace orvane {

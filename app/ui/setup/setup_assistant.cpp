@@ -2,11 +2,11 @@
 
 #include <QWidget>
 
-#include "app/ui/orvane_app.h"
+#include "app/ui/application/orvane_app.h"
 #include "app/ui/setup/live_onboarding_host.h"
 #include "app/ui/setup/onboarding_review_runner.h"
 #include "app/ui/setup/onboarding_window.h"
-#include "app/ui/window_presenter.h"
+#include "app/ui/application/window_presenter.h"
 
 namespace orvane {
 

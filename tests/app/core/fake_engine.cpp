@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QThread>
 
-#include "app/core/discovery_event.h"
-#include "app/core/qt_process_launcher.h"
+#include "app/core/discovery/discovery_event.h"
+#include "app/core/engine_client/qt_process_launcher.h"
 #include "tests/app/core/patience.h"
 
 #include <cerrno>

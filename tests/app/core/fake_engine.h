@@ -9,8 +9,8 @@
 
 #include <exception>
 
-#include "app/core/discovery_cancellation.h"
-#include "app/core/engine_client.h"
+#include "app/core/discovery/discovery_cancellation.h"
+#include "app/core/engine_client/engine_client.h"
 #include "tests/app/core/temp_folder.h"
 
 namespace orvane::testing {

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "app/core/configuration_store.h"
+#include "app/core/configuration/configuration_store.h"
 
 namespace orvane::testing {
 

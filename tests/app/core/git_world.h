@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/core/configuration.h"
-#include "app/core/engine_client.h"
+#include "app/core/configuration/configuration.h"
+#include "app/core/engine_client/engine_client.h"
 #include "tests/app/core/temp_folder.h"
 
 namespace orvane::testing {

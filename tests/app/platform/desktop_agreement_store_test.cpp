@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/memory_agreement_store.h"
+#include "app/core/agreement/memory_agreement_store.h"
 #include "app/platform/agreement_file_store.h"
 #include "app/platform/keychain_agreement_store.h"
 #include "app/platform/secret_service.h"

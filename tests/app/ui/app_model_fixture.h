@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/core/memory_agreement_store.h"
-#include "app/ui/app_model.h"
+#include "app/core/agreement/memory_agreement_store.h"
+#include "app/ui/model/app_model.h"
 #include "tests/app/core/fake_engine.h"
 #include "tests/app/core/temp_folder.h"
 #include "tests/app/ui/recording_update_framework.h"

@@ -11,8 +11,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "app/ui/menu_content.h"
-#include "app/ui/repository_row.h"
+#include "app/ui/menu/menu_content.h"
+#include "app/ui/menu/repository_row.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/view_fixture.h"
 

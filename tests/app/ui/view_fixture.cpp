@@ -4,7 +4,7 @@
 
 #include <QLabel>
 
-#include "app/core/configuration_store.h"
+#include "app/core/configuration/configuration_store.h"
 
 namespace orvane::testing {
 

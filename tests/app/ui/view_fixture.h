@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/ui/app_model.h"
+#include "app/ui/model/app_model.h"
 #include "tests/app/ui/app_model_fixture.h"
 
 namespace orvane::testing {

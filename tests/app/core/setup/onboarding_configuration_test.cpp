@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QThread>
 
-#include "app/core/configuration_check.h"
-#include "app/core/engine_failure.h"
+#include "app/core/configuration/configuration_check.h"
+#include "app/core/engine_client/engine_failure.h"
 #include "app/core/setup/onboarding_configuration_commit.h"
 #include "app/core/setup/onboarding_review_answers.h"
 #include "tests/app/core/git_world.h"

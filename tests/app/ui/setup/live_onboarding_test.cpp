@@ -7,9 +7,9 @@
 
 #include <QDir>
 
-#include "app/core/configuration_store.h"
+#include "app/core/configuration/configuration_store.h"
 
-#include "app/ui/app_model.h"
+#include "app/ui/model/app_model.h"
 #include "tests/app/core/git_world.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"

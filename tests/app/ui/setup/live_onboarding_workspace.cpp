@@ -6,7 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "app/core/configuration_store.h"
+#include "app/core/configuration/configuration_store.h"
 #include "tests/app/core/qt_printers.h"
 
 namespace orvane::testing {

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "app/core/setup/onboarding_draft.h"
-#include "app/ui/app_model.h"
+#include "app/ui/model/app_model.h"
 #include "tests/app/core/git_world.h"
 #include "tests/app/ui/app_model_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QPushButton>
 
-#include "app/ui/orvane_app.h"
+#include "app/ui/application/orvane_app.h"
 #include "app/ui/setup/onboarding_coordinator.h"
 #include "app/ui/setup/onboarding_window.h"
 #include "tests/app/core/qt_printers.h"

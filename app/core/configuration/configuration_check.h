@@ -1,0 +1,19 @@
+#pragma once
+
+// Whether the engine would run over a configuration: its reader is strict
+// (two overrides for one repository, a production entry that names no
+// repository, a bad switch value each stop every run), so a configuration is
+// shown to it before it becomes config.json.
+
+#include "app/core/configuration/configuration.h"
+#include "app/core/engine_client/engine_client.h"
+
+namespace orvane {
+
+/// Throws EngineFailure with the engine's message when the engine refuses
+/// `configuration`. The engine loads a copy without watched folders,
+/// exclusions and order, which only a scan reads, so it scans nothing.
+/// Blocks until the engine has exited.
+void checkConfiguration(const EngineClient& client, const Configuration& configuration);
+
+}  // namespace orvane

@@ -1,0 +1,84 @@
+#include "app/core/configuration/repository_identity.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/core/configuration/file_system_path.h"
+
+namespace orvane {
+namespace {
+
+QString joined(const QString& folder, const QString& name) {
+  return folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+QString parentOf(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+/// The first line of a small file git wrote, without its line ending.
+std::optional<QString> firstLine(const QString& file) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
+  QString line = QFile::decodeName(in.readLine(4096));
+  while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  return line;
+}
+
+/// A path written in a git file, relative to `folder` unless absolute.
+QString resolvedAgainst(const QString& folder, const QString& written) {
+  return FileSystemPath::canonical(written.startsWith(QLatin1Char('/')) ? written
+                                                                         : joined(folder, written));
+}
+
+/// The folder that `gitFolder` shares its objects and refs with.
+QString commonOf(const QString& gitFolder) {
+  const QString pointer = joined(gitFolder, QStringLiteral("commondir"));
+  if (QFileInfo(pointer).isFile()) {
+    if (const std::optional<QString> written = firstLine(pointer); written && !written->isEmpty()) {
+      return resolvedAgainst(gitFolder, *written);
+    }
+  }
+  return FileSystemPath::canonical(gitFolder);
+}
+
+/// What git takes for a git folder: a HEAD, and objects and refs folders,
+/// those of the common folder for a linked worktree's own one.
+bool isGitFolder(const QString& folder) {
+  if (!QFileInfo::exists(joined(folder, QStringLiteral("HEAD")))) return false;
+  const QString common = commonOf(folder);
+  return QFileInfo(joined(common, QStringLiteral("objects"))).isDir() &&
+         QFileInfo(joined(common, QStringLiteral("refs"))).isDir();
+}
+
+}  // namespace
+
+std::optional<QString> repositoryIdentity(const QString& path) {
+  if (path.isEmpty() || !QFileInfo(path).isDir()) return std::nullopt;
+  QString folder = FileSystemPath::canonical(path);
+  for (;;) {
+    const QString dotGit = joined(folder, QStringLiteral(".git"));
+    const QFileInfo entry(dotGit);
+    if (entry.isDir() && isGitFolder(dotGit)) return commonOf(dotGit);
+    if (entry.isFile()) {
+      // A linked worktree or a submodule: git goes where the file points or fails.
+      const std::optional<QString> line = firstLine(dotGit);
+      if (!line || !line->startsWith(QLatin1String("gitdir: "))) return std::nullopt;
+      const QString gitFolder = resolvedAgainst(folder, line->mid(8));
+      if (!isGitFolder(gitFolder)) return std::nullopt;
+      return commonOf(gitFolder);
+    }
+    if (isGitFolder(folder)) return commonOf(folder);
+    if (folder == QLatin1String("/")) return std::nullopt;
+    folder = parentOf(folder);
+  }
+}
+
+std::optional<QString> repositoryPathOf(const QString& path) {
+  const std::optional<QString> identity = repositoryIdentity(path);
+  if (!identity || !identity->endsWith(QLatin1String("/.git"))) return std::nullopt;
+  return parentOf(*identity);
+}
+
+}  // namespace orvane

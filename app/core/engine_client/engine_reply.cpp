@@ -1,0 +1,25 @@
+#include "app/core/engine_client/engine_reply.h"
+
+#include <QStringDecoder>
+
+namespace orvane {
+
+std::optional<QString> engineErrorMessage(const nlohmann::json& value) {
+  if (!value.is_object()) return std::nullopt;
+  const auto error = value.find("error");
+  if (error == value.end() || !error->is_string()) return std::nullopt;
+  return QString::fromStdString(error->get<std::string>());
+}
+
+QString engineFailureMessage(const QByteArray& output) {
+  const auto document = nlohmann::json::parse(output.begin(), output.end(), nullptr, false);
+  if (auto message = engineErrorMessage(document)) return *message;
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  const QString text = decoder(output);
+  if (output.isEmpty() || decoder.hasError()) {
+    return QStringLiteral("The engine exited without an error message.");
+  }
+  return text;
+}
+
+}  // namespace orvane

@@ -1,0 +1,185 @@
+#include "app/ui/application/orvane_app.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/ui/agreement/agreement_view.h"
+#include "app/ui/menu/menu_bar_label.h"
+#include "app/ui/menu/menu_content.h"
+#include "app/ui/menu/menu_window.h"
+#include "app/ui/settings/settings_view.h"
+
+namespace orvane {
+namespace {
+
+// Stands in for the menu's and the settings window's real content until
+// those views exist: it names the commits waiting and nothing else.
+QWidget* waitingSummary(AppModel& model, const QString& name) {
+  auto* label = new QLabel;
+  label->setObjectName(name);
+  label->setContentsMargins(16, 16, 16, 16);
+  auto show = [label, &model] {
+    label->setText(QObject::tr("%1 commits waiting").arg(menuBarCount(model.totalCommits())));
+  };
+  QObject::connect(&model, &AppModel::repositoriesChanged, label, show);
+  show();
+  return label;
+}
+
+std::unique_ptr<QWidget> window(Qt::WindowFlags flags, const QString& name) {
+  auto made = std::make_unique<QWidget>(nullptr, flags);
+  made->setObjectName(name);
+  auto* layout = new QVBoxLayout(made.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  return made;
+}
+
+// Puts `content` in place of `shown`, which goes once its own handlers are
+// done: a click on "Agree" may be what replaces it.
+void replace(QWidget& window, QPointer<QWidget>& shown, QWidget* content) {
+  if (shown) {
+    shown->hide();
+    shown->deleteLater();
+  }
+  window.layout()->addWidget(content);
+  content->show();
+  shown = content;
+}
+
+}  // namespace
+
+OrvaneApp::OrvaneApp(AppModelServices services, std::unique_ptr<TrayIcon> tray,
+                     std::function<void()> quit, QObject* parent)
+    : QObject(parent),
+      menuIcon_(orvane::menuIcon()),
+      quit_(std::move(quit)),
+      model_(std::make_unique<AppModel>(std::move(services))),
+      tray_(std::move(tray)),
+      menuWindow_(std::make_unique<MenuWindow>()),
+      settingsWindow_(window(Qt::Window, QStringLiteral("settings"))) {
+  settingsWindow_->setWindowTitle(tr("orvane Settings"));
+  settingsWindow_->resize(600, 500);
+  replace(*menuWindow_, menuShown_, menuContent());
+  replace(*settingsWindow_, settingsShown_, settingsContent());
+  showingAccepted_ = model_->hasAcceptedAgreement();
+
+  connect(model_.get(), &AppModel::repositoriesChanged, this, &OrvaneApp::showLabel);
+  connect(model_.get(), &AppModel::isStaleChanged, this, &OrvaneApp::showLabel);
+  connect(model_.get(), &AppModel::hasAcceptedAgreementChanged, this, &OrvaneApp::showContents);
+  connect(tray_.get(), &TrayIcon::activated, this, &OrvaneApp::toggleMenu);
+  connect(tray_.get(), &TrayIcon::openRequested, this, &OrvaneApp::openMenu);
+  connect(tray_.get(), &TrayIcon::quitRequested, this, [this] { this->quit(); });
+  connect(tray_.get(), &TrayIcon::availabilityChanged, this, &OrvaneApp::followTray);
+  showLabel();
+  tray_->show();
+  followTray(tray_->isAvailable());
+}
+
+OrvaneApp::~OrvaneApp() = default;
+
+void OrvaneApp::toggleMenu() {
+  if (menuWindow_->isVisible() && !menuWindow_->isStandalone()) {
+    menuWindow_->hide();
+    return;
+  }
+  openMenu();
+}
+
+void OrvaneApp::openMenu() {
+  if (menuWindow_->isStandalone()) {
+    menuWindow_->bringUp();
+    return;
+  }
+  if (menuWindow_->isVisible()) return;
+  QRect anchor = tray_->geometry();
+  // A tray that does not say where its icon is was just clicked there.
+  if (!anchor.isValid()) anchor = QRect(QCursor::pos(), QSize(1, 1));
+  menuWindow_->popUp(anchor);
+}
+
+void OrvaneApp::followTray(bool available) {
+  const bool standalone = !available;
+  if (standalone == menuWindow_->isStandalone()) return;
+  menuWindow_->setStandalone(standalone);
+  // Without a tray nothing else would show that the application runs.
+  if (standalone) menuWindow_->bringUp();
+}
+
+void OrvaneApp::quit() {
+  menuWindow_->hide();
+  settingsWindow_->hide();
+  model_->quit(quit_);
+}
+
+void OrvaneApp::openSettings() {
+  settingsWindow_->show();
+  settingsWindow_->raise();
+  settingsWindow_->activateWindow();
+}
+
+void OrvaneApp::showLabel() {
+  const qint64 total = model_->totalCommits();
+  const bool stale = model_->isStale();
+  const QColor tint = QGuiApplication::palette().color(QPalette::WindowText);
+  QIcon icon;
+  for (int size : {32, 64}) {
+    icon.addPixmap(QPixmap::fromImage(menuBarImage(menuIcon_, total, stale, tint, size)));
+  }
+  tray_->setIcon(icon);
+  tray_->setToolTip(menuBarAccessibilityLabel(total, stale));
+}
+
+void OrvaneApp::showContents() {
+  if (showingAccepted_ == model_->hasAcceptedAgreement()) return;
+  showingAccepted_ = model_->hasAcceptedAgreement();
+  replace(*menuWindow_, menuShown_, menuContent());
+  replace(*settingsWindow_, settingsShown_, settingsContent());
+  if (menuWindow_->isVisible()) menuWindow_->adjustSize();
+}
+
+QWidget* OrvaneApp::menuContent() {
+  if (model_->hasAcceptedAgreement()) {
+    if (Updater* updater = model_->updater()) {
+      MenuEnvironment environment;
+      environment.openWindow = [this](const QString& id) {
+        if (id == QStringLiteral("settings")) openSettings();
+      };
+      environment.activateApplication = [this] { settingsWindow_->activateWindow(); };
+      environment.terminate = [this] { quit(); };
+      return new MenuContent(*model_, *updater, std::move(environment), std::nullopt,
+                             std::nullopt);
+    }
+    return waitingSummary(*model_, QStringLiteral("menuContent"));
+  }
+  auto* prompt = new QWidget;
+  prompt->setObjectName(QStringLiteral("agreementPrompt"));
+  auto* column = new QVBoxLayout(prompt);
+  column->setSpacing(12);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  column->addWidget(new QLabel(tr("Agree to the orvane licence to continue.")));
+  auto* read = new QPushButton(tr("Read agreement…"));
+  read->setObjectName(QStringLiteral("readAgreement"));
+  connect(read, &QPushButton::clicked, model_.get(), &AppModel::showAgreement);
+  column->addWidget(read, 0, Qt::AlignLeft);
+  auto* quitButton = new QPushButton(tr("Quit"));
+  quitButton->setObjectName(QStringLiteral("quit"));
+  connect(quitButton, &QPushButton::clicked, this, [this] { quit(); });
+  column->addWidget(quitButton, 0, Qt::AlignLeft);
+  return prompt;
+}
+
+QWidget* OrvaneApp::settingsContent() {
+  if (model_->hasAcceptedAgreement()) {
+    if (Updater* updater = model_->updater()) return new SettingsView(*model_, *updater);
+    return waitingSummary(*model_, QStringLiteral("settingsView"));
+  }
+  auto* view = new AgreementView(*model_);
+  connect(view, &AgreementView::quitRequested, this, [this] { quit(); });
+  return view;
+}
+
+}  // namespace orvane

@@ -1,0 +1,157 @@
+#include "app/ui/menu/action_confirmation.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/ui/model/app_model.h"
+#include "app/ui/menu/sheet_host.h"
+#include "app/ui/view_style.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr int kWidth = 420;
+constexpr int kMargin = 24;
+
+/// A list of selectable lines that scrolls within 180 points.
+QWidget* scrollingList(const QStringList& entries, int spacing, const QString& objectName) {
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  if (spacing >= 0) column->setSpacing(spacing);
+  for (const QString& entry : entries) {
+    column->addWidget(
+        selectable(wrapping(styledLabel(entry, TextSize::Body, QStringLiteral("entry")))));
+  }
+  column->addStretch();
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(objectName);
+  scroll->setWidget(content);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fitListHeight(scroll, kWidth - 2 * kMargin, 180);
+  return scroll;
+}
+
+}  // namespace
+
+ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWidget* parent)
+    : QDialog(parent), model_(model), prompt_(std::move(prompt)) {
+  setObjectName(QStringLiteral("actionConfirmation"));
+  setWindowModality(Qt::WindowModal);
+  // Exactly this wide; every text wraps inside, and the height follows.
+  setFixedWidth(kWidth);
+  setAutoFillBackground(true);
+  const Repository& repository = prompt_.repository;
+  const QString title = prompt_.title();
+  setWindowTitle(title);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  column->setSpacing(16);
+
+  auto* heading = new QHBoxLayout;
+  auto* icon = new QLabel;
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(18, 18));
+  heading->addWidget(icon);
+  heading->addWidget(wrapping(styledLabel(title, TextSize::Headline, QStringLiteral("title"))), 1);
+  column->addLayout(heading);
+  column->addWidget(wrapping(styledLabel(
+      title + tr(": ") + repository.branch + tr(" in ") + repository.name, TextSize::Body,
+      QStringLiteral("summary"))));
+  column->addWidget(selectable(wrapping(
+      secondary(styledLabel(repository.path, TextSize::Caption, QStringLiteral("path"))))));
+  addExplanation(column);
+
+  if (prompt_.candidate && prompt_.candidate->dirty) {
+    column->addWidget(errorColoured(styledLabel(tr("These uncommitted or ignored files will be lost:"),
+                                                TextSize::Body, QStringLiteral("lossWarning"))));
+    column->addWidget(scrollingList(prompt_.candidate->files, -1, QStringLiteral("files")));
+  }
+  if (prompt_.requiresTypedName()) {
+    column->addWidget(wrapping(styledLabel(tr("Type the repository name to confirm."),
+                                           TextSize::Body, QStringLiteral("typeNamePrompt"))));
+    typedName_ = new QLineEdit;
+    typedName_->setObjectName(QStringLiteral("typedName"));
+    typedName_->setPlaceholderText(repository.name);
+    connect(typedName_, &QLineEdit::textChanged, this, &ActionConfirmation::refresh);
+    column->addWidget(typedName_);
+  }
+
+  auto* buttons = new QHBoxLayout;
+  auto* cancel = new QPushButton(tr("Cancel"));
+  cancel->setObjectName(QStringLiteral("cancel"));
+  cancel->setAutoDefault(false);
+  connect(cancel, &QPushButton::clicked, this, [this] { model_.dismissActionPrompt(); });
+  buttons->addWidget(cancel);
+  buttons->addStretch();
+  auto typed = [this] { return typedName_ ? typedName_->text() : QString(); };
+  if (prompt_.verb == QLatin1String("publish")) {
+    always_ = new QPushButton(tr("Always"));
+    always_->setObjectName(QStringLiteral("always"));
+    always_->setAutoDefault(false);
+    connect(always_, &QPushButton::clicked, this,
+            [this, typed] { model_.confirmAction(prompt_, typed(), true); });
+    buttons->addWidget(always_);
+  }
+  confirm_ = new QPushButton(title);
+  confirm_->setObjectName(QStringLiteral("confirm"));
+  confirm_->setDefault(true);
+  connect(confirm_, &QPushButton::clicked, this,
+          [this, typed] { model_.confirmAction(prompt_, typed(), false); });
+  buttons->addWidget(confirm_);
+  column->addLayout(buttons);
+
+  connect(&model_, &AppModel::isBusyChanged, this, &ActionConfirmation::refresh);
+  connect(&model_, &AppModel::isStaleChanged, this, &ActionConfirmation::refresh);
+  refresh();
+}
+
+void ActionConfirmation::addExplanation(QLayout* column) {
+  const QString& verb = prompt_.verb;
+  const Repository& repository = prompt_.repository;
+  QString text;
+  if (verb == QLatin1String("prune-worktrees")) {
+    text = tr("Remove entries for these missing folders. Nothing on disk changes. Locked entries "
+              "are kept, and local branches stay available.");
+  } else if (verb == QLatin1String("publish")) {
+    text = tr("Create this branch on origin and set its upstream. Always applies to this "
+              "repository only.");
+  } else if (verb == QLatin1String("rewrite")) {
+    text = tr("Replace the upstream branch with this local history. The lease refuses changes "
+              "made on the remote during this action.");
+  } else if (verb == QLatin1String("delete-remote")) {
+    text = tr("Delete ") + repository.upstream +
+           tr(" from its remote. The local branch stays on this computer.");
+  } else {
+    return;
+  }
+  column->addWidget(wrapping(styledLabel(text, TextSize::Body, QStringLiteral("explanation"))));
+  if (verb == QLatin1String("prune-worktrees")) {
+    column->addWidget(scrollingList(repository.missingWorktrees.value_or(QStringList()), 4,
+                                    QStringLiteral("missingWorktrees")));
+  }
+}
+
+bool ActionConfirmation::canConfirm() const {
+  if (!prompt_.requiresTypedName()) return true;
+  // Exact, as the model and the engine compare it: case and spaces count.
+  return typedName_->text() == prompt_.repository.name;
+}
+
+void ActionConfirmation::refresh() {
+  const bool enabled = canConfirm() && !model_.isBusy() && !model_.isStale();
+  confirm_->setEnabled(enabled);
+  if (always_) always_->setEnabled(enabled);
+}
+
+void ActionConfirmation::reject() { model_.dismissActionPrompt(); }
+
+}  // namespace orvane

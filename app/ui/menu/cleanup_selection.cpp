@@ -1,0 +1,150 @@
+#include "app/ui/menu/cleanup_selection.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/ui/model/app_model.h"
+#include "app/ui/menu/sheet_host.h"
+#include "app/ui/view_style.h"
+
+namespace orvane {
+
+namespace {
+constexpr int kWidth = 440;
+constexpr int kMargin = 24;
+}  // namespace
+
+CleanupSelection::CleanupSelection(AppModel& model, QString repositoryPath, QWidget* parent)
+    : QDialog(parent), model_(model), repositoryPath_(std::move(repositoryPath)) {
+  setObjectName(QStringLiteral("cleanupSelection"));
+  setWindowModality(Qt::WindowModal);
+  setFixedWidth(kWidth);
+  setAutoFillBackground(true);
+  setWindowTitle(tr("Merged and pushed branches"));
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  column->setSpacing(16);
+  column->addWidget(
+      styledLabel(tr("Merged and pushed branches"), TextSize::Headline, QStringLiteral("title")));
+  QLabel* explanation = styledLabel(tr("Select a branch to review its removal. Cleanup checks "
+                                       "the remote again before removing anything."),
+                                    TextSize::Body, QStringLiteral("explanation"));
+  column->addWidget(wrapping(explanation));
+
+  auto* content = new QWidget;
+  list_ = new QVBoxLayout(content);
+  list_->setContentsMargins(0, 0, 0, 0);
+  list_->setSpacing(12);
+  scroll_ = new QScrollArea;
+  scroll_->setObjectName(QStringLiteral("candidates"));
+  scroll_->setWidget(content);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  column->addWidget(scroll_);
+
+  auto* buttons = new QHBoxLayout;
+  auto* cancel = new QPushButton(tr("Cancel"));
+  cancel->setObjectName(QStringLiteral("cancel"));
+  cancel->setAutoDefault(false);
+  connect(cancel, &QPushButton::clicked, this, &CleanupSelection::reject);
+  review_ = new QPushButton(tr("Review removal…"));
+  review_->setObjectName(QStringLiteral("review"));
+  review_->setAutoDefault(false);
+  connect(review_, &QPushButton::clicked, this, &CleanupSelection::review);
+  buttons->addWidget(cancel);
+  buttons->addStretch();
+  buttons->addWidget(review_);
+  column->addLayout(buttons);
+
+  // The list follows the model while the sheet is open.
+  connect(&model_, &AppModel::cleanupCandidatesChanged, this, &CleanupSelection::rebuild);
+  connect(&model_, &AppModel::repositoriesChanged, this, &CleanupSelection::rebuild);
+  connect(&model_, &AppModel::isBusyChanged, this, &CleanupSelection::refreshButtons);
+  connect(&model_, &AppModel::isStaleChanged, this, &CleanupSelection::refreshButtons);
+  rebuild();
+}
+
+QList<CleanupCandidate> CleanupSelection::candidates() const {
+  QList<CleanupCandidate> listed;
+  for (const CleanupCandidate& candidate : model_.cleanupCandidates()) {
+    for (const Repository& row : model_.repositories()) {
+      if (row.id() == candidate.id() && row.repoPath == repositoryPath_) {
+        listed.append(candidate);
+        break;
+      }
+    }
+  }
+  return listed;
+}
+
+void CleanupSelection::rebuild() {
+  toggles_.clear();
+  while (QLayoutItem* item = list_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  for (const CleanupCandidate& candidate : candidates()) {
+    auto* entry = new QWidget;
+    auto* line = new QHBoxLayout(entry);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* toggle = new QCheckBox;
+    toggle->setObjectName(QStringLiteral("candidate"));
+    toggle->setChecked(selected_ == candidate.id());
+    const QString id = candidate.id();
+    connect(toggle, &QCheckBox::toggled, this, [this, id](bool on) {
+      if (on) {
+        selected_ = id;
+      } else if (selected_ == id) {
+        selected_.reset();
+      }
+      // One choice at most: every other toggle follows `selected_`.
+      for (const auto& [other, box] : toggles_) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(selected_ == other);
+      }
+      refreshButtons();
+    });
+    toggles_.append({id, toggle});
+    auto* label = new QVBoxLayout;
+    label->addWidget(
+        wrapping(styledLabel(candidate.branch, TextSize::Body, QStringLiteral("branch"))));
+    label->addWidget(selectable(
+        wrapping(styledLabel(candidate.path, TextSize::Caption, QStringLiteral("path")))));
+    if (candidate.dirty) {
+      label->addWidget(errorColoured(styledLabel(tr("Contains uncommitted or ignored files"),
+                                                 TextSize::Body, QStringLiteral("dirty"))));
+    }
+    line->addWidget(toggle, 0, Qt::AlignTop);
+    line->addLayout(label, 1);
+    list_->addWidget(entry);
+    entry->show();
+  }
+  list_->addStretch();
+  fitListHeight(scroll_, kWidth - 2 * kMargin, 240);
+  refreshButtons();
+}
+
+void CleanupSelection::refreshButtons() {
+  review_->setEnabled(selected_.has_value() && !model_.isBusy() && !model_.isStale());
+}
+
+void CleanupSelection::review() {
+  if (!selected_ || model_.isBusy() || model_.isStale()) return;
+  for (const CleanupCandidate& candidate : candidates()) {
+    if (candidate.id() == *selected_) {
+      model_.requestCleanup(candidate);
+      return;
+    }
+  }
+}
+
+void CleanupSelection::reject() { model_.setCleanupSelection(std::nullopt); }
+
+}  // namespace orvane

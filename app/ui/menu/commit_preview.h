@@ -1,0 +1,36 @@
+#pragma once
+
+// The popover beside a branch row: the commits that wait to be pushed, each
+// with the files it changes.
+
+#include <QScrollArea>
+
+#include "app/core/scan/repository.h"
+
+namespace orvane {
+
+/// Where the preview's top-left corner goes for a row at `row` (global
+/// coordinates): beside the row's trailing edge, or beside its leading edge
+/// when the screen has no room on the right, and always kept inside
+/// `available` (an invalid one leaves it unchecked).
+QPoint previewPosition(const QRect& row, const QSize& preview, const QRect& available);
+
+class CommitPreview : public QScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit CommitPreview(const Repository& repository, QWidget* parent = nullptr);
+
+  /// Shows the commits of `repository`.
+  void setRepository(const Repository& repository);
+
+ signals:
+  /// The pointer entered (true) or left (false) the popover.
+  void hoverChanged(bool inside);
+
+ protected:
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+};
+
+}  // namespace orvane

@@ -1,0 +1,181 @@
+#include "app/ui/model/app_model.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <utility>
+
+#include "app/core/engine_client/engine_failure.h"
+#include "app/core/engine_client/error_description.h"
+#include "app/core/presentation/menu_presentation.h"
+#include "app/core/scan/repository_ordering.h"
+
+namespace orvane {
+
+AppModel::AppModel(AppModelServices services, QObject* parent)
+    : QObject(parent),
+      updater_(std::make_unique<Updater>(std::move(services.updateFramework))),
+      store_(std::move(services.store)),
+      client_(std::move(services.client)),
+      presenter_(std::move(services.presenter)),
+      timer_(services.timer ? std::move(services.timer) : std::make_unique<QtRefreshTimer>()),
+      resourcesFolder_(std::move(services.resourcesFolder)),
+      launcher_(std::make_shared<ShutdownLauncher>(client_.launcher)) {
+  client_.launcher = launcher_;
+  if (services.agreementStore) readAgreement(services.agreementStore);
+  if (hasAcceptedAgreement_) {
+    startAfterAgreement();
+    return;
+  }
+  // The window opens once the model is in place, and only while it still is.
+  onMainThread(this, [this] { showAgreement(); });
+}
+
+AppModel::AppModel(const MenuScreenshotFixture& screenshot, QObject* parent)
+    : QObject(parent),
+      updater_(std::make_unique<Updater>(nullptr)),
+      store_(ConfigurationStore::appSupport()),
+      client_(EngineClient::bundledHelper(), store_.url(), EngineClient::processEnvironment()),
+      timer_(std::make_unique<QtRefreshTimer>()),
+      launcher_(std::make_shared<ShutdownLauncher>(client_.launcher)) {
+  client_.launcher = launcher_;
+  // Without a gate or a loaded configuration every operation refuses, so the
+  // model stays in the state the fixture gives.
+  repositories_ = screenshot.repositories;
+  isBusy_ = screenshot.refreshing;
+  isRefreshing_ = screenshot.refreshing;
+  isStale_ = false;
+  lastScan_ = screenshot.lastScan;
+}
+
+AppModel::~AppModel() = default;
+
+QString AppModel::resource(const QString& name) const {
+  const QString path = resourcesFolder_ + QLatin1Char('/') + name;
+  if (!resourcesFolder_.isEmpty() && QFileInfo(path).isFile()) return path;
+  throw EngineFailure(QStringLiteral("The bundled ") + name +
+                      QStringLiteral(" is missing. Reinstall orvane."));
+}
+
+QString AppModel::agreementResource() const {
+  try {
+    return resource(QStringLiteral("EULA.md"));
+  } catch (const EngineFailure&) {
+    return {};
+  }
+}
+
+void AppModel::readAgreement(const std::shared_ptr<AgreementStore>& store) {
+  try {
+    QFile file(resource(QStringLiteral("EULA.md")));
+    if (!file.open(QIODevice::ReadOnly)) {
+      throw EngineFailure(QStringLiteral("The bundled EULA.md could not be read: ") +
+                          file.errorString());
+    }
+    QStringDecoder decoder(QStringConverter::Utf8);
+    QString text = decoder.decode(file.readAll());
+    if (decoder.hasError()) {
+      throw EngineFailure(QStringLiteral("The bundled EULA.md is not UTF-8 text."));
+    }
+    AgreementDocument document(std::move(text));
+    setAgreementDocument(document);
+    agreementGate_.emplace(document, store);
+    setHasAcceptedAgreement(agreementGate_->isAccepted());
+  } catch (const std::exception& error) {
+    setAgreementError(errorDescription(error));
+  }
+}
+
+void AppModel::startAfterAgreement() {
+  if (!hasAcceptedAgreement_) return;
+  updater_->start();  // its failure is the updater's own to show
+  try {
+    setConfiguration(store_.load());
+    if (!QFileInfo::exists(store_.url())) store_.save(configuration_);
+  } catch (const std::exception& error) {
+    setErrorMessage(errorDescription(error));
+    return;
+  }
+  setConfigurationLoaded(true);
+  restartTimer();
+  rescan();
+}
+
+void AppModel::acceptAgreement() {
+  if (!agreementGate_ || hasAcceptedAgreement_) return;
+  try {
+    agreementGate_->accept();
+  } catch (const std::exception& error) {
+    setAgreementError(errorDescription(error));
+    return;
+  }
+  setHasAcceptedAgreement(true);
+  setAgreementError(std::nullopt);
+  if (agreementWindowOpen_) {
+    agreementWindowOpen_ = false;
+    if (presenter_) presenter_->closeAgreementWindow();
+  }
+  startAfterAgreement();
+}
+
+void AppModel::showAgreement() {
+  if (presenter_) {
+    if (agreementWindowOpen_) {
+      presenter_->frontAgreementWindow();
+    } else {
+      presenter_->openAgreementWindow(*this);
+    }
+    presenter_->activateApplication();
+  }
+  agreementWindowOpen_ = true;
+}
+
+void AppModel::quit(std::function<void()> finished) {
+  quitting_ = true;
+  quitFinished_ = std::move(finished);
+  launcher_->shutDown();
+  for (const auto& search : std::as_const(discoveries_)) search->cancel();
+  finishQuitWhenIdle();
+}
+
+void AppModel::finishQuitWhenIdle() {
+  // A refresh whose scans and cleanup lists were stopped can change nothing
+  // any more; only an engine run that acts is waited for.
+  if (!quitting_ || !quitFinished_ || (isBusy_ && launcher_->isActing())) return;
+  std::exchange(quitFinished_, nullptr)();
+}
+
+qint64 AppModel::totalCommits() const {
+  qint64 total = 0;
+  for (const Repository& repository : repositories_) total += repository.ahead;
+  return total;
+}
+
+QList<Repository> AppModel::orderedRepositories() const {
+  return orvane::orderedRepositories(configuration_, repositories_);
+}
+
+QList<Repository> AppModel::menuRepositories() const {
+  return MenuPresentation::repositories(orderedRepositories());
+}
+
+QList<Repository> AppModel::repositoryRepresentatives() const {
+  QList<Repository> representatives;
+  QSet<QString> seen;
+  for (const Repository& repository : orderedRepositories()) {
+    if (seen.contains(repository.repoPath)) continue;
+    seen.insert(repository.repoPath);
+    representatives.append(repository);
+  }
+  return representatives;
+}
+
+bool AppModel::actionsBlocked() const { return (isBusy_ && !isRefreshing_) || isStale_; }
+
+bool AppModel::canAcceptAgreement() const {
+  return agreementGate_.has_value() && !hasAcceptedAgreement_;
+}
+
+}  // namespace orvane

@@ -1,0 +1,343 @@
+#pragma once
+
+// The application's one model object. It lives on the main thread; engine
+// runs happen on worker threads and their results are applied back here.
+// Operations are spread over app_model_*.cpp by concern.
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/core/scan/action_prompt.h"
+#include "app/core/agreement/agreement_document.h"
+#include "app/core/agreement/agreement_gate.h"
+#include "app/core/scan/cleanup_candidate.h"
+#include "app/core/configuration/configuration.h"
+#include "app/core/configuration/configuration_store.h"
+#include "app/core/discovery/discovered_repository.h"
+#include "app/core/discovery/discovery_cancellation.h"
+#include "app/core/engine_client/engine_client.h"
+#include "app/core/presentation/menu_screenshot_fixture.h"
+#include "app/core/presentation/refresh_action_queue.h"
+#include "app/core/scan/repository.h"
+#include "app/core/discovery/repository_selection.h"
+#include "app/core/scan/scan_report.h"
+#include "app/core/engine_client/shutdown_launcher.h"
+#include "app/core/scan/workspace_refresh.h"
+#include "app/ui/model/background_task.h"
+#include "app/ui/model/refresh_timer.h"
+#include "app/ui/model/updater.h"
+#include "app/ui/application/window_presenter.h"
+
+namespace orvane {
+
+template <typename T>
+bool samePublishedValue(const T& a, const T& b) {
+  return a == b;
+}
+/// The document has no equality; every assignment counts as a change.
+inline bool samePublishedValue(const std::optional<AgreementDocument>&,
+                               const std::optional<AgreementDocument>&) {
+  return false;
+}
+
+/// Branch key to the error text shown under that branch.
+using ActionErrors = QMap<QString, QString>;
+
+/// The seams the model is built from.
+struct AppModelServices {
+  EngineClient client;
+  ConfigurationStore store;
+  /// Where the acceptance of the agreement is remembered; required.
+  std::shared_ptr<AgreementStore> agreementStore;
+  /// The folder holding the application's resources ("EULA.md"); ":" for
+  /// the Qt resources built into the application.
+  QString resourcesFolder;
+  /// The update framework's controller, not started; none gives an updater
+  /// without one.
+  std::unique_ptr<UpdateFramework> updateFramework;
+  std::shared_ptr<WindowPresenter> presenter;
+  /// The refresh loop's clock; a QtRefreshTimer when none is given.
+  std::unique_ptr<RefreshTimer> timer;
+};
+
+class AppModel : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(orvane::Configuration configuration READ configuration NOTIFY configurationChanged)
+  Q_PROPERTY(QList<orvane::Repository> repositories READ repositories NOTIFY repositoriesChanged)
+  Q_PROPERTY(QList<orvane::ScanIssue> scanIssues READ scanIssues NOTIFY scanIssuesChanged)
+  Q_PROPERTY(orvane::ActionErrors actionErrors READ actionErrors NOTIFY actionErrorsChanged)
+  Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
+  Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
+  Q_PROPERTY(bool isStale READ isStale NOTIFY isStaleChanged)
+  Q_PROPERTY(bool configurationLoaded READ configurationLoaded NOTIFY configurationLoadedChanged)
+  Q_PROPERTY(std::optional<QDateTime> lastScan READ lastScan NOTIFY lastScanChanged)
+  Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage WRITE setErrorMessage
+                 NOTIFY errorMessageChanged)
+  Q_PROPERTY(std::optional<orvane::ActionPrompt> actionPrompt READ actionPrompt
+                 WRITE setActionPrompt NOTIFY actionPromptChanged)
+  Q_PROPERTY(std::optional<orvane::ActionPrompt> settingsActionPrompt READ settingsActionPrompt
+                 WRITE setSettingsActionPrompt NOTIFY settingsActionPromptChanged)
+  Q_PROPERTY(std::optional<QString> cleanupSelection READ cleanupSelection
+                 WRITE setCleanupSelection NOTIFY cleanupSelectionChanged)
+  Q_PROPERTY(QList<orvane::CleanupCandidate> cleanupCandidates READ cleanupCandidates
+                 NOTIFY cleanupCandidatesChanged)
+  Q_PROPERTY(bool hasAcceptedAgreement READ hasAcceptedAgreement NOTIFY hasAcceptedAgreementChanged)
+  Q_PROPERTY(std::optional<orvane::AgreementDocument> agreementDocument READ agreementDocument
+                 NOTIFY agreementDocumentChanged)
+  Q_PROPERTY(std::optional<QString> agreementError READ agreementError NOTIFY agreementErrorChanged)
+  Q_PROPERTY(QList<orvane::RepositorySelection> repositorySelections READ repositorySelections
+                 NOTIFY repositorySelectionsChanged)
+  Q_PROPERTY(std::optional<QString> additionMessage READ additionMessage
+                 NOTIFY additionMessageChanged)
+
+ public:
+  /// Reads the agreement and, when it is accepted already, starts at once.
+  explicit AppModel(AppModelServices services, QObject* parent = nullptr);
+  /// An inert model for one screenshot: the fixture's rows, busy flags and
+  /// last scan, fresh data, and nothing started: no agreement, no engine,
+  /// no timer, an updater without a controller.
+  explicit AppModel(const MenuScreenshotFixture& screenshot, QObject* parent = nullptr);
+  ~AppModel() override;
+
+  // Published state.
+  const Configuration& configuration() const { return configuration_; }
+  const QList<Repository>& repositories() const { return repositories_; }
+  const QList<ScanIssue>& scanIssues() const { return scanIssues_; }
+  const ActionErrors& actionErrors() const { return actionErrors_; }
+  bool isBusy() const { return isBusy_; }
+  bool isRefreshing() const { return isRefreshing_; }
+  bool isStale() const { return isStale_; }
+  bool configurationLoaded() const { return configurationLoaded_; }
+  const std::optional<QDateTime>& lastScan() const { return lastScan_; }
+  const std::optional<QString>& errorMessage() const { return errorMessage_; }
+  const std::optional<ActionPrompt>& actionPrompt() const { return actionPrompt_; }
+  const std::optional<ActionPrompt>& settingsActionPrompt() const { return settingsActionPrompt_; }
+  const std::optional<QString>& cleanupSelection() const { return cleanupSelection_; }
+  const QList<CleanupCandidate>& cleanupCandidates() const { return cleanupCandidates_; }
+  bool hasAcceptedAgreement() const { return hasAcceptedAgreement_; }
+  const std::optional<AgreementDocument>& agreementDocument() const { return agreementDocument_; }
+  const std::optional<QString>& agreementError() const { return agreementError_; }
+  const QList<RepositorySelection>& repositorySelections() const { return repositorySelections_; }
+  const std::optional<QString>& additionMessage() const { return additionMessage_; }
+
+  // The four fields the views' sheets are bound to.
+  void setErrorMessage(const std::optional<QString>& message);
+  void setActionPrompt(const std::optional<ActionPrompt>& prompt);
+  void setSettingsActionPrompt(const std::optional<ActionPrompt>& prompt);
+  void setCleanupSelection(const std::optional<QString>& repoPath);
+
+  // Derived values, computed on every read.
+  /// The sum of `ahead` over every entry, each worktree counting.
+  qint64 totalCommits() const;
+  QList<Repository> orderedRepositories() const;
+  QList<Repository> menuRepositories() const;
+  /// The first entry of each repository, in display order.
+  QList<Repository> repositoryRepresentatives() const;
+  /// An action runs, or the data are stale; a refresh alone does not block.
+  bool actionsBlocked() const;
+  bool canAcceptAgreement() const;
+
+  // Objects the views share.
+  Updater* updater() const { return updater_.get(); }
+  const std::optional<AgreementGate>& agreementGate() const { return agreementGate_; }
+  const ConfigurationStore& store() const { return store_; }
+  const EngineClient& client() const { return client_; }
+  /// The one queue through which user actions are submitted.
+  RefreshActionQueue& refreshActions() { return refreshActions_; }
+
+  // Agreement and start-up.
+  /// The bundled agreement text's file; empty when the build has none.
+  QString agreementResource() const;
+  void acceptAgreement();
+  /// Opens the agreement window, or fronts the open one.
+  void showAgreement();
+
+  /// Quitting: from now on no engine run starts (no refresh, action or
+  /// search, nor the next step of a running refresh); running scans, cleanup
+  /// lists and searches are stopped, as they change nothing, and a running
+  /// action goes on to its end. `finished` runs once no action runs any
+  /// more, at once when none does.
+  void quit(std::function<void()> finished);
+  bool isQuitting() const { return quitting_; }
+
+  // Refresh loop.
+  /// One refresh now, or one follow-up when busy; returns at once.
+  void rescan();
+
+  // Action requests and confirmation.
+  SafetySettings safety(const Repository& repository) const;
+  /// Requests the row's primary action, if it has one.
+  void activate(const Repository& repository);
+  /// Waits behind a running refresh, then checks the request against the current rows.
+  void request(const QString& verb, const Repository& repository,
+               const std::optional<CleanupCandidate>& candidate = std::nullopt,
+               bool inSettings = false);
+  void confirmAction(const ActionPrompt& prompt, const QString& typedName,
+                     bool alwaysPublish = false);
+  void dismissActionPrompt();
+  /// Remembers the candidate and closes the cleanup sheet.
+  void requestCleanup(const CleanupCandidate& candidate);
+  /// The cleanup sheet has closed: requests the remembered candidate's cleanup.
+  void presentCleanup();
+
+  // Settings.
+  /// No path: the defaults of every repository; all unset removes an entry.
+  void setSafety(const SafetySettings& settings, const std::optional<QString>& repositoryPath);
+  /// Offsets into repositoryRepresentatives(), with the usual list-move rule.
+  void moveRepositories(const QSet<int>& source, int destination);
+  void setInterval(qint64 seconds);
+  /// Writes a configuration made elsewhere (the setup assistant) as every
+  /// settings change is written, then restarts the timer and rescans. Throws
+  /// the store's error, or EngineFailure before the configuration is loaded;
+  /// the configuration stays as it was then.
+  void saveConfiguration(const Configuration& configuration);
+
+  // Watched folders and repository searches.
+  void addFolders(bool production = false);
+  void cancelDiscovery(const QUuid& id);
+  void selectRepository(const DiscoveredRepository& repository, const QUuid& id, bool selected);
+  void selectAllRepositories(const QUuid& id, bool selected);
+  void setWatchFolders(bool value, const QUuid& id);
+  void addSelectedRepositories(const QUuid& id);
+  void removeFolder(const QString& path, bool production = false);
+
+ signals:
+  void configurationChanged();
+  void repositoriesChanged();
+  void scanIssuesChanged();
+  void actionErrorsChanged();
+  void isBusyChanged();
+  void isRefreshingChanged();
+  void isStaleChanged();
+  void configurationLoadedChanged();
+  void lastScanChanged();
+  void errorMessageChanged();
+  void actionPromptChanged();
+  void settingsActionPromptChanged();
+  void cleanupSelectionChanged();
+  void cleanupCandidatesChanged();
+  void hasAcceptedAgreementChanged();
+  void agreementDocumentChanged();
+  void agreementErrorChanged();
+  void repositorySelectionsChanged();
+  void additionMessageChanged();
+
+ private:
+  // Start-up.
+  /// The path of a resource file; throws EngineFailure when it is missing.
+  QString resource(const QString& name) const;
+  void readAgreement(const std::shared_ptr<AgreementStore>& store);
+  void startAfterAgreement();
+  /// Runs the quit's `finished` once no engine run that acts is under way.
+  void finishQuitWhenIdle();
+
+  // Refresh loop.
+  void restartTimer();
+  /// Runs one refresh of the current configuration off the main thread.
+  void startRefresh();
+  void applyRefresh(const Configuration& sent, const BackgroundOutcome<WorkspaceRefresh>& outcome);
+  void applyRefreshResult(const WorkspaceRefresh& refresh);
+  void endRefresh();
+
+  // Actions.
+  void requestCurrent(const QString& verb, const Repository& repository,
+                      const std::optional<CleanupCandidate>& candidate, bool inSettings);
+  void perform(const QString& verb, const Repository& repository,
+               const std::optional<QString>& confirmation, bool approvePublish,
+               const std::optional<QString>& discardToken);
+  /// Applies an action's outcome on the main thread, then rescans.
+  void finishAction(const QString& key, const BackgroundOutcome<EngineActionOutcome>& outcome);
+
+  // Settings.
+  /// Writes and publishes `configuration`, restarts the timer and rescans;
+  /// false when refused or not written.
+  bool save(const Configuration& configuration);
+
+  // Folders.
+  void findRepositories(const QStringList& folders);
+  RepositorySelection* selection(const QUuid& id);
+  /// Changes the first selection with this id and announces it; false when there is none.
+  bool updateSelection(const QUuid& id, const std::function<void(RepositorySelection&)>& change);
+  /// One event of a running search, on the main thread.
+  void receiveDiscovery(const QUuid& id, const DiscoveryEvent& event);
+  /// The search has ended, failed with `failure` or not.
+  void endDiscovery(const QUuid& id, const QStringList& folders,
+                    const std::optional<QString>& failure);
+
+  // Assignments of published fields, each followed by its signal.
+  void setConfiguration(const Configuration& configuration);
+  void setRepositories(const QList<Repository>& repositories);
+  void setScanIssues(const QList<ScanIssue>& issues);
+  void setActionErrors(const ActionErrors& errors);
+  /// Both flags first, then their signals, so no observer sees a refresh without busy.
+  void setBusy(bool busy, bool refreshing);
+  void setStale(bool stale);
+  void setConfigurationLoaded(bool loaded);
+  void setLastScan(const std::optional<QDateTime>& time);
+  void setCleanupCandidates(const QList<CleanupCandidate>& candidates);
+  void setHasAcceptedAgreement(bool accepted);
+  void setAgreementDocument(const std::optional<AgreementDocument>& document);
+  void setAgreementError(const std::optional<QString>& error);
+  void setRepositorySelections(const QList<RepositorySelection>& selections);
+  void setAdditionMessage(const std::optional<QString>& message);
+  /// Assigns and signals, unless the value is unchanged.
+  template <typename T>
+  void publish(T& field, const T& value, void (AppModel::*changed)()) {
+    if (samePublishedValue(field, value)) return;
+    field = value;
+    emit(this->*changed)();
+  }
+
+  Configuration configuration_{{}, {}, 60};
+  QList<Repository> repositories_;
+  QList<ScanIssue> scanIssues_;
+  ActionErrors actionErrors_;
+  bool isBusy_ = false;
+  bool isRefreshing_ = false;
+  bool isStale_ = true;
+  bool configurationLoaded_ = false;
+  std::optional<QDateTime> lastScan_;
+  std::optional<QString> errorMessage_;
+  std::optional<ActionPrompt> actionPrompt_;
+  std::optional<ActionPrompt> settingsActionPrompt_;
+  std::optional<QString> cleanupSelection_;
+  QList<CleanupCandidate> cleanupCandidates_;
+  bool hasAcceptedAgreement_ = false;
+  std::optional<AgreementDocument> agreementDocument_;
+  std::optional<QString> agreementError_;
+  QList<RepositorySelection> repositorySelections_;
+  std::optional<QString> additionMessage_;
+
+  /// One handle per running folder search, by selection id.
+  QMap<QUuid, std::shared_ptr<DiscoveryCancellation>> discoveries_;
+  /// The folder panel is open; one at a time.
+  bool folderPanelOpen_ = false;
+  /// A rescan was asked for while busy.
+  bool needsRescan_ = false;
+  std::unique_ptr<Updater> updater_;
+  std::optional<AgreementGate> agreementGate_;
+  bool agreementWindowOpen_ = false;
+  ConfigurationStore store_;
+  EngineClient client_;
+  std::shared_ptr<WindowPresenter> presenter_;
+  std::unique_ptr<RefreshTimer> timer_;
+  QString resourcesFolder_;
+  /// The candidate chosen in the cleanup sheet, taken once the sheet has closed.
+  std::optional<CleanupCandidate> pendingCleanup_;
+  RefreshActionQueue refreshActions_;
+  /// Every engine run starts through it, so quitting can stop them.
+  std::shared_ptr<ShutdownLauncher> launcher_;
+  bool quitting_ = false;
+  std::function<void()> quitFinished_;
+};
+
+}  // namespace orvane

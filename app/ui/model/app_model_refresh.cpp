@@ -1,0 +1,96 @@
+// The refresh loop: the timer, rescans with their follow-up, and applying
+// one refresh's result.
+
+#include "app/core/engine_client/error_description.h"
+#include "app/core/scan/repository_ordering.h"
+#include "app/ui/model/app_model.h"
+
+namespace orvane {
+
+void AppModel::restartTimer() {
+  // The timer belongs to the model, so a tick never outlives it.
+  timer_->start(clampedInterval(configuration_.intervalSeconds), [this] { rescan(); });
+}
+
+void AppModel::rescan() {
+  if (!hasAcceptedAgreement_ || !configurationLoaded_ || quitting_) return;
+  if (isBusy_) {
+    needsRescan_ = true;
+    return;
+  }
+  // Cleared first: an observer of the flags below may already ask again.
+  needsRescan_ = false;
+  setBusy(true, true);
+  refreshActions_.begin();
+  startRefresh();
+}
+
+void AppModel::startRefresh() {
+  const Configuration sent = configuration_;
+  const EngineClient client = client_;
+  runInBackground<WorkspaceRefresh>(
+      this, [client, sent] { return client.refresh(sent); },
+      [this, sent](const BackgroundOutcome<WorkspaceRefresh>& outcome) {
+        applyRefresh(sent, outcome);
+      });
+}
+
+void AppModel::applyRefresh(const Configuration& sent,
+                            const BackgroundOutcome<WorkspaceRefresh>& outcome) {
+  const WorkspaceRefresh* refresh = nullptr;
+  try {
+    refresh = &outcome.get();
+  } catch (const std::exception& error) {
+    setErrorMessage(errorDescription(error));
+    setStale(true);
+  }
+  if (refresh) {
+    if (configuration_ != sent && !quitting_) {
+      // Settings changed meanwhile: the result may show the old ones. Refresh
+      // again at once; busy, refreshing and the waiting action carry over.
+      needsRescan_ = false;
+      startRefresh();
+      return;
+    }
+    applyRefreshResult(*refresh);
+  }
+  endRefresh();
+}
+
+void AppModel::applyRefreshResult(const WorkspaceRefresh& refresh) {
+  setCleanupCandidates(refresh.candidates);
+  ActionErrors merged = actionErrors_;
+  for (auto error = refresh.actionErrors.begin(); error != refresh.actionErrors.end(); ++error) {
+    merged.insert(error.key(), error.value());
+  }
+  setActionErrors(merged);
+  const ScanReport& report = refresh.report;
+  setRepositories(report.repositories);
+
+  Configuration updated = configuration_;
+  reconcileRepositories(updated, report.repositories, report.errors.isEmpty());
+  if (updated != configuration_) {
+    try {
+      store_.save(updated);
+    } catch (const std::exception& error) {
+      setErrorMessage(errorDescription(error));
+      setStale(true);
+      return;
+    }
+    setConfiguration(updated);
+  }
+  setScanIssues(report.errors + report.warnings.value_or(QList<ScanIssue>()));
+  setStale(!report.errors.isEmpty());
+  setLastScan(QDateTime::currentDateTime());
+  setErrorMessage(std::nullopt);
+}
+
+void AppModel::endRefresh() {
+  setBusy(false, false);
+  // May start the action that waited, which makes the follow-up wait for it.
+  refreshActions_.finish();
+  if (needsRescan_) rescan();
+  finishQuitWhenIdle();
+}
+
+}  // namespace orvane

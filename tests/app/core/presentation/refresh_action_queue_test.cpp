@@ -1,0 +1,52 @@
+#include "app/core/presentation/refresh_action_queue.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+TEST(RefreshActionQueueTest, RunsAtOnceWhenIdle) {
+  RefreshActionQueue queue;
+  QStringList ran;
+  queue.submit([&] { ran.append("now"); });
+  EXPECT_EQ(ran, QStringList{"now"});
+  queue.finish();  // idle: nothing kept, nothing runs
+  EXPECT_EQ(ran, QStringList{"now"});
+}
+
+TEST(RefreshActionQueueTest, KeepsOnlyTheFirstActionOfARefresh) {
+  RefreshActionQueue queue;
+  QStringList ran;
+  queue.begin();
+  queue.begin();
+  queue.submit([&] { ran.append("first"); });
+  queue.submit([&] { ran.append("second"); });
+  queue.submit([&] { ran.append("third"); });
+  EXPECT_TRUE(ran.isEmpty());
+  queue.finish();
+  EXPECT_EQ(ran, QStringList{"first"});
+  queue.finish();
+  queue.submit([&] { ran.append("after"); });
+  EXPECT_EQ(ran, (QStringList{"first", "after"}));
+}
+
+TEST(RefreshActionQueueTest, KeptActionRunsWithTheQueueIdle) {
+  RefreshActionQueue queue;
+  QStringList ran;
+  queue.begin();
+  queue.submit([&] {
+    ran.append("kept");
+    queue.submit([&] { ran.append("nested"); });
+    queue.begin();  // the kept action starts the next refresh
+    queue.submit([&] { ran.append("next refresh"); });
+  });
+  queue.finish();
+  EXPECT_EQ(ran, (QStringList{"kept", "nested"}));
+  queue.finish();
+  EXPECT_EQ(ran, (QStringList{"kept", "nested", "next refresh"}));
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,193 @@
+#include "app/ui/application/orvane_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/ui/agreement/agreement_view.h"
+#include "app/core/presentation/menu_presentation.h"
+#include "app/ui/menu/menu_content.h"
+#include "app/ui/settings/settings_view.h"
+#include "tests/app/core/qt_printers.h"
+#include "tests/app/ui/app_model_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::ModelHarness;
+using testing::scanEntry;
+using testing::scanReport;
+using testing::waitUntil;
+
+struct AppHarness {
+  explicit AppHarness(bool accepted, bool trayAvailable = true) {
+    if (!accepted) model.agreement->accepted.reset();
+    auto null = std::make_unique<NullTrayIcon>(trayAvailable);
+    tray = null.get();
+    app = std::make_unique<OrvaneApp>(model.services(), std::move(null), [this] { ++quits; });
+  }
+  ~AppHarness() {
+    testing::waitQuietly([this] { return !app->model().isBusy(); }, "the model to finish");
+  }
+
+  /// The widgets the window shows now, by object name.
+  static QStringList shown(QWidget* window) {
+    QStringList names;
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!child->isHidden()) names << child->objectName();
+    }
+    return names;
+  }
+
+  ModelHarness model;
+  NullTrayIcon* tray = nullptr;
+  int quits = 0;
+  std::unique_ptr<OrvaneApp> app;
+};
+
+TEST(OrvaneAppTest, BeforeAcceptanceBothWindowsOfferOnlyTheAgreement) {
+  AppHarness harness(false);
+  QWidget* menu = harness.app->menuWindow();
+  EXPECT_EQ(AppHarness::shown(menu), QStringList({"agreementPrompt"}));
+  QWidget* prompt = menu->findChild<QWidget*>("agreementPrompt");
+  QStringList texts;
+  for (QWidget* child : prompt->findChildren<QWidget*>()) {
+    if (auto* label = qobject_cast<QLabel*>(child)) texts << label->text();
+    if (auto* button = qobject_cast<QPushButton*>(child)) texts << button->text();
+  }
+  EXPECT_EQ(texts, QStringList({"Agree to the orvane licence to continue.", "Read agreement…",
+                                "Quit"}));
+
+  QWidget* settings = harness.app->settingsWindow();
+  EXPECT_EQ(settings->windowTitle(), "orvane Settings");
+  EXPECT_EQ(settings->size(), QSize(600, 500));
+  EXPECT_EQ(AppHarness::shown(settings), QStringList({"AgreementView"}));
+
+  prompt->findChild<QPushButton*>("quit")->click();
+  settings->findChild<QPushButton*>("quit")->click();
+  EXPECT_EQ(harness.quits, 2);
+}
+
+TEST(OrvaneAppTest, AcceptingSwitchesBothWindowsWithoutARestart) {
+  AppHarness harness(false);
+  QWidget* settings = harness.app->settingsWindow();
+  harness.app->openSettings();
+  settings->findChild<QPushButton*>("agree")->click();
+  EXPECT_TRUE(harness.app->model().hasAcceptedAgreement());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(settings->findChild<AgreementView*>(), nullptr);
+  EXPECT_EQ(AppHarness::shown(settings), QStringList({"settingsView"}));
+  EXPECT_NE(settings->findChild<SettingsView*>(), nullptr);
+  EXPECT_NE(harness.app->menuWindow()->findChild<MenuContent*>(), nullptr);
+  EXPECT_EQ(AppHarness::shown(harness.app->menuWindow()), QStringList({"menuContent"}));
+}
+
+TEST(OrvaneAppTest, ReadAgreementTwiceOpensOneWindow) {
+  AppHarness harness(false);
+  QPushButton* read = harness.app->menuWindow()->findChild<QPushButton*>("readAgreement");
+  read->click();
+  read->click();
+  // The first opening is the model's own start-up.
+  EXPECT_EQ(harness.model.presenter->calls,
+            QStringList({"open agreement", "activate", "front agreement", "activate"}));
+}
+
+TEST(OrvaneAppTest, TrayLabelFollowsTheCommitsWaitingAndTheStaleFlag) {
+  AppHarness harness(true);
+  EXPECT_TRUE(harness.tray->isShown());
+  EXPECT_FALSE(harness.tray->icon().isNull());
+  EXPECT_EQ(harness.tray->toolTip(), "orvane, 0 commits waiting, scan needs attention");
+
+  harness.model.scanAnswers(
+      scanReport({scanEntry("/w/a", "/w/a", "main", 2), scanEntry("/w/b", "/w/a", "topic", 3)}));
+  harness.app->model().rescan();
+  EXPECT_TRUE(waitUntil([&harness] {
+    return harness.tray->toolTip() == "orvane, 5 commits waiting";
+  })) << harness.tray->toolTip().toStdString();
+  const auto* summary = harness.app->menuWindow()->findChild<QLabel*>("summary");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->text(), MenuPresentation::waitingSummary(5));
+}
+
+TEST(OrvaneAppTest, ClickingTheTrayIconTogglesTheMenuWindow) {
+  AppHarness harness(true);
+  QWidget* menu = harness.app->menuWindow();
+  harness.tray->activate();
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_TRUE(menu->windowFlags() & Qt::Popup);
+  harness.tray->activate();
+  EXPECT_FALSE(menu->isVisible());
+}
+
+TEST(OrvaneAppTest, WithoutATrayTheMenuShowsInAnOrdinaryWindow) {
+  AppHarness harness(true, false);
+  MenuWindow* window = harness.app->menuWindow();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowType(), Qt::Window);
+  EXPECT_EQ(window->windowTitle(), "Orvane");
+  EXPECT_NE(window->findChild<MenuContent*>(), nullptr);
+
+  // Closing hides it and the application goes on; "Open" brings it back.
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(harness.quits, 0);
+  harness.tray->chooseOpen();
+  EXPECT_TRUE(window->isVisible());
+  harness.tray->activate();
+  EXPECT_TRUE(window->isVisible());
+
+  window->findChild<QPushButton*>("quit")->click();
+  EXPECT_EQ(harness.quits, 1);
+}
+
+TEST(OrvaneAppTest, ATrayThatGoesAwayLeavesTheOrdinaryWindowAndOneThatComesBackThePopup) {
+  AppHarness harness(true);
+  MenuWindow* window = harness.app->menuWindow();
+  EXPECT_FALSE(window->isVisible());
+  harness.tray->setAvailable(false);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->isStandalone());
+  harness.tray->setAvailable(true);
+  EXPECT_FALSE(window->isVisible());
+  harness.tray->activate();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowType(), Qt::Popup);
+}
+
+TEST(OrvaneAppTest, TrayContextMenuOpensAndQuits) {
+  AppHarness harness(true);
+  harness.tray->chooseOpen();
+  EXPECT_TRUE(harness.app->menuWindow()->isVisible());
+  harness.tray->chooseOpen();  // already open: stays open
+  EXPECT_TRUE(harness.app->menuWindow()->isVisible());
+  harness.tray->chooseQuit();
+  EXPECT_EQ(harness.quits, 1);
+}
+
+TEST(OrvaneAppTest, QuitClosesTheWindowsAtOnceAndEndsOnceTheRunningActionHasFinished) {
+  AppHarness harness(true);
+  AppModel& model = harness.app->model();
+  harness.model.scanAnswers(scanReport({scanEntry("/w/a", "/w/a", "main", 1)}));
+  harness.model.engine.reply("push-reply", "{}\n");
+  harness.model.engine.steps("push", "sleep 1\nout push-reply\n");
+  model.rescan();
+  ASSERT_TRUE(waitUntil([&] { return !model.isBusy() && !model.repositories().isEmpty(); },
+                        "the scan to find the branch"));
+  harness.app->openSettings();
+  harness.tray->activate();
+  model.request("push", model.repositories().at(0));
+  ASSERT_TRUE(waitUntil([&] { return harness.model.engine.folder.exists("count.push"); },
+                        "the push to start"));
+
+  harness.app->quit();
+  EXPECT_FALSE(harness.app->menuWindow()->isVisible());
+  EXPECT_FALSE(harness.app->settingsWindow()->isVisible());
+  EXPECT_EQ(harness.quits, 0);  // the push runs on
+  ASSERT_TRUE(waitUntil([&] { return harness.quits == 1; }, "the application to end"));
+  EXPECT_TRUE(model.actionErrors().isEmpty());
+}
+
+}  // namespace
+}  // namespace orvane

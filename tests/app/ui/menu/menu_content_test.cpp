@@ -1,0 +1,231 @@
+#include "app/ui/menu/menu_content.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include "app/ui/menu/action_confirmation.h"
+#include "app/ui/activity_indicator.h"
+#include "app/ui/menu/cleanup_selection.h"
+#include "app/ui/settings/discovery_progress.h"
+#include "app/ui/menu/repository_row.h"
+#include "tests/app/core/qt_printers.h"
+#include "tests/app/ui/view_fixture.h"
+
+namespace orvane {
+namespace {
+
+using nlohmann::json;
+using testing::candidate;
+using testing::row;
+using testing::ViewWorld;
+using testing::visibleChild;
+using testing::visibleText;
+
+TEST(MenuListHeight, FitsTheListToWhatTheScreenLeaves) {
+  struct Case {
+    MenuHeights heights;
+    double screen;
+    double expected;
+  };
+  const Case cases[] = {
+      {{{"header", 60}, {"footer", 70}, {"list", 1000}}, 800, 598},
+      {{{"header", 60}, {"footer", 70}, {"list", 300}}, 800, 300},
+      {{{"header", 500}, {"footer", 300}, {"list", 300}}, 700, 1},
+      {{}, 800, 1},  // nothing measured yet
+      {{{"list", 1000}}, 800, 598},
+  };
+  for (const Case& c : cases) EXPECT_EQ(menuListHeight(c.heights, c.screen), c.expected);
+}
+
+/// A menu over the world's model that records what it asks of the application.
+class MenuTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<MenuContent> menu(std::optional<MenuHeights> snapshot = std::nullopt,
+                                    std::optional<double> screen = std::nullopt) {
+    MenuEnvironment environment{
+        [this](const QString& id) { asked.append("open " + id); },
+        [this] { asked.append("activate"); }, [this] { asked.append("terminate"); }};
+    return std::make_unique<MenuContent>(world->model(), *world->model().updater(), environment,
+                                         snapshot, screen);
+  }
+  void scanning(const QByteArrayList& rows, const json& candidates = json::array(),
+                const Configuration& stored = Configuration({"/w"}, {}, 60),
+                const QByteArray& errors = "[]") {
+    world = std::make_unique<ViewWorld>(rows, candidates, stored, errors);
+  }
+
+  std::unique_ptr<ViewWorld> world;
+  QStringList asked;
+};
+
+TEST_F(MenuTest, FixedHeightsIgnoreMeasurementAndTheScreen) {
+  scanning({row("/w/a")});
+  auto shown = menu(MenuHeights{{"header", 80}, {"list", 200}, {"footer", 90}}, 800);
+  shown->show();
+  shown->setScreenHeight(300);
+  EXPECT_EQ(shown->screenHeight(), 800);
+  EXPECT_EQ(shown->findChild<QScrollArea*>("listScroll")->height(), 200);
+  EXPECT_EQ(shown->heights().value("header"), 80);
+}
+
+TEST_F(MenuTest, MeasuredListGrowsUntilTheScreenIsUsedUp) {
+  QByteArrayList rows;
+  for (int i = 0; i < 12; ++i) rows.append(row("/w/r" + QByteArray::number(i)));
+  scanning(rows);
+  auto shown = menu(std::nullopt, 2000);
+  const double list = shown->heights().value("list");
+  EXPECT_GT(list, 12 * 40);
+  auto* scroll = shown->findChild<QScrollArea*>("listScroll");
+  EXPECT_EQ(scroll->height(), qRound(list));
+  shown->setScreenHeight(400);
+  EXPECT_EQ(scroll->height(), qRound(menuListHeight(shown->heights(), 400)));
+  EXPECT_LT(scroll->height(), list);
+}
+
+TEST_F(MenuTest, HeaderShowsTheSummaryTheRescanControlAndTheError) {
+  scanning({row("/w/a", {{"ahead", 2}}), row("/w/b", {{"ahead", 1}})});
+  auto shown = menu();
+  shown->show();
+  EXPECT_EQ(visibleText(*shown->header(), "summary"), "3 commits waiting");
+  EXPECT_EQ(visibleText(*shown->header(), "error"), "<none>");
+  auto* box = shown->findChild<QStackedWidget*>("rescanBox");
+  auto* rescan = shown->findChild<QToolButton*>("rescan");
+  EXPECT_EQ(box->currentWidget(), rescan);
+  EXPECT_EQ(rescan->toolTip(), "Rescan watched folders");
+  rescan->click();
+  ASSERT_TRUE(world->model().isBusy());
+  EXPECT_NE(box->currentWidget(), rescan);
+  // The project's own spinner, turning while it shows.
+  const auto* spinner = box->currentWidget()->findChild<ActivityIndicator*>("refreshing");
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_TRUE(spinner->isAnimating());
+  EXPECT_EQ(box->size(), QSize(24, 24));
+  ASSERT_TRUE(world->settle());
+
+  world->model().setErrorMessage(QString("disk full"));
+  EXPECT_EQ(visibleText(*shown->header(), "error"), "disk full");
+}
+
+TEST_F(MenuTest, EmptyListSaysWhatToDo) {
+  scanning({}, json::array(), Configuration({}, {}, 60));
+  EXPECT_EQ(visibleText(*menu()->repositoryList(), "emptyText"),
+            "Add a watched folder in Settings to get started.");
+  scanning({}, json::array(), Configuration({"/w"}, {}, 60),
+           R"([{"path":"/w/x","error":"cannot read"}])");
+  auto shown = menu();
+  EXPECT_EQ(visibleText(*shown->repositoryList(), "emptyText"), "No repositories found.");
+  const auto* issue = visibleChild(shown->repositoryList(), "scanIssue");
+  ASSERT_NE(issue, nullptr);
+  EXPECT_EQ(visibleText(*issue, "path"), "/w/x");
+  EXPECT_EQ(visibleText(*issue, "error"), "cannot read");
+}
+
+TEST_F(MenuTest, RowsComeInMenuOrderAndKeepTheirIdentity) {
+  Configuration stored({"/w"}, {}, 60);
+  stored.repositoryOrder = {"/w/c", "/w/b", "/w/a"};
+  scanning({row("/w/a"), row("/w/b", {{"ahead", 1}}), row("/w/c")}, json::array(), stored);
+  auto shown = menu();
+  EXPECT_EQ(visibleText(*shown->repositoryList(), "emptyText"), "<none>");
+  // The layout holds the shown order.
+  auto laidOut = [&] {
+    QStringList order;
+    QLayout* rows = shown->repositoryList()->findChild<RepositoryRow*>()->parentWidget()->layout();
+    for (int i = 0; i < rows->count(); ++i) {
+      order.append(qobject_cast<RepositoryRow*>(rows->itemAt(i)->widget())->repository().path);
+    }
+    return order;
+  };
+  EXPECT_EQ(laidOut(), (QStringList{"/w/b", "/w/c", "/w/a"}));
+
+  const RepositoryRow* first = shown->repositoryList()->findChild<RepositoryRow*>();
+  world->scans({row("/w/a"), row("/w/b", {{"ahead", 2}}), row("/w/c")});
+  world->model().rescan();
+  ASSERT_TRUE(world->settle());
+  EXPECT_EQ(shown->repositoryList()->findChild<RepositoryRow*>(), first);
+  EXPECT_EQ(laidOut(), (QStringList{"/w/b", "/w/c", "/w/a"}));
+}
+
+TEST_F(MenuTest, FooterChecksForUpdatesOpensSettingsAndQuits) {
+  scanning({row("/w/a")});
+  auto shown = menu();
+  auto* check = shown->findChild<QPushButton*>("checkForUpdates");
+  EXPECT_FALSE(check->isEnabled());
+  world->harness.updates->announceCanCheck(true);
+  ASSERT_TRUE(check->isEnabled());
+  check->click();
+  EXPECT_EQ(world->harness.updates->checks, 1);
+
+  shown->findChild<QPushButton*>("settings")->click();
+  shown->findChild<QPushButton*>("quit")->click();
+  EXPECT_EQ(asked, (QStringList{"open settings", "activate", "terminate"}));
+  const QDateTime scanned = *world->model().lastScan();
+  EXPECT_EQ(visibleText(*shown->footer(), "lastScan"),
+            "Last checked " + timeOfDay(scanned.toLocalTime().time(), QLocale()));
+}
+
+TEST(MenuTimeOfDay, HoursAndMinutesOnly) {
+  const QTime time(14, 5, 33);
+  EXPECT_EQ(timeOfDay(time, QLocale::c()), "14:05");
+  // The space before the day half varies with the locale data.
+  const QString american = timeOfDay(time, QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_TRUE(american.startsWith("2:05") && american.endsWith("PM")) << american.toStdString();
+}
+
+TEST_F(MenuTest, FinishedSearchOffersItsReview) {
+  scanning({row("/w/a")});
+  auto shown = menu();
+  world->model().addFolders();
+  ASSERT_EQ(world->harness.presenter->folderChoices.size(), 1);
+  world->harness.presenter->folderChoices.at(0)(QStringList{"/w/new"});
+  ASSERT_EQ(world->model().repositorySelections().size(), 1);
+  ASSERT_TRUE(testing::waitUntil([&] { return !world->model().repositorySelections().at(0).isSearching; }));
+  EXPECT_NE(visibleChild<DiscoveryProgress>(shown.get(), "discoveryProgress"), nullptr);
+  auto* review = visibleChild<QPushButton>(shown.get(), "reviewRepositories");
+  ASSERT_NE(review, nullptr);
+  review->click();
+  EXPECT_EQ(asked, (QStringList{"open settings", "activate"}));
+}
+
+TEST_F(MenuTest, SheetsFollowThePromptAndTheCleanupSelection) {
+  scanning({row("/w/a"), row("/w/a-topic", {}, "topic", "/w/a")},
+           json::array({candidate("/w/a-topic", "topic")}));
+  auto shown = menu();
+  AppModel& model = world->model();
+  model.setActionPrompt(ActionPrompt{"prune-worktrees", model.repositories().at(0), {}});
+  ASSERT_NE(visibleChild<ActionConfirmation>(shown.get(), "actionConfirmation"), nullptr);
+  model.dismissActionPrompt();
+  EXPECT_EQ(visibleChild<ActionConfirmation>(shown.get(), "actionConfirmation"), nullptr);
+
+  // Choosing a candidate closes the selection and opens its confirmation.
+  model.setCleanupSelection(QString("/w/a"));
+  auto* selection = visibleChild<CleanupSelection>(shown.get(), "cleanupSelection");
+  ASSERT_NE(selection, nullptr);
+  selection->findChild<QCheckBox*>("candidate")->click();
+  selection->findChild<QPushButton*>("review")->click();
+  EXPECT_EQ(visibleChild<CleanupSelection>(shown.get(), "cleanupSelection"), nullptr);
+  auto* confirmation = visibleChild<ActionConfirmation>(shown.get(), "actionConfirmation");
+  ASSERT_NE(confirmation, nullptr);
+  EXPECT_EQ(confirmation->prompt().verb, "cleanup");
+  EXPECT_EQ(confirmation->prompt().candidate->branch, "topic");
+  model.dismissActionPrompt();
+
+  // Cancelled, or opened on an empty path: nothing follows.
+  model.setCleanupSelection(QString(""));
+  selection = visibleChild<CleanupSelection>(shown.get(), "cleanupSelection");
+  ASSERT_NE(selection, nullptr);
+  EXPECT_TRUE(selection->candidates().isEmpty());
+  selection->findChild<QPushButton*>("cancel")->click();
+  EXPECT_EQ(visibleChild<CleanupSelection>(shown.get(), "cleanupSelection"), nullptr);
+  EXPECT_FALSE(model.actionPrompt().has_value());
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,207 @@
+// Geometry as drawn: rows keep their right column and their error lines at
+// the longest names, the sheets keep their widths and sizes, and the popup,
+// its sheets and the commit preview stay inside the screen.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "app/ui/menu/action_confirmation.h"
+#include "app/ui/menu/cleanup_selection.h"
+#include "app/ui/menu/commit_preview.h"
+#include "app/ui/eliding_label.h"
+#include "app/ui/menu/menu_content.h"
+#include "app/ui/menu/menu_window.h"
+#include "app/ui/menu/repository_row.h"
+#include "tests/app/core/qt_printers.h"
+#include "tests/app/ui/view_fixture.h"
+
+namespace orvane {
+namespace {
+
+using nlohmann::json;
+using testing::candidate;
+using testing::row;
+using testing::ViewWorld;
+using testing::visibleChild;
+
+const QByteArray kLongPath =
+    "/w/clients/northwind-traders/platform-services/internal-tools/release-engineering/"
+    "deployment-orchestration-service";
+const json kLongRow = {
+    {"name", "deployment-orchestration-service-for-the-northwind-platform"},
+    {"ahead", 12345},
+    {"behind", 3},
+    {"diverged", true},
+    {"dirty", true},
+    {"error", "fatal: bad revision 'refs/remotes/origin/feature/rework-of-the-release-pipeline-"
+              "with-staged-rollouts..HEAD'; the upstream branch of this worktree was deleted "
+              "on the remote"}};
+const QByteArray kLongBranch = "feature/rework-of-the-release-pipeline-with-staged-rollouts";
+
+const json kCommits = {{"commits", json::array({{{"sha", "abc1234"},
+                                                 {"subject", "Fix the parser"},
+                                                 {"files", {"src/a.cpp"}}}})},
+                       {"ahead", 1}};
+
+QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+QRect globalRect(const QWidget* widget) {
+  return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
+}
+
+/// Every shown widget inside `parent` that lies partly outside it, by name.
+QStringList outside(const QWidget* parent) {
+  QStringList names;
+  for (const QWidget* child : parent->findChildren<QWidget*>()) {
+    if (!child->isVisibleTo(parent) || child->isWindow()) continue;
+    // Scrolled content is clipped by its viewport, not by the parent.
+    bool scrolled = false;
+    for (const QWidget* up = child->parentWidget(); up && up != parent; up = up->parentWidget()) {
+      scrolled = scrolled || qobject_cast<const QScrollArea*>(up);
+    }
+    if (scrolled) continue;
+    const QRect area(child->mapTo(parent, QPoint(0, 0)), child->size());
+    if (!parent->rect().contains(area)) names << child->objectName() + "@" + child->metaObject()->className();
+  }
+  return names;
+}
+
+/// The menu in its popup, shown under an anchor at the screen's top right,
+/// as beside a tray icon there.
+class MenuGeometry : public ::testing::Test {
+ protected:
+  void open(const QByteArrayList& rows, const json& candidates = json::array()) {
+    world = std::make_unique<ViewWorld>(rows, candidates);
+    window = std::make_unique<MenuWindow>();
+    menu = new MenuContent(world->model(), *world->model().updater(), MenuEnvironment{},
+                           std::nullopt, std::nullopt);
+    window->layout()->addWidget(menu);
+    const QRect screen = available();
+    window->popUp(QRect(screen.right() - 30, screen.top(), 24, 24));
+    QCoreApplication::processEvents();
+  }
+  RepositoryRow* rowAt(int index) const {
+    return menu->repositoryList()->findChildren<RepositoryRow*>().at(index);
+  }
+  void expectOnScreen(const QWidget* widget) const {
+    EXPECT_TRUE(available().contains(globalRect(widget)))
+        << widget->objectName().toStdString() << " at " << ::testing::PrintToString(globalRect(widget));
+  }
+
+  std::unique_ptr<ViewWorld> world;
+  std::unique_ptr<MenuWindow> window;
+  MenuContent* menu = nullptr;
+};
+
+TEST_F(MenuGeometry, LongNamesShortenWithinTheRowAndKeepTheRightColumnAndTheError) {
+  open({row(kLongPath, kLongRow, kLongBranch), row("/w/b", {{"ahead", 1}})});
+  const int viewport = menu->findChild<QScrollArea*>("listScroll")->viewport()->width();
+  for (RepositoryRow* shown : menu->repositoryList()->findChildren<RepositoryRow*>()) {
+    SCOPED_TRACE(shown->repository().path.toStdString());
+    EXPECT_LE(shown->width(), viewport);
+    EXPECT_EQ(outside(shown), QStringList());
+    for (const char* whole : {"counts", "actionLabel"}) {
+      const auto* label = visibleChild<QLabel>(shown, whole);
+      ASSERT_NE(label, nullptr) << whole;
+      EXPECT_GE(label->width(), label->sizeHint().width()) << whole;
+    }
+  }
+  RepositoryRow* longRow = rowAt(0);
+  for (const char* shortened : {"name", "branch", "path"}) {
+    const auto* label = visibleChild<ElidingLabel>(longRow, shortened);
+    ASSERT_NE(label, nullptr) << shortened;
+    EXPECT_TRUE(label->displayedText().contains(QChar(0x2026))) << shortened;
+    EXPECT_EQ(label->height(), label->sizeHint().height()) << "one line: " << shortened;
+  }
+  EXPECT_EQ(visibleChild<QLabel>(longRow, "name")->text(),
+            QString::fromStdString(kLongRow["name"]));
+  const auto* error = visibleChild<QLabel>(longRow, "error");
+  ASSERT_NE(error, nullptr);
+  EXPECT_GE(error->height(), error->heightForWidth(error->width()));
+  EXPECT_GT(error->height(), 2 * error->fontMetrics().height());
+}
+
+TEST_F(MenuGeometry, ConfirmationIsExactly420WideAndKeepsItsControlsInSight) {
+  open({row("/w/a", {{"ahead", 1}}), row(kLongPath, {{"name", "x"}, {"production", true}},
+                                         kLongBranch)});
+  const QList<Repository> rows = world->model().repositories();
+  const Repository& plain = rows.at(0).path == "/w/a" ? rows.at(0) : rows.at(1);
+  const Repository& longOne = rows.at(0).path == "/w/a" ? rows.at(1) : rows.at(0);
+  Repository longer = longOne;
+  longer.name = QString::fromStdString(kLongRow["name"]);
+  longer.upstream = "refs/remotes/origin/" + kLongBranch;
+  for (const ActionPrompt& prompt : {ActionPrompt{"push", plain, {}},
+                                     ActionPrompt{"delete-remote", longer, {}}}) {
+    SCOPED_TRACE(prompt.verb.toStdString());
+    world->model().setActionPrompt(prompt);
+    QCoreApplication::processEvents();
+    auto* sheet = visibleChild<ActionConfirmation>(menu, "actionConfirmation");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->width(), 420);
+    EXPECT_EQ(outside(sheet), QStringList());
+    EXPECT_GE(sheet->height(), sheet->heightForWidth(420));
+    EXPECT_NE(visibleChild(sheet, "confirm"), nullptr);
+    expectOnScreen(sheet);
+    expectOnScreen(window.get());
+    world->model().dismissActionPrompt();
+  }
+}
+
+TEST_F(MenuGeometry, CleanupSheetTakesTheHeightOfItsContent) {
+  QByteArrayList rows{row("/w/a"), row("/w/a-topic", {}, "topic", "/w/a")};
+  for (int i = 0; i < 8; ++i) rows.append(row("/w/r" + QByteArray::number(i)));
+  open(rows, json::array({candidate("/w/a-topic", "topic", true)}));
+  world->model().setCleanupSelection(QString("/w/a"));
+  QCoreApplication::processEvents();
+  auto* sheet = visibleChild<CleanupSelection>(menu, "cleanupSelection");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->height(), sheet->heightForWidth(sheet->width()));
+  EXPECT_LT(sheet->height(), menu->height() / 2);
+  const auto* list = sheet->findChild<QScrollArea*>("candidates");
+  EXPECT_EQ(list->height(), list->widget()->heightForWidth(list->width()));
+  EXPECT_EQ(outside(sheet), QStringList());
+  expectOnScreen(sheet);
+  world->model().setCleanupSelection(std::nullopt);
+}
+
+TEST_F(MenuGeometry, CommitPreviewOpensInsideTheScreen) {
+  open({row("/w/a", kCommits)});
+  RepositoryRow* shown = rowAt(0);
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QCoreApplication::sendEvent(shown, &enter);
+  ASSERT_TRUE(shown->preview()->isVisible());
+  expectOnScreen(shown->preview());
+}
+
+TEST(PreviewPosition, BesideTheRowAndInsideTheScreen) {
+  const QRect screen(0, 0, 1600, 900);
+  const QSize preview(420, 300);
+  struct Case {
+    const char* name;
+    QRect row;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      {"room on the right", QRect(100, 100, 428, 80), QPoint(532, 100)},
+      {"menu at the right edge", QRect(1156, 40, 428, 80), QPoint(732, 40)},
+      {"near the bottom", QRect(100, 800, 428, 80), QPoint(532, 600)},
+      {"no room on either side", QRect(20, 40, 1560, 80), QPoint(1180, 40)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(previewPosition(c.row, preview, screen), c.expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace orvane

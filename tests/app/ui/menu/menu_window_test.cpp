@@ -1,0 +1,60 @@
+#include "app/ui/menu/menu_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLayout>
+#include <QScreen>
+
+#include "app/ui/view_style.h"
+#include "tests/app/core/qt_printers.h"
+
+namespace orvane {
+namespace {
+
+/// A window holding a plain block of content 100 by 60.
+struct Shown {
+  Shown() {
+    content->setFixedSize(100, 60);
+    content->setAutoFillBackground(true);
+    window.layout()->addWidget(content);
+    window.setPalette(appearancePalette(false));
+  }
+  QColor pixelAt(QPoint point) {
+    window.adjustSize();
+    return window.grab().toImage().pixelColor(point);
+  }
+  MenuWindow window;
+  QWidget* content = new QWidget;
+};
+
+TEST(MenuWindowTest, ThePopupHasABorderAndTheOrdinaryWindowItsTitleInstead) {
+  Shown shown;
+  const QColor background = appearancePalette(false).color(QPalette::Window);
+  EXPECT_EQ(shown.window.windowType(), Qt::Popup);
+  EXPECT_NE(shown.pixelAt(QPoint(0, 30)), background);
+  EXPECT_EQ(shown.pixelAt(QPoint(50, 30)), background);
+
+  shown.window.setStandalone(true);
+  EXPECT_EQ(shown.window.windowType(), Qt::Window);
+  EXPECT_EQ(shown.window.windowTitle(), "Orvane");
+  EXPECT_EQ(shown.pixelAt(QPoint(0, 30)), background);
+}
+
+TEST(MenuWindowTest, APopupThatGrowsStaysOnTheScreen) {
+  Shown shown;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  // Under an icon in a panel along the bottom right: the popup opens above it.
+  shown.window.popUp(QRect(screen.right() - 20, screen.bottom() - 20, 20, 20));
+  EXPECT_TRUE(screen.contains(shown.window.geometry()));
+  shown.content->setFixedHeight(screen.height() / 2);
+  QCoreApplication::processEvents();
+  EXPECT_GT(shown.window.height(), screen.height() / 2);
+  EXPECT_TRUE(screen.contains(shown.window.geometry()))
+      << ::testing::PrintToString(shown.window.geometry());
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,295 @@
+#include "app/ui/menu/repository_row.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/core/engine_client/json_reader.h"
+#include "app/ui/menu/commit_preview.h"
+#include "tests/app/core/qt_printers.h"
+#include "tests/app/ui/view_fixture.h"
+
+namespace orvane {
+namespace {
+
+using nlohmann::json;
+using testing::candidate;
+using testing::row;
+using testing::ViewWorld;
+using testing::visibleChild;
+using testing::visibleText;
+
+
+/// Shows `widget` away from the pointer, so only the events sent here hover it.
+void showAside(QWidget& widget) {
+  widget.move(2000, 2000);
+  widget.show();
+}
+
+void hover(QWidget& widget, bool inside) {
+  if (inside) {
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(&widget, &enter);
+  } else {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&widget, &leave);
+  }
+}
+
+QStringList entries(const QWidget& shown) {
+  QStringList texts;
+  for (const QAction* action : shown.findChild<QToolButton*>("more")->menu()->actions()) {
+    texts.append(action->text() + (action->isEnabled() ? "" : " (disabled)"));
+  }
+  return texts;
+}
+
+Configuration allSwitchesOn() {
+  Configuration configuration({"/w"}, {}, 60);
+  configuration.safetyDefaults.pushTags = true;
+  configuration.safetyDefaults.pullRebase = true;
+  configuration.safetyDefaults.rewriteHistory = true;
+  configuration.safetyDefaults.deleteRemote = true;
+  return configuration;
+}
+
+const json kCommits = {{"commits", json::array({{{"sha", "abc1234"},
+                                                 {"subject", "Fix the parser"},
+                                                 {"files", {"src/a.cpp", "src/b.cpp"}}}})},
+                       {"ahead", 1}};
+
+TEST(ActionLabel, FirstRuleThatHoldsGivesTheText) {
+  struct Case {
+    const char* name;
+    json changes;
+    std::optional<QString> primary;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"publish", {{"no_upstream", true}}, "publish", "Publish"},
+      {"push", {{"ahead", 2}}, "push", "Push"},
+      {"pull", {{"behind", 2}}, "pull", "Pull"},
+      {"unknown verb falls through", {{"no_upstream", true}}, "rebase", "Publishing disabled"},
+      {"no upstream", {{"no_upstream", true}}, std::nullopt, "Publishing disabled"},
+      {"push off", {{"ahead", 2}}, std::nullopt, "Push disabled"},
+      {"pull off", {{"behind", 2}}, std::nullopt, "Fast-forward pull disabled"},
+      {"dirty behind", {{"behind", 2}, {"dirty", true}}, std::nullopt, "Uncommitted changes"},
+      {"diverged at zero", {{"diverged", true}}, std::nullopt, "Up to date"},
+      {"diverged", {{"ahead", 1}, {"behind", 1}, {"diverged", true}}, std::nullopt,
+       "Diverged \u00b7 resolve in git"},
+      {"scan error", {{"error", "boom"}}, std::nullopt, "Status unknown"},
+      {"scan error ahead", {{"error", "boom"}, {"ahead", 2}}, std::nullopt, "Status unknown"},
+      {"scan error, detached", {{"error", "boom"}, {"detached", true}}, std::nullopt,
+       "Detached HEAD"},
+      {"detached", {{"detached", true}}, std::nullopt, "Detached HEAD"},
+      {"not checked out behind", {{"behind", 1}, {"not_checked_out", true}}, std::nullopt,
+       "Pull: check out in git first"},
+  };
+  for (const Case& c : cases) {
+    const Repository repository = Repository::fromJson(
+        JsonReader(json::parse(row("/w/a", c.changes).toStdString())));
+    EXPECT_EQ(actionLabel(repository, c.primary), c.expected) << c.name;
+  }
+}
+
+TEST(RepositoryRow, ShowsTheBranchAndRunsItsPrimaryActionOnClick) {
+  ViewWorld world({row("/w/a", {{"ahead", 2}, {"behind", 3}, {"diverged", true}, {"dirty", true}}),
+                   row("/w/b", {{"ahead", 1}, {"production", true}, {"name", "prod"}})});
+  const QList<Repository> rows = world.model().repositories();
+  RepositoryRow plain(world.model(), rows.at(0));
+  EXPECT_EQ(visibleText(plain, "name"), "r");
+  EXPECT_EQ(visibleText(plain, "production"), "<none>");
+  EXPECT_EQ(visibleText(plain, "counts"), "2 \u2191 3 \u2193");
+  EXPECT_EQ(visibleText(plain, "branch"), "main");
+  EXPECT_EQ(visibleText(plain, "actionLabel"), "Diverged \u00b7 resolve in git");
+  EXPECT_EQ(visibleText(plain, "dirty"), "Uncommitted changes");
+  EXPECT_EQ(visibleText(plain, "notCheckedOut"), "<none>");
+  EXPECT_EQ(visibleText(plain, "path"), "/w/a");
+  // No one-click action: the label does not react.
+  ASSERT_EQ(plain.findChild<QAbstractButton*>("rowButton"), nullptr);
+  plain.findChild<QAbstractButton*>("rowLabel")->click();
+  EXPECT_FALSE(world.model().isBusy());
+
+  RepositoryRow production(world.model(), rows.at(1));
+  EXPECT_EQ(visibleText(production, "production"), "PRODUCTION");
+  EXPECT_EQ(visibleText(production, "actionLabel"), "Push");
+  production.findChild<QAbstractButton*>("rowButton")->click();
+  ASSERT_TRUE(world.model().actionPrompt().has_value());
+  EXPECT_EQ(world.model().actionPrompt()->verb, "push");
+}
+
+TEST(RepositoryRow, ClickRunsAnUnconfirmedActionAtOnce) {
+  ViewWorld world({row("/w/a", {{"ahead", 1}})});
+  RepositoryRow shown(world.model(), world.model().repositories().at(0));
+  shown.findChild<QAbstractButton*>("rowButton")->click();
+  EXPECT_TRUE(world.model().isBusy());
+  EXPECT_FALSE(world.model().actionPrompt().has_value());
+  EXPECT_TRUE(world.settle());
+}
+
+TEST(RepositoryRow, DetachedBranchReadsDetachedHeadAndOffersNoMenu) {
+  ViewWorld world({row("/w/a", {{"detached", true}})}, json::array(), allSwitchesOn());
+  RepositoryRow shown(world.model(), world.model().repositories().at(0));
+  EXPECT_EQ(visibleText(shown, "branch"), "Detached HEAD");
+  EXPECT_EQ(visibleChild(&shown, "more"), nullptr);
+}
+
+TEST(RepositoryRow, MoreMenuListsTheSwitchedOnActionsInOrder) {
+  ViewWorld world({row("/w/a", {{"behind", 1}}), row("/w/b", {{"behind", 1}, {"dirty", true}}),
+                   row("/w/c")},
+                  json::array(), allSwitchesOn());
+  const QList<Repository> rows = world.model().repositories();
+  RepositoryRow behind(world.model(), rows.at(0));
+  EXPECT_EQ(entries(behind), (QStringList{"Push tags on pushed commits", "Pull with rebase",
+                                          "Rewrite remote history…", "Delete remote branch…"}));
+  RepositoryRow dirty(world.model(), rows.at(1));
+  EXPECT_EQ(entries(dirty), (QStringList{"Push tags on pushed commits",
+                                         "Pull with rebase (disabled)", "Rewrite remote history…",
+                                         "Delete remote branch…"}));
+  RepositoryRow level(world.model(), rows.at(2));
+  EXPECT_EQ(entries(level).size(), 3);  // nothing to rebase onto
+
+  behind.findChild<QToolButton*>("more")->menu()->actions().at(2)->trigger();
+  ASSERT_TRUE(world.model().actionPrompt().has_value());
+  EXPECT_EQ(world.model().actionPrompt()->verb, "rewrite");
+}
+
+TEST(RepositoryRow, MoreMenuWithOnlyRebaseAndNothingBehindShowsEmpty) {
+  Configuration configuration({"/w"}, {}, 60);
+  configuration.safetyDefaults.pullRebase = true;
+  ViewWorld world({row("/w/a")}, json::array(), configuration);
+  RepositoryRow shown(world.model(), world.model().repositories().at(0));
+  ASSERT_NE(visibleChild(&shown, "more"), nullptr);
+  EXPECT_TRUE(entries(shown).isEmpty());
+}
+
+TEST(RepositoryRow, MissingWorktreesLineAndItsCleanUpButton) {
+  ViewWorld world({row("/w/a", {{"missing_worktrees", {"/w/gone1", "/w/gone2"}},
+                                {"prune_token", "tok"}}),
+                   row("/w/b", {{"missing_worktrees", {"/w/gone3"}}}),
+                   row("/w/c", {{"missing_worktrees", json::array()}})});
+  const QList<Repository> rows = world.model().repositories();
+  RepositoryRow withToken(world.model(), rows.at(0));
+  EXPECT_EQ(visibleText(withToken, "missingWorktrees"),
+            "2 worktrees point to folders that no longer exist");
+  withToken.findChild<QPushButton*>("pruneWorktrees")->click();
+  ASSERT_TRUE(world.model().actionPrompt().has_value());
+  EXPECT_EQ(world.model().actionPrompt()->verb, "prune-worktrees");
+
+  RepositoryRow withoutToken(world.model(), rows.at(1));
+  EXPECT_EQ(visibleText(withoutToken, "missingWorktrees"),
+            "1 worktrees point to folders that no longer exist");
+  EXPECT_FALSE(withoutToken.findChild<QPushButton*>("pruneWorktrees")->isEnabled());
+  RepositoryRow none(world.model(), rows.at(2));
+  EXPECT_EQ(visibleChild(&none, "missingWorktrees"), nullptr);
+}
+
+TEST(RepositoryRow, BlockedControlsStayShownButDisabled) {
+  const QByteArray stale = R"([{"path":"/w/x","error":"cannot read"}])";
+  ViewWorld world({row("/w/a", {{"ahead", 1}, {"missing_worktrees", {"/w/gone"}},
+                                {"prune_token", "tok"}})},
+                  json::array({candidate("/w/a", "main")}), allSwitchesOn(), stale);
+  ASSERT_TRUE(world.model().isStale());
+  RepositoryRow shown(world.model(), world.model().repositories().at(0));
+  EXPECT_FALSE(shown.findChild<QAbstractButton*>("rowButton")->isEnabled());
+  EXPECT_FALSE(visibleChild(&shown, "more")->isEnabled());
+  EXPECT_FALSE(shown.findChild<QPushButton*>("pruneWorktrees")->isEnabled());
+
+  // During a refresh the row still takes clicks, which wait; pruning does not.
+  world.scans({row("/w/a", {{"ahead", 1}, {"missing_worktrees", {"/w/gone"}},
+                            {"prune_token", "tok"}})});
+  world.model().rescan();
+  ASSERT_TRUE(world.settle());
+  world.model().rescan();
+  ASSERT_TRUE(world.model().isRefreshing());
+  EXPECT_TRUE(shown.findChild<QAbstractButton*>("rowButton")->isEnabled());
+  EXPECT_TRUE(visibleChild(&shown, "more")->isEnabled());
+  EXPECT_FALSE(shown.findChild<QPushButton*>("pruneWorktrees")->isEnabled());
+  EXPECT_TRUE(world.settle());
+}
+
+TEST(RepositoryRow, ActionErrorIsShownOverTheScanError) {
+  ViewWorld world({row("/w/a", {{"ahead", 1}}), row("/w/b", {{"error", "cannot inspect"}})});
+  world.harness.answer("push", 1, R"({"error":"remote refused"})" "\n", 1);
+  RepositoryRow failing(world.model(), world.model().repositories().at(0));
+  RepositoryRow broken(world.model(), world.model().repositories().at(1));
+  EXPECT_EQ(visibleText(failing, "error"), "<none>");
+  EXPECT_EQ(visibleText(broken, "error"), "cannot inspect");
+
+  world.scans({row("/w/a", {{"ahead", 1}, {"error", "cannot inspect"}}), row("/w/b")});
+  failing.findChild<QAbstractButton*>("rowButton")->click();
+  ASSERT_TRUE(world.settle());
+  ASSERT_TRUE(testing::waitUntil([&] { return world.model().repositories().at(0).error.has_value(); }));
+  failing.setRepository(world.model().repositories().at(0));
+  EXPECT_EQ(visibleText(failing, "error"), "remote refused");
+}
+
+TEST(RepositoryRow, CleanupSuggestionsShowOnEveryRowOfTheCandidatesRepository) {
+  ViewWorld world({row("/w/a", {}, "main"), row("/w/a-topic", {}, "topic", "/w/a"),
+                   row("/w/b", {}, "main")},
+                  json::array({candidate("/w/a-topic", "topic"), candidate("/w/z", "main")}));
+  const QList<Repository> rows = world.model().repositories();
+  ASSERT_EQ(world.model().cleanupCandidates().size(), 2);
+  RepositoryRow main(world.model(), rows.at(0));
+  RepositoryRow topic(world.model(), rows.at(1));
+  RepositoryRow other(world.model(), rows.at(2));
+  EXPECT_NE(visibleChild(&main, "cleanupSuggestions"), nullptr);
+  EXPECT_NE(visibleChild(&topic, "cleanupSuggestions"), nullptr);
+  EXPECT_EQ(visibleChild(&other, "cleanupSuggestions"), nullptr);
+
+  visibleChild<QPushButton>(&main, "cleanupSuggestions")->click();
+  EXPECT_EQ(world.model().cleanupSelection(), std::optional<QString>("/w/a"));
+}
+
+TEST(RepositoryRow, PreviewOpensOnHoverAndClosesAfterTheDelay) {
+  ViewWorld world({row("/w/a", kCommits), row("/w/b")});
+  RepositoryRow shown(world.model(), world.model().repositories().at(0));
+  showAside(shown);
+  hover(shown, true);
+  ASSERT_TRUE(shown.showingPreview());
+  EXPECT_TRUE(shown.preview()->isVisible());
+  QStringList lines;
+  for (const QLabel* label : shown.preview()->findChildren<QLabel*>()) lines.append(label->text());
+  EXPECT_EQ(lines, (QStringList{"Waiting on main", "abc1234  Fix the parser", "src/a.cpp",
+                                "src/b.cpp"}));
+
+  // Into the popover within the delay: it stays open.
+  hover(shown, false);
+  hover(*shown.preview(), true);
+  QTest::qWait(300);
+  EXPECT_TRUE(shown.showingPreview());
+  hover(*shown.preview(), false);
+  EXPECT_TRUE(shown.showingPreview());
+  EXPECT_TRUE(testing::waitUntil([&] { return !shown.showingPreview(); }));
+  EXPECT_FALSE(shown.preview()->isVisible());
+
+  // Nothing opens while a confirmation is on show.
+  world.model().setActionPrompt(ActionPrompt{"push", world.model().repositories().at(0), {}});
+  hover(shown, true);
+  EXPECT_FALSE(shown.showingPreview());
+}
+
+TEST(RepositoryRow, PreviewStaysShutWithoutCommitsAndClosesOnClick) {
+  ViewWorld world({row("/w/a", kCommits), row("/w/b")});
+  RepositoryRow empty(world.model(), world.model().repositories().at(1));
+  showAside(empty);
+  hover(empty, true);
+  EXPECT_FALSE(empty.showingPreview());
+
+  RepositoryRow waiting(world.model(), world.model().repositories().at(0));
+  showAside(waiting);
+  hover(waiting, true);
+  ASSERT_TRUE(waiting.showingPreview());
+  waiting.findChild<QAbstractButton*>("rowButton")->click();
+  EXPECT_FALSE(waiting.showingPreview());
+  EXPECT_TRUE(world.settle());
+}
+
+}  // namespace
+}  // namespace orvane

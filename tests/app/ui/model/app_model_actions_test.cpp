@@ -1,0 +1,433 @@
+#include "app/ui/model/app_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <nlohmann/json.hpp>
+
+#include "app/core/scan/branch_key.h"
+#include "app/core/configuration/configuration_store.h"
+#include "tests/app/core/git_world.h"
+#include "tests/app/core/qt_printers.h"
+#include "tests/app/ui/app_model_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::ModelHarness;
+using testing::scanEntry;
+using testing::scanReport;
+
+const QStringList kVerbs{"push",    "pull",    "publish",         "push-tags",    "rebase",
+                         "rewrite", "cleanup", "prune-worktrees", "delete-remote"};
+
+/// One scanned row of the repository "r" at `path`, with `changes` laid over it.
+QByteArray row(const QByteArray& path, const nlohmann::json& changes = nlohmann::json::object(),
+               const QByteArray& branch = "main") {
+  nlohmann::json entry = nlohmann::json::parse(scanEntry(path, path, branch).toStdString());
+  if (changes.is_object()) entry.update(changes);
+  return QByteArray::fromStdString(entry.dump());
+}
+
+/// The row as a view holds it; only its branch key matters to a request.
+Repository clicked(const QString& path, const QString& branch = "main") {
+  Repository repository;
+  repository.path = path;
+  repository.repoPath = path;
+  repository.name = "r";
+  repository.branch = branch;
+  return repository;
+}
+
+CleanupCandidate candidate(bool dirty) {
+  return {"/w/a", "main", "r", dirty ? QStringList{"notes.txt"} : QStringList{},
+          dirty ? "tok" : "", dirty};
+}
+
+/// A model over the engine stand-in whose scans find `rows` and whose
+/// actions answer an empty record unless told otherwise.
+class ActionWorld {
+ public:
+  explicit ActionWorld(const QByteArrayList& rows,
+                       const Configuration& stored = Configuration({"/w"}, {}, 60)) {
+    ConfigurationStore(harness.configPath).save(stored);
+    harness.scanAnswers(scanReport(rows));
+    for (const QString& verb : kVerbs) acts(verb);
+  }
+
+  /// Starts the model; its first refresh is still running.
+  AppModel& start() { return harness.start(); }
+  /// Starts the model and waits for its first refresh.
+  AppModel& started() {
+    start();
+    EXPECT_TRUE(harness.settle());
+    // From now on only actions record the configuration they read.
+    harness.engine.steps("scan", "out scan\n");
+    return *harness.model;
+  }
+  bool settle() const { return harness.settle(); }
+
+  /// What every run of `verb` prints and its exit status.
+  void acts(const QString& verb, const QByteArray& reply = "{}\n", int status = 0) const {
+    harness.engine.reply(verb + "-reply", reply);
+    harness.engine.steps(verb, "keep-config\nout " + verb.toUtf8() + "-reply\nexit " +
+                                   QByteArray::number(status) + "\n");
+  }
+
+  /// The arguments of every run of an action verb, in order.
+  QList<QStringList> actions() const {
+    QList<QStringList> runs;
+    for (int run = 1; run <= harness.engine.runs(); ++run) {
+      const QStringList arguments = harness.engine.arguments(run);
+      if (kVerbs.contains(arguments.value(0))) runs.append(arguments);
+    }
+    return runs;
+  }
+  /// The command line of `verb` on /w/a's main with `options`.
+  QStringList act(const QString& verb, const QStringList& options = {},
+                  const QString& path = "/w/a") const {
+    return QStringList{verb, "--config", harness.configPath} + options + QStringList{path, "main"};
+  }
+
+  ModelHarness harness;
+};
+
+TEST(AppModelActionsTest, ARequestRunsAtOnceOrWaitsInTheRightPromptByVerbAndRepository) {
+  enum Outcome { Runs, Prompt, SettingsPrompt };
+  struct Case {
+    const char* verb;
+    nlohmann::json changes;
+    Outcome outcome;
+    bool typedName = false;
+    bool inSettings = false;
+    std::optional<CleanupCandidate> candidate = std::nullopt;
+    std::optional<QString> publishPolicy = std::nullopt;  // the repository's own setting
+  };
+  const QList<Case> cases{
+      {"push", {{"ahead", 1}}, Runs},
+      {"pull", {{"behind", 2}}, Runs},
+      {"rebase", {{"behind", 2}}, Runs},
+      {"push-tags", {}, Runs},
+      {"publish", {{"no_upstream", true}, {"upstream", ""}}, Prompt},
+      {"publish", {{"no_upstream", true}, {"upstream", ""}}, Runs, false, false, {}, "always"},
+      {"rewrite", {{"ahead", 1}}, Prompt, true},
+      {"delete-remote", {}, Prompt, true},
+      {"cleanup", {}, Prompt, false, false, candidate(false)},
+      {"cleanup", {}, Prompt, true, false, candidate(true)},
+      {"prune-worktrees", {{"prune_token", "ptok"}}, SettingsPrompt, false, true},
+      {"push", {{"ahead", 1}, {"production", true}}, Prompt, true},
+      {"push", {{"ahead", 1}, {"production", true}}, SettingsPrompt, true, true},
+      {"push-tags", {{"production", true}}, Prompt, true},
+  };
+  for (const Case& c : cases) {
+    const QString trace = QString(c.verb) + " " + QString::fromStdString(c.changes.dump());
+    SCOPED_TRACE(trace.toStdString());
+    Configuration stored({"/w"}, {}, 60);
+    if (c.publishPolicy) {
+      stored.repoSafety["/w/a"].publish = publishPolicyFromRawValue(*c.publishPolicy);
+    }
+    ActionWorld world({row("/w/a", c.changes)}, stored);
+    AppModel& model = world.started();
+    const Repository current = model.repositories().value(0);
+    model.request(c.verb, clicked("/w/a"), c.candidate, c.inSettings);
+    ASSERT_TRUE(world.settle());
+
+    const std::optional<ActionPrompt> prompt = ActionPrompt{c.verb, current, c.candidate};
+    EXPECT_EQ(model.actionPrompt(), c.outcome == Prompt ? prompt : std::nullopt);
+    EXPECT_EQ(model.settingsActionPrompt(), c.outcome == SettingsPrompt ? prompt : std::nullopt);
+    if (c.outcome != Runs) {
+      EXPECT_EQ(prompt->requiresTypedName(), c.typedName);
+    }
+    // Run at once: no confirmation, no approval, no token.
+    EXPECT_EQ(world.actions(),
+              c.outcome == Runs ? QList<QStringList>{world.act(c.verb)} : QList<QStringList>{});
+  }
+}
+
+TEST(AppModelActionsTest, AClickRunsTheRowsPrimaryActionAndNothingWhenItHasNone) {
+  ActionWorld world({row("/w/diverged", {{"ahead", 2}, {"behind", 1}}),
+                     row("/w/detached", {{"ahead", 1}, {"detached", true}}),
+                     row("/w/broken", {{"ahead", 1}, {"error", "cannot read"}}),
+                     row("/w/dirty", {{"behind", 3}, {"dirty", true}}),
+                     row("/w/done"), row("/w/a", {{"ahead", 1}})});
+  AppModel& model = world.started();
+  for (const Repository& repository : model.repositories()) {
+    if (repository.path != "/w/a") model.activate(repository);
+  }
+  EXPECT_FALSE(model.isBusy());
+  EXPECT_EQ(model.actionPrompt(), std::nullopt);
+  EXPECT_TRUE(world.actions().isEmpty());
+
+  model.activate(model.repositories().last());
+  EXPECT_TRUE(model.isBusy());
+  ASSERT_TRUE(world.settle());
+  EXPECT_EQ(world.actions(), QList<QStringList>{world.act("push")});
+}
+
+TEST(AppModelActionsTest, ARequestMadeDuringARefreshIsCheckedAgainstTheRowsItBrings) {
+  struct Case {
+    const char* name;
+    QByteArrayList rows;  // what the running refresh finds
+    const char* verb;
+    bool runs;
+  };
+  const QList<Case> cases{
+      {"still ahead", {row("/w/a", {{"ahead", 1}})}, "push", true},
+      {"now behind", {row("/w/a", {{"behind", 1}})}, "push", false},
+      {"gone", {row("/w/b", {{"ahead", 1}})}, "push", false},
+      {"not a row action", {row("/w/a", {{"behind", 1}})}, "push-tags", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActionWorld world(c.rows);
+    AppModel& model = world.start();
+    ASSERT_TRUE(model.isRefreshing());
+    model.request(c.verb, clicked("/w/a"));
+    ASSERT_TRUE(world.settle());
+    EXPECT_EQ(world.actions(),
+              c.runs ? QList<QStringList>{world.act(c.verb)} : QList<QStringList>{});
+  }
+}
+
+TEST(AppModelActionsTest, ThePromptOfARequestHeldByARefreshShowsTheRefreshedRow) {
+  ActionWorld world({row("/w/a", {{"ahead", 3}})});
+  AppModel& model = world.start();
+  Repository seen = clicked("/w/a");
+  seen.ahead = 1;
+  model.request("rewrite", seen);
+  ASSERT_TRUE(world.settle());
+  ASSERT_TRUE(model.actionPrompt().has_value());
+  EXPECT_EQ(model.actionPrompt()->repository, model.repositories().value(0));
+  EXPECT_EQ(model.actionPrompt()->repository.ahead, 3);
+}
+
+TEST(AppModelActionsTest, OfTwoRequestsDuringOneRefreshOnlyTheFirstRuns) {
+  ActionWorld world({row("/w/a", {{"ahead", 1}}), row("/w/b", {{"ahead", 1}})});
+  AppModel& model = world.start();
+  model.request("push", clicked("/w/a"));
+  model.request("push", clicked("/w/b"));
+  ASSERT_TRUE(world.settle());
+  EXPECT_EQ(world.actions(), QList<QStringList>{world.act("push")});
+}
+
+TEST(AppModelActionsTest, RequestsAndConfirmationsAreRefusedWhileStaleOrWhileAnActionRuns) {
+  {
+    ActionWorld world({row("/w/a", {{"ahead", 1}})});
+    world.harness.scanAnswers(
+        scanReport({row("/w/a", {{"ahead", 1}})}, R"([{"path":"/w/x","error":"broken"}])"));
+    AppModel& model = world.started();
+    ASSERT_TRUE(model.isStale());
+    model.request("push", clicked("/w/a"));
+    model.request("rewrite", clicked("/w/a"));
+    EXPECT_FALSE(model.isBusy());
+    EXPECT_EQ(model.actionPrompt(), std::nullopt);
+    model.confirmAction({"rewrite", model.repositories().value(0), std::nullopt}, "r");
+    ASSERT_TRUE(world.settle());
+    EXPECT_TRUE(world.actions().isEmpty());
+  }
+  ActionWorld world({row("/w/a", {{"ahead", 1}}), row("/w/b", {{"ahead", 1}})});
+  AppModel& model = world.started();
+  model.request("rewrite", clicked("/w/a"));
+  ASSERT_TRUE(model.actionPrompt().has_value());
+  const ActionPrompt prompt = *model.actionPrompt();
+  model.request("push", clicked("/w/b"));
+  ASSERT_TRUE(model.isBusy());
+  model.request("push", clicked("/w/a"));
+  model.confirmAction(prompt, "r");
+  EXPECT_EQ(model.actionPrompt(), prompt);
+  ASSERT_TRUE(world.settle());
+  EXPECT_EQ(world.actions(), QList<QStringList>{world.act("push", {}, "/w/b")});
+}
+
+TEST(AppModelActionsTest, ATypedNamePromptRunsOnlyForTheExactNameAndPassesIt) {
+  ActionWorld world({row("/w/a", {{"ahead", 1}})});
+  AppModel& model = world.started();
+  model.request("rewrite", clicked("/w/a"), std::nullopt, true);
+  ASSERT_TRUE(model.settingsActionPrompt().has_value());
+  const ActionPrompt prompt = *model.settingsActionPrompt();
+  model.setActionPrompt(prompt);  // both sheets clear on confirming
+  for (const QString wrong : {"R", "r ", " r", ""}) {
+    model.confirmAction(prompt, wrong);
+    EXPECT_EQ(model.settingsActionPrompt(), prompt) << wrong.toStdString();
+    EXPECT_FALSE(model.isBusy());
+  }
+  model.confirmAction(prompt, "r");
+  EXPECT_EQ(model.actionPrompt(), std::nullopt);
+  EXPECT_EQ(model.settingsActionPrompt(), std::nullopt);
+  ASSERT_TRUE(world.settle());
+  EXPECT_EQ(world.actions(), QList<QStringList>{world.act("rewrite", {"--confirm", "r"})});
+}
+
+TEST(AppModelActionsTest, ConfirmingAPublishApprovesItAndAlwaysSavesThePolicyBeforeItRuns) {
+  struct Case {
+    const char* name;
+    bool always;
+    std::optional<SafetySettings> entry;  // the repository's record before
+    std::optional<SafetySettings> saved;  // and after
+  };
+  SafetySettings tagsOnly;
+  tagsOnly.pushTags = true;
+  SafetySettings alwaysOnly;
+  alwaysOnly.publish = PublishPolicy::Always;
+  SafetySettings tagsAndAlways = tagsOnly;
+  tagsAndAlways.publish = PublishPolicy::Always;
+  const QList<Case> cases{
+      {"once", false, tagsOnly, tagsOnly},
+      {"always, no record", true, std::nullopt, alwaysOnly},
+      {"always, a record", true, tagsOnly, tagsAndAlways},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Configuration stored({"/w"}, {}, 60);
+    if (c.entry) stored.repoSafety["/w/a"] = *c.entry;
+    ActionWorld world({row("/w/a", {{"no_upstream", true}, {"upstream", ""}})}, stored);
+    AppModel& model = world.started();
+    model.activate(model.repositories().value(0));
+    ASSERT_TRUE(model.actionPrompt().has_value());
+    model.confirmAction(*model.actionPrompt(), "ignored", c.always);
+    ASSERT_TRUE(world.settle());
+    EXPECT_EQ(world.actions(), QList<QStringList>{world.act("publish", {"--approve-publish"})});
+    // What the engine read when it published.
+    const Configuration seen = Configuration::fromJson(
+        nlohmann::json::parse(world.harness.engine.folder.read("config-seen").toStdString()));
+    EXPECT_EQ(seen.repoSafety.value("/w/a"), c.saved.value_or(SafetySettings{}));
+    EXPECT_EQ(seen, model.configuration());
+  }
+}
+
+TEST(AppModelActionsTest, AnAlwaysThatCannotBeSavedShowsWhyAndKeepsThePrompt) {
+  ActionWorld world({row("/w/a", {{"no_upstream", true}, {"upstream", ""}})});
+  AppModel& model = world.started();
+  const Configuration before = model.configuration();
+  model.activate(model.repositories().value(0));
+  ASSERT_TRUE(model.actionPrompt().has_value());
+  const ActionPrompt prompt = *model.actionPrompt();
+  const QString configPath = world.harness.configPath;
+  ASSERT_TRUE(QFile::remove(configPath));
+  ASSERT_TRUE(QDir().mkpath(configPath + "/kept"));
+  model.confirmAction(prompt, "", true);
+  EXPECT_EQ(model.errorMessage(), "Could not replace " + configPath + ": Is a directory");
+  EXPECT_EQ(model.actionPrompt(), prompt);
+  EXPECT_EQ(model.configuration(), before);
+  EXPECT_FALSE(model.isBusy());
+  EXPECT_TRUE(world.actions().isEmpty());
+}
+
+TEST(AppModelActionsTest, ACleanupChosenInTheSheetIsConfirmedWithTheTokenOnlyWhenDirty) {
+  for (const bool dirty : {false, true}) {
+    SCOPED_TRACE(dirty ? "dirty" : "clean");
+    ActionWorld world({row("/w/a")});
+    AppModel& model = world.started();
+    model.setCleanupSelection(QString("/w/a"));
+    model.presentCleanup();  // nothing chosen yet
+    model.requestCleanup(candidate(dirty));
+    EXPECT_EQ(model.cleanupSelection(), std::nullopt);
+    EXPECT_EQ(model.actionPrompt(), std::nullopt);  // not while the sheet may still show
+
+    model.presentCleanup();
+    const ActionPrompt expected{"cleanup", model.repositories().value(0), candidate(dirty)};
+    ASSERT_EQ(model.actionPrompt(), expected);
+    model.dismissActionPrompt();
+    model.presentCleanup();  // the choice was taken once
+    EXPECT_EQ(model.actionPrompt(), std::nullopt);
+
+    model.setActionPrompt(expected);
+    model.confirmAction(expected, "r");
+    ASSERT_TRUE(world.settle());
+    const QStringList options =
+        dirty ? QStringList{"--confirm", "r", "--discard-token", "tok"} : QStringList{};
+    EXPECT_EQ(world.actions(), QList<QStringList>{world.act("cleanup", options)});
+  }
+}
+
+TEST(AppModelActionsTest, ACleanupWhoseRowVanishedAsksNothing) {
+  ActionWorld world({row("/w/b")});
+  AppModel& model = world.started();
+  model.requestCleanup(candidate(false));
+  model.presentCleanup();
+  EXPECT_EQ(model.actionPrompt(), std::nullopt);
+}
+
+TEST(AppModelActionsTest, AFailedActionsTextStaysUntilTheNextActionOnThatBranchStarts) {
+  ActionWorld world({row("/w/a", {{"ahead", 1}})});
+  world.acts("push", R"({"error":"branch is behind its upstream; pull first"})" "\n", 1);
+  AppModel& model = world.started();
+  const QString key = branchKey("/w/a", "main");
+  model.activate(model.repositories().value(0));
+  ASSERT_TRUE(world.settle());
+  EXPECT_EQ(model.actionErrors(),
+            ActionErrors({{key, "branch is behind its upstream; pull first"}}));
+  EXPECT_EQ(world.harness.scans(), 2);  // the action ended with a rescan
+
+  world.acts("push");
+  model.activate(model.repositories().value(0));
+  EXPECT_TRUE(model.actionErrors().isEmpty());
+  ASSERT_TRUE(world.settle());
+  EXPECT_TRUE(model.actionErrors().isEmpty());
+  EXPECT_EQ(world.harness.scans(), 3);
+}
+
+TEST(AppModelActionsTest, PrunedWorktreesLeaveTheWatchedFoldersOfTheSavedConfiguration) {
+  ActionWorld world({row("/w/a", {{"prune_token", "ptok"}, {"missing_worktrees", nlohmann::json::array({"/w/a-wt"})}})},
+                    Configuration({"/w", "/w/a-wt/"}, {}, 60));
+  world.acts("prune-worktrees", R"({"pruned_worktrees":["/w/a-wt"]})" "\n");
+  AppModel& model = world.started();
+  model.request("prune-worktrees", clicked("/w/a"), std::nullopt, true);
+  ASSERT_TRUE(model.settingsActionPrompt().has_value());
+  // The sheet hands over the bound prompt itself, which confirming clears.
+  model.confirmAction(*model.settingsActionPrompt(), "");
+  ASSERT_TRUE(world.settle());
+  EXPECT_EQ(world.actions(),
+            QList<QStringList>{world.act("prune-worktrees", {"--prune-token", "ptok"})});
+  EXPECT_EQ(model.configuration().watchedFolders, QStringList({"/w"}));
+  EXPECT_EQ(ConfigurationStore(world.harness.configPath).load(), model.configuration());
+  EXPECT_TRUE(model.actionErrors().isEmpty());
+}
+
+TEST(AppModelActionsTest, AnOutcomeThatChangesNothingWritesNothingAndAFailedWriteIsShown) {
+  ActionWorld world({row("/w/a", {{"ahead", 1}})}, Configuration({"/w", "/w/a-wt"}, {}, 60));
+  AppModel& model = world.started();
+  const QString configPath = world.harness.configPath;
+  const Configuration before = model.configuration();
+  ASSERT_TRUE(QFile::remove(configPath));
+  model.activate(model.repositories().value(0));
+  ASSERT_TRUE(world.settle());
+  EXPECT_FALSE(QFile::exists(configPath));
+
+  ASSERT_TRUE(QDir().mkpath(configPath + "/kept"));
+  // The folder in the file's place would make keep-config speak.
+  world.harness.answer("push-tags", 1, R"({"pruned_worktrees":["/w/a-wt"]})" "\n");
+  model.request("push-tags", model.repositories().value(0));
+  ASSERT_TRUE(world.settle());
+  EXPECT_EQ(model.actionErrors(),
+            ActionErrors({{branchKey("/w/a", "main"),
+                           "Could not replace " + configPath + ": Is a directory"}}));
+  EXPECT_EQ(model.configuration(), before);
+}
+
+TEST(AppModelActionsEngineTest, AClickedBranchIsPushedAndTheRowShowsNothingWaiting) {
+  testing::GitWorld world;
+  ModelHarness harness;  // the agreement and its store only
+  const QString remote = world.makeBare("remote.git");
+  const QString clone = world.makeClone(remote, "work/project");
+  world.commitFile(clone, "notes.txt", "Add notes");
+  world.save(Configuration({world.path("work")}, {}, 60));
+  AppModel model(AppModelServices{world.client(), ConfigurationStore(world.configPath),
+                                  harness.agreement, harness.resourcesFolder, nullptr,
+                                  harness.presenter, std::make_unique<testing::ManualTimer>()});
+  ASSERT_TRUE(testing::waitUntil([&] { return !model.isBusy(); }));
+  ASSERT_EQ(model.totalCommits(), 1);
+
+  model.activate(model.repositories().value(0));
+  ASSERT_TRUE(model.isBusy());
+  ASSERT_TRUE(testing::waitUntil([&] { return !model.isBusy(); }));
+  EXPECT_TRUE(model.actionErrors().isEmpty());
+  EXPECT_EQ(model.errorMessage(), std::nullopt);
+  EXPECT_EQ(model.totalCommits(), 0);
+  EXPECT_EQ(world.git(remote, {"log", "-1", "--format=%s", "main"}), "Add notes");
+}
+
+}  // namespace
+}  // namespace orvane
