@@ -10,12 +10,12 @@ namespace {
 
 constexpr std::size_t kMaxRefFile = 4096;
 
+}  // namespace
+
 bool isCommitId(std::string_view text) {
   return text.size() == 40 &&
          std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
-
-}  // namespace
 
 std::optional<LooseRef> readLooseRef(const std::string& gitDir, const std::string& name) {
   if (!name.starts_with("refs/") || !plainRefName(name)) return std::nullopt;

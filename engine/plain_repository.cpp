@@ -11,6 +11,7 @@
 #include "engine/canonical_path.h"
 #include "engine/environment.h"
 #include "engine/folder_entries.h"
+#include "engine/loose_refs.h"
 #include "engine/process_git_runner.h"
 #include "engine/system_error.h"
 #include "engine/understood_config.h"
@@ -33,11 +34,6 @@ Error notPlain(const std::string& why) { return Error{why}; }
 std::string parentOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
-bool isHex(std::string_view text, std::size_t size) {
-  return text.size() == size &&
-         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // A folder git would accept as ours: a real folder (no link) owned by `owner`.
@@ -68,7 +64,7 @@ Result<std::string> validHead(const std::string& gitDir) {
   auto head = readLine(joinPath(gitDir, "HEAD"));
   if (!head) return head.error();
   if (head->starts_with("ref: refs/heads/") && plainRefName(head->substr(5))) return head;
-  if (isHex(*head, 40)) return head;
+  if (isCommitId(*head)) return head;
   return notPlain(gitDir + "/HEAD is not plain");
 }
 
@@ -165,11 +161,11 @@ Result<RefTable> plainPackedBranches(const std::string& common) {
                         std::all_of(line.begin() + 17, line.end(),
                                     [](char c) { return (c >= 'a' && c <= 'z') || c == '-' || c == ' '; });
     if (header) continue;
-    if (line.starts_with("^") && afterRef && isHex(line.substr(1), 40)) {
+    if (line.starts_with("^") && afterRef && isCommitId(line.substr(1))) {
       afterRef = false;
       continue;
     }
-    const bool refLine = line.size() > 41 && line[40] == ' ' && isHex(line.substr(0, 40), 40) &&
+    const bool refLine = line.size() > 41 && line[40] == ' ' && isCommitId(line.substr(0, 40)) &&
                          line.substr(41).starts_with("refs/");
     if (!refLine) return notPlain(file + " has a line that is not plain");
     const std::string_view name = line.substr(41);
@@ -211,7 +207,7 @@ MaybeError plainLooseRefs(const std::string& folder, const std::string& name, Re
     auto content = readLine(path);
     if (!content) return content.error();
     const bool symbolic = content->starts_with("ref: refs/") && plainRefName(content->substr(5));
-    if (!symbolic && !isHex(*content, 40)) return notPlain(path + " is not a plain ref");
+    if (!symbolic && !isCommitId(*content)) return notPlain(path + " is not a plain ref");
     refs[ref] = std::move(*content);
   }
   return std::nullopt;
@@ -221,7 +217,7 @@ MaybeError plainLooseRefs(const std::string& folder, const std::string& name, Re
 // unborn branch shows the null id, a symbolic branch ref no head at all.
 ListedWorktree listedWorktree(const Registered& worktree, const RefTable& refs) {
   ListedWorktree listed{worktree.path, worktree.head, "", false};
-  if (isHex(worktree.head, 40)) {
+  if (isCommitId(worktree.head)) {
     listed.detached = true;
     return listed;
   }
@@ -230,7 +226,7 @@ ListedWorktree listedWorktree(const Registered& worktree, const RefTable& refs) 
   if (found == refs.end()) {
     listed.head = std::string(40, '0');
   } else {
-    listed.head = isHex(found->second, 40) ? found->second : "";
+    listed.head = isCommitId(found->second) ? found->second : "";
   }
   return listed;
 }
