@@ -37,7 +37,10 @@ MaybeError checkRepositoryMarkerAccess(const std::string& path) {
   struct stat info {};
   if (stat(marker.c_str(), &info) != 0) return systemError("stat", marker, errno);
   if (S_ISDIR(info.st_mode)) {
-    if (auto entries = readFolder(marker); !entries) return entries.error();
+    // Opening the folder is what reading it needs permission for.
+    const int folder = open(marker.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return systemError("open", marker, errno);
+    close(folder);
     marker = joinPath(marker, "HEAD");
   }
   // Non-blocking: a FIFO in place of the marker must not hold the walk past its deadline.

@@ -21,17 +21,22 @@ Result<std::string> Engine::git(const std::string& dir, const std::vector<std::s
 
 std::optional<PlainRepository> Engine::readPlain(const std::string& dir) const {
   if (plainRepositories == nullptr || ctx.expired()) return std::nullopt;
-  std::optional<PlainRepository> plain = plainRepositories->read(dir);
-  // Where the read-only options cannot be had, every git command in the
-  // folder fails, the identity's too: git is then asked, and fails the same.
-  if (plain && readOnly != nullptr && !readOnly->optionsFor(*runner, ctx, dir)) return std::nullopt;
-  return plain;
+  return withReadOnlyOptions(dir, plainRepositories->read(dir));
 }
 
 std::optional<PlainRepository> Engine::readIdentity(const std::string& dir) const {
   if (plainRepositories == nullptr || ctx.expired()) return std::nullopt;
-  std::optional<PlainRepository> plain = plainRepositories->readIdentity(dir);
-  if (plain && readOnly != nullptr && !readOnly->optionsFor(*runner, ctx, dir)) return std::nullopt;  // as readPlain
+  return withReadOnlyOptions(dir, plainRepositories->readIdentity(dir));
+}
+
+std::optional<PlainRepository> Engine::withReadOnlyOptions(const std::string& dir,
+                                                           std::optional<PlainRepository> plain) const {
+  if (!plain || readOnly == nullptr) return plain;
+  // Where the read-only options cannot be had, every git command in the
+  // folder fails, the identity's too: git is then asked, and fails the same.
+  const bool options = plain->configSetsFilters ? readOnly->optionsForPlain(*runner, ctx, dir, *plain->configSetsFilters).ok()
+                                                : readOnly->optionsFor(*runner, ctx, dir).ok();
+  if (!options) return std::nullopt;
   return plain;
 }
 

@@ -329,13 +329,14 @@ Result<PlainRepository> PlainRepositoryReader::readRepository(const std::string&
   if (::lstat(dotGit.c_str(), &info) != 0) return systemError("lstat", dotGit, errno);
   if (info.st_uid != owner_) return notPlain(dotGit + " belongs to another user");
   std::string gitDir, common;
-  if (S_ISDIR(info.st_mode)) {
+  const bool ownFolder = S_ISDIR(info.st_mode);
+  if (ownFolder) {
     gitDir = common = dotGit;
     struct stat other {};
     if (::lstat(joinPath(gitDir, "commondir").c_str(), &other) == 0 || errno != ENOENT) {
       return notPlain(gitDir + " names another common folder");
     }
-  } else if (S_ISREG(info.st_mode) && !identityOnly) {
+  } else if (S_ISREG(info.st_mode)) {
     auto pointer = readLine(dotGit);
     if (!pointer) return pointer.error();
     if (!pointer->starts_with("gitdir: ")) return notPlain(dotGit + " is not a gitdir file");
@@ -355,13 +356,22 @@ Result<PlainRepository> PlainRepositoryReader::readRepository(const std::string&
   // The main worktree is the folder around an ordinary ".git"; anything else
   // (a bare or separate git folder) git lists in its own way.
   if (lastElement(common) != ".git") return notPlain(common + " is not a .git folder");
-  // A real ".git" folder in a canonical folder is canonical itself.
+  // Linked worktrees need their registrations read and their folders resolved.
+  const std::string area = joinPath(common, "worktrees");
+  if (identityOnly && ownFolder && (::lstat(area.c_str(), &info) == 0 || errno != ENOENT)) {
+    return notPlain(common + " has linked worktrees");
+  }
+  // A real ".git" folder in a canonical folder is canonical itself, and so
+  // is the grandparent of a linked worktree's canonical folder.
   if (!identityOnly) {
     auto realCommon = canonical(common);
     if (!realCommon) return realCommon.error();
     if (*realCommon != common) return notPlain(common + " is reached through a link");
   }
-  if (MaybeError failed = ownedFolder(common, owner_)) return *failed;
+  // The ".git" folder itself was looked at above.
+  if (!ownFolder) {
+    if (MaybeError failed = ownedFolder(common, owner_)) return *failed;
+  }
   auto ownHead = validHead(gitDir);
   if (!ownHead) return ownHead.error();
   auto mainHead = gitDir == common ? ownHead : validHead(common);
@@ -371,26 +381,25 @@ Result<PlainRepository> PlainRepositoryReader::readRepository(const std::string&
     if (::lstat(path.c_str(), &info) != 0) return systemError("lstat", path, errno);
     if (!S_ISDIR(info.st_mode) || ::access(path.c_str(), X_OK) != 0) return notPlain(path + " is not a folder");
   }
-  const std::string configPath = joinPath(common, "config");
-  if (::lstat(configPath.c_str(), &info) != 0) return systemError("lstat", configPath, errno);
-  if (!S_ISREG(info.st_mode)) return notPlain(configPath + " is not a regular file");
-  auto config = readConfigFile(configPath);
+  // Read as a regular file only, not through a link.
+  auto config = readConfigFile(joinPath(common, "config"));
   if (!config) return config.error();
   if (MaybeError failed = checkUnderstood(*config, ConfigScope::Repository)) return *failed;
+  std::optional<bool> setsFilters;
+  if (ownFolder) {
+    setsFilters = std::any_of(config->begin(), config->end(), [](const ConfigVariable& v) { return v.section == "filter"; });
+  } else if (identityOnly) {
+    return PlainRepository{common, {}, {}, std::nullopt};  // git answers its identity; its branches are the repository's
+  }
   auto refs = plainPackedBranches(common);
   if (!refs) return refs.error();
   if (MaybeError failed = plainLooseRefs(joinPath(common, "refs/heads"), "refs/heads", *refs, !identityOnly)) {
     return *failed;
   }
-  if (identityOnly) {
-    // Linked worktrees need their registrations read and their folders resolved.
-    const std::string area = joinPath(common, "worktrees");
-    if (::lstat(area.c_str(), &info) == 0 || errno != ENOENT) return notPlain(common + " has linked worktrees");
-    return PlainRepository{common, {folder}, {}};
-  }
+  if (identityOnly) return PlainRepository{common, {folder}, {}, setsFilters};
   auto worktrees = worktreeList(common, *mainHead);
   if (!worktrees) return worktrees.error();
-  PlainRepository plain{common, {}, {}};
+  PlainRepository plain{common, {}, {}, setsFilters};
   for (const Registered& worktree : *worktrees) {
     plain.worktrees.push_back(worktree.path);
     plain.listed.push_back(listedWorktree(worktree, *refs));

@@ -22,6 +22,10 @@ struct PlainRepository {
   /// The same worktrees with their HEADs as git lists them, except that a
   /// head reached through a symbolic branch ref is left empty.
   std::vector<ListedWorktree> listed;
+  /// Where the worktree's ".git" is the repository's own folder: whether the
+  /// repository's config file sets anything of a filter driver. Nothing for
+  /// a linked worktree.
+  std::optional<bool> configSetsFilters;
 };
 
 class PlainRepositoryReader {
@@ -44,10 +48,12 @@ class PlainRepositoryReader {
   Result<PlainRepository> readOrExplain(const std::string& folder) const;
 
   /// Only what settles which repository `folder` (a canonical path) holds and
-  /// that git would answer its identity, worktree list and branch list without
-  /// an error: the checks of `read` without reading the branches' contents.
-  /// Answers only for an ordinary ".git" folder with no linked worktree, whose
-  /// one worktree is `folder` itself; `listed` is left empty.
+  /// that git would answer its identity without an error. For an ordinary
+  /// ".git" folder with no linked worktree, whose one worktree is `folder`
+  /// itself, also that git would answer its worktree list and branch list
+  /// without an error: the checks of `read` without reading the branches'
+  /// contents. For a linked worktree the identity alone, with no worktrees.
+  /// `listed` is left empty.
   std::optional<PlainRepository> readIdentity(const std::string& folder) const;
 
  private:

@@ -227,12 +227,31 @@ Result<std::vector<std::string>> ReadOnlyGit::optionsFor(GitRunner& runner, cons
   return known->second;
 }
 
+Result<std::vector<std::string>> ReadOnlyGit::optionsForPlain(GitRunner& runner, const Deadline& deadline,
+                                                              const std::string& dir, bool configSetsFilters) {
+  auto known = byFolder_.find(dir);
+  if (known != byFolder_.end()) return known->second;
+  // What ownConfigFiles would find: the plain read has seen a HEAD git
+  // accepts, no commondir, the objects and refs folders, and the config
+  // file, which needs no second look when it sets no filter.
+  const std::string gitDir = joinPath(dir, ".git");
+  OwnConfigFiles files{gitDir, {joinPath(gitDir, "config.worktree")}, {}};
+  const bool laidOut = !configSetsFilters && addModules(joinPath(gitDir, "modules"), 0, files.submodules);
+  return byFolder_.emplace(dir, laidOut ? optionsFrom(runner, deadline, dir, files) : workOut(runner, deadline, dir))
+      .first->second;
+}
+
 Result<std::vector<std::string>> ReadOnlyGit::workOut(GitRunner& runner, const Deadline& deadline,
                                                       const std::string& dir) const {
-  std::vector<std::string> options{"-c", "core.fsmonitor=false"};
   Result<std::optional<OwnConfigFiles>> laidOut = ownConfigFiles(dir);
   if (!laidOut) return laidOut.error();
-  const std::optional<OwnConfigFiles>& files = *laidOut;
+  return optionsFrom(runner, deadline, dir, *laidOut);
+}
+
+Result<std::vector<std::string>> ReadOnlyGit::optionsFrom(GitRunner& runner, const Deadline& deadline,
+                                                          const std::string& dir,
+                                                          const std::optional<OwnConfigFiles>& files) const {
+  std::vector<std::string> options{"-c", "core.fsmonitor=false"};
   // Without the layout, git's own answer covers the repository's files, not its submodules'.
   bool ownMayDefine = true;
   std::vector<std::string> submodules;

@@ -70,9 +70,20 @@ class ReadOnlyGit {
   Result<std::vector<std::string>> optionsFor(GitRunner& runner, const Deadline& deadline,
                                               const std::string& dir);
 
+  /// The same for a worktree at `dir` whose ".git" folder, the repository's
+  /// own, was just read as a plain repository's: `configSetsFilters` tells
+  /// whether its config file sets any filter setting, so that file is not
+  /// read again.
+  Result<std::vector<std::string>> optionsForPlain(GitRunner& runner, const Deadline& deadline,
+                                                   const std::string& dir, bool configSetsFilters);
+
  private:
   Result<std::vector<std::string>> workOut(GitRunner& runner, const Deadline& deadline,
                                            const std::string& dir) const;
+  /// From the repository's own config files that may set drivers, as laid out.
+  Result<std::vector<std::string>> optionsFrom(GitRunner& runner, const Deadline& deadline,
+                                               const std::string& dir,
+                                               const std::optional<OwnConfigFiles>& files) const;
 
   std::map<std::string, Result<std::vector<std::string>>> byFolder_;
 };

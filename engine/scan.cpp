@@ -44,7 +44,11 @@ class Scan {
     // A repository that cannot hold the focus needs only what tells it apart.
     const std::string* focus = inspector_.focus();
     if (focus != nullptr && path != *focus) {
-      if (std::optional<PlainRepository> other = engine_.readIdentity(path)) return foundElsewhere(path, *other);
+      if (std::optional<PlainRepository> other = engine_.readIdentity(path)) {
+        if (!other->worktrees.empty()) return foundElsewhere(path, *other);
+        // A linked worktree of a repository found before adds nothing.
+        if (seenRepos_.count(other->identity) != 0) return;
+      }
     }
     // The identity and worktree list from the repository's files where git
     // would certainly answer the same; the inspection still checks each
