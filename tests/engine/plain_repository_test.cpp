@@ -251,6 +251,26 @@ class OddRepositoryTest : public PlainRepositoryTest, public ::testing::WithPara
       fs::create_directory_symlink(path("elsewhere-odd.git"), odd + "/.git");
     } else if (state == "WorktreeConfigLinkedToDevZero") {
       fs::create_symlink("/dev/zero", odd + "/.git/config.worktree");
+    } else if (state == "FilterInConfig") {
+      append(config, "[filter \"lfs\"]\n\tclean = cat\n");
+    } else if (state == "SubmoduleWithAFilter") {
+      fs::create_directories(odd + "/.git/modules/sub");
+      writeFile(odd + "/.git/modules/sub/HEAD", "ref: refs/heads/main\n");
+      writeFile(odd + "/.git/modules/sub/config", "[filter \"x\"]\n\tsmudge = cat\n");
+    } else if (state == "LinkedWorktreeHeadGarbage") {
+      writeFile(odd + "/.git/worktrees/odd-linked/HEAD", "garbage\n");
+    } else if (state == "LinkedWorktreeCommondirAbsolute") {
+      writeFile(odd + "/.git/worktrees/odd-linked/commondir", odd + "/.git\n");
+    } else if (state == "LinkedWorktreeGitFileRelative") {
+      writeFile(path("w/odd-linked/.git"), "gitdir: ../odd/.git/worktrees/odd-linked\n");
+    } else if (state == "LinkedWorktreeThroughALink") {
+      fs::create_directory_symlink(odd, path("elsewhere-odd"));
+      writeFile(path("w/odd-linked/.git"), "gitdir: " + path("elsewhere-odd") + "/.git/worktrees/odd-linked\n");
+    } else if (state == "LinkedWorktreeWorktreeConfigSetsAFilter") {
+      git(odd, {"config", "extensions.worktreeConfig", "true"});
+      writeFile(odd + "/.git/worktrees/odd-linked/config.worktree", "[filter \"x\"]\n\tclean = cat\n");
+    } else if (state == "LinkedWorktreeWalkedBeforeItsRepository") {
+      git(odd, {"worktree", "add", "-q", "-b", "early", path("w/aad-early")});
     } else if (state == "NestedInTheRequestedRepository") {
       makeRepo("w/app/nested");
     } else if (state == "BrokenRepositoryNestedInTheRequestedOne") {
@@ -387,6 +407,15 @@ const OddState kOddStates[] = {
     {"SymlinkedGitFolderAlone", false, false},
     {"OwnedByAnotherUserAlone", true, false},
     {"WorktreeConfigLinkedToDevZeroAlone", false, false},
+    {"FilterInConfig"},
+    {"FilterInConfigAlone", false, false},
+    {"SubmoduleWithAFilterAlone", false, false},
+    {"LinkedWorktreeHeadGarbage"},
+    {"LinkedWorktreeCommondirAbsolute"},
+    {"LinkedWorktreeGitFileRelative"},
+    {"LinkedWorktreeThroughALink"},
+    {"LinkedWorktreeWorktreeConfigSetsAFilter"},
+    {"LinkedWorktreeWalkedBeforeItsRepository"},
     {"NestedInTheRequestedRepository"},
     {"BrokenRepositoryNestedInTheRequestedOne", false, false},
     {"NestedInTheOther", false, false},
