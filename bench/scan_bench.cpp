@@ -16,7 +16,9 @@
 // measurements on standard error; SCAN_BENCH_KINDS=1 breaks every count down
 // by git command; SCAN_BENCH_ENGINE=path runs another engine build for the
 // whole refresh; SCAN_BENCH_BASELINE=path times the whole refresh with that
-// build too, on the same workspace, just before this one.
+// build too, on the same workspace, just before this one, asking
+// SCAN_BENCH_BASELINE_LISTS cleanup lists at once (the application's number
+// when unset; 1 asks them one after another).
 
 #include <stdlib.h>
 
@@ -108,6 +110,12 @@ std::optional<QString> baselinePath() {
   const char* base = std::getenv("SCAN_BENCH_BASELINE");
   if (base == nullptr) return std::nullopt;
   return QString::fromLocal8Bit(base);
+}
+
+// How many cleanup lists the baseline's refresh asks at once.
+int baselineLists() {
+  const char* lists = std::getenv("SCAN_BENCH_BASELINE_LISTS");
+  return lists != nullptr ? std::atoi(lists) : orvane::EngineClient::defaultConcurrentLists();
 }
 
 class Workspace {
@@ -293,7 +301,8 @@ class Bench {
   // Work of the application's own engine client: timed without the shim,
   // then counted with it. `work(client, counted)` returns the note.
   template <typename Work>
-  Figure throughApplication(Work work, std::string& note, const QString& engine = enginePath()) {
+  Figure throughApplication(Work work, std::string& note, const QString& engine = enginePath(),
+                            int lists = orvane::EngineClient::defaultConcurrentLists()) {
     Figure figure;
     for (bool counted : {false, true}) {
       orvane::Environment environment = orvane::EngineClient::processEnvironment();
@@ -301,7 +310,8 @@ class Bench {
       environment.insert("GIT_CONFIG_NOSYSTEM", "1");
       environment.insert("LC_ALL", "C");
       environment.insert("PATH", QString::fromStdString(counted ? shim_.path() : inheritedPath()));
-      const orvane::EngineClient client(engine, QString::fromStdString(config_), environment);
+      orvane::EngineClient client(engine, QString::fromStdString(config_), environment);
+      client.concurrentLists = lists;
       shim_.reset();
       const auto start = std::chrono::steady_clock::now();
       note = work(client, counted);
@@ -318,7 +328,8 @@ class Bench {
   }
 
   // The application's whole refresh: a scan, then the cleanup lists it asks for.
-  Figure refresh(std::string& note, const QString& engine = enginePath()) {
+  Figure refresh(std::string& note, const QString& engine = enginePath(),
+                 int lists = orvane::EngineClient::defaultConcurrentLists()) {
     return throughApplication(
         [](const orvane::EngineClient& client, bool) {
           const orvane::WorkspaceRefresh result = client.refresh(orvane::Configuration());
@@ -326,7 +337,7 @@ class Bench {
                  std::to_string(result.candidates.size()) + " candidates, " +
                  std::to_string(result.actionErrors.size()) + " list errors";
         },
-        note, engine);
+        note, engine, lists);
   }
 
   // A click on "Push": one engine run, timed in one repository and counted in
@@ -423,7 +434,7 @@ Figure measure(int repositories) {
       print(repositories, "push (app)", figure, note);
     }
     if (const std::optional<QString> base = baselinePath()) {
-      const Figure before = bench.refresh(note, *base);
+      const Figure before = bench.refresh(note, *base, baselineLists());
       print(repositories, "refresh (base)", before, note);
     }
     whole = bench.refresh(note);
