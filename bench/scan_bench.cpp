@@ -16,9 +16,7 @@
 // measurements on standard error; SCAN_BENCH_KINDS=1 breaks every count down
 // by git command; SCAN_BENCH_ENGINE=path runs another engine build for the
 // whole refresh; SCAN_BENCH_BASELINE=path times the whole refresh with that
-// build too, on the same workspace, just before this one, asking
-// SCAN_BENCH_BASELINE_LISTS cleanup lists at once (the application's number
-// when unset; 1 asks them one after another).
+// build too, on the same workspace, just before this one.
 
 #include <stdlib.h>
 
@@ -110,12 +108,6 @@ std::optional<QString> baselinePath() {
   const char* base = std::getenv("SCAN_BENCH_BASELINE");
   if (base == nullptr) return std::nullopt;
   return QString::fromLocal8Bit(base);
-}
-
-// How many cleanup lists the baseline's refresh asks at once.
-int baselineLists() {
-  const char* lists = std::getenv("SCAN_BENCH_BASELINE_LISTS");
-  return lists != nullptr ? std::atoi(lists) : orvane::EngineClient::defaultConcurrentLists();
 }
 
 class Workspace {
@@ -301,8 +293,7 @@ class Bench {
   // Work of the application's own engine client: timed without the shim,
   // then counted with it. `work(client, counted)` returns the note.
   template <typename Work>
-  Figure throughApplication(Work work, std::string& note, const QString& engine = enginePath(),
-                            int lists = orvane::EngineClient::defaultConcurrentLists()) {
+  Figure throughApplication(Work work, std::string& note, const QString& engine = enginePath()) {
     Figure figure;
     for (bool counted : {false, true}) {
       orvane::Environment environment = orvane::EngineClient::processEnvironment();
@@ -310,8 +301,7 @@ class Bench {
       environment.insert("GIT_CONFIG_NOSYSTEM", "1");
       environment.insert("LC_ALL", "C");
       environment.insert("PATH", QString::fromStdString(counted ? shim_.path() : inheritedPath()));
-      orvane::EngineClient client(engine, QString::fromStdString(config_), environment);
-      client.concurrentLists = lists;
+      const orvane::EngineClient client(engine, QString::fromStdString(config_), environment);
       shim_.reset();
       const auto start = std::chrono::steady_clock::now();
       note = work(client, counted);
@@ -328,8 +318,7 @@ class Bench {
   }
 
   // The application's whole refresh: a scan, then the cleanup lists it asks for.
-  Figure refresh(std::string& note, const QString& engine = enginePath(),
-                 int lists = orvane::EngineClient::defaultConcurrentLists()) {
+  Figure refresh(std::string& note, const QString& engine = enginePath()) {
     return throughApplication(
         [](const orvane::EngineClient& client, bool) {
           const orvane::WorkspaceRefresh result = client.refresh(orvane::Configuration());
@@ -337,7 +326,7 @@ class Bench {
                  std::to_string(result.candidates.size()) + " candidates, " +
                  std::to_string(result.actionErrors.size()) + " list errors";
         },
-        note, engine, lists);
+        note, engine);
   }
 
   // A click on "Push": one engine run, timed in one repository and counted in
@@ -434,7 +423,7 @@ Figure measure(int repositories) {
       print(repositories, "push (app)", figure, note);
     }
     if (const std::optional<QString> base = baselinePath()) {
-      const Figure before = bench.refresh(note, *base, baselineLists());
+      const Figure before = bench.refresh(note, *base);
       print(repositories, "refresh (base)", before, note);
     }
     whole = bench.refresh(note);

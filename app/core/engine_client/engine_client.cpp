@@ -4,9 +4,6 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QSet>
-#include <QThread>
-
-#include <algorithm>
 
 #include "app/core/discovery/discovery_cancellation.h"
 #include "app/core/engine_client/engine_failure.h"
@@ -52,10 +49,6 @@ Environment EngineClient::processEnvironment() {
   Environment environment;
   for (const QString& name : system.keys()) environment.insert(name, system.value(name));
   return environment;
-}
-
-int EngineClient::defaultConcurrentLists() {
-  return std::clamp(QThread::idealThreadCount(), 1, kMostConcurrentLists);
 }
 
 ScanReport EngineClient::scan(DiscoveryCancellation* cancellation) const {

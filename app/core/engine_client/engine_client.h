@@ -30,14 +30,6 @@ struct EngineClient {
   Environment environment;
   std::shared_ptr<ProcessLauncher> launcher;
   QString temporaryFolder;  // where folder searches put their configuration
-  /// How many cleanup lists a refresh asks at once, clamped to
-  /// 1..kMostConcurrentLists when used; 1 asks them one after another on the
-  /// calling thread.
-  int concurrentLists = defaultConcurrentLists();
-
-  /// Each list is an engine running git of its own; more at once than this
-  /// mostly compete for the same processors and disk.
-  static constexpr int kMostConcurrentLists = 8;
 
   /// Nothing is checked here. Without a launcher, children start through
   /// QProcess; without a temporary folder, the platform's is used.
@@ -48,8 +40,6 @@ struct EngineClient {
   static QString bundledHelper();
   /// This process's environment, as the application hands it on.
   static Environment processEnvironment();
-  /// One list per processor thread, at most kMostConcurrentLists.
-  static int defaultConcurrentLists();
 
   /// With a handle, a cancel stops the engine and the call throws DiscoveryCancelled.
   ScanReport scan(DiscoveryCancellation* cancellation = nullptr) const;
@@ -61,8 +51,7 @@ struct EngineClient {
                           const std::optional<QString>& confirmation, bool approvePublish = false,
                           const std::optional<QString>& discardToken = std::nullopt,
                           bool automatic = false) const;
-  /// Scan, cleanup lists (up to concurrentLists at once), automatic cleanups
-  /// and, when any ran, a second scan.
+  /// Scan, cleanup lists, automatic cleanups and, when any ran, a second scan.
   WorkspaceRefresh refresh(const Configuration& configuration) const;
   /// One folder search, delivering each event line to `receive` on this thread.
   void discover(const QStringList& folders, DiscoveryCancellation& cancellation,

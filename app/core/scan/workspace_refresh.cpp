@@ -2,15 +2,6 @@
 
 #include <QSet>
 
-#include <algorithm>
-#include <atomic>
-#include <cstddef>
-#include <exception>
-#include <system_error>
-#include <thread>
-#include <utility>
-#include <vector>
-
 #include "app/core/engine_client/engine_client.h"
 #include "app/core/engine_client/error_description.h"
 
@@ -40,52 +31,6 @@ const Repository* entryFor(const CleanupCandidate& candidate, const ScanReport& 
   return nullptr;
 }
 
-// One cleanup list's answer: the candidates, or what the list threw.
-struct ListAnswer {
-  QList<CleanupCandidate> candidates;
-  std::exception_ptr error;
-};
-
-// Asks the cleanup lists of `entries` on up to `workers` threads at once (the
-// calling thread is one of them) and returns the answers in the order of
-// `entries`. Lists only read and are independent, so they may run side by
-// side. Lists are started in order, and none once one threw something that is
-// not a std::exception: that ends the refresh, as it did when lists ran one by
-// one. With one worker every list runs on the calling thread, in order.
-std::vector<ListAnswer> askLists(const EngineClient& client,
-                                 const std::vector<const Repository*>& entries, int workers) {
-  std::vector<ListAnswer> answers(entries.size());
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stop{false};
-  const auto work = [&] {
-    while (!stop) {
-      const std::size_t index = next++;
-      if (index >= entries.size()) return;
-      try {
-        answers[index].candidates = client.cleanupCandidates(*entries[index]);
-      } catch (const std::exception&) {
-        answers[index].error = std::current_exception();
-      } catch (...) {
-        answers[index].error = std::current_exception();
-        stop = true;
-      }
-    }
-  };
-  const std::size_t threads = std::min(entries.size(), std::size_t(workers));
-  std::vector<std::thread> helpers;
-  helpers.reserve(threads);
-  for (std::size_t i = 1; i < threads; ++i) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: those started and this one do the rest
-    }
-  }
-  work();
-  for (std::thread& helper : helpers) helper.join();
-  return answers;
-}
-
 }  // namespace
 
 WorkspaceRefresh EngineClient::refresh(const Configuration& configuration) const {
@@ -102,24 +47,16 @@ WorkspaceRefresh EngineClient::refresh(const Configuration& configuration) const
   }
 
   // Each repository answers once, through its first entry in report order.
-  QSet<QString> seen;
-  std::vector<const Repository*> asked;
-  for (const Repository& entry : std::as_const(result.report.repositories)) {
-    if (seen.contains(entry.repoPath)) continue;
-    seen.insert(entry.repoPath);
+  QSet<QString> asked;
+  for (const Repository& entry : result.report.repositories) {
+    if (asked.contains(entry.repoPath)) continue;
+    asked.insert(entry.repoPath);
     if (cleanupPolicy(entry, configuration) == CleanupPolicy::Off) continue;
     if (!mayOffer.contains(entry.repoPath)) continue;
-    asked.push_back(&entry);
-  }
-  // The answers join the result in report order, however the lists ran.
-  const std::vector<ListAnswer> answers =
-      askLists(*this, asked, std::clamp(concurrentLists, 1, kMostConcurrentLists));
-  for (std::size_t i = 0; i < asked.size(); ++i) {
     try {
-      if (answers[i].error) std::rethrow_exception(answers[i].error);
-      result.candidates += answers[i].candidates;
+      result.candidates += cleanupCandidates(entry);
     } catch (const std::exception& error) {
-      result.actionErrors.insert(asked[i]->id(), errorDescription(error));
+      result.actionErrors.insert(entry.id(), errorDescription(error));
     }
   }
 

@@ -44,12 +44,8 @@ void FakeEngine::answer(const QByteArray& output, int status) const {
 EngineClient FakeEngine::client(bool path) const {
   Environment environment{{"FAKE_ENGINE_DIR", folder.path()}};
   if (path) environment.insert("PATH", "/usr/bin:/bin");
-  EngineClient client(ORVANE_TEST_DATA_DIR "/fake_engine.sh", configPath, environment, nullptr,
+  return EngineClient(ORVANE_TEST_DATA_DIR "/fake_engine.sh", configPath, environment, nullptr,
                       temporaryFolder);
-  // The fake numbers its runs by start order through files, which runs
-  // started side by side would race for: its lists run one after another.
-  client.concurrentLists = 1;
-  return client;
 }
 
 int FakeEngine::runs() const {

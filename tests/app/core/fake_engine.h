@@ -29,9 +29,8 @@ class FakeEngine {
   /// The steps of every run: print `output` at once, end with `status`.
   void answer(const QByteArray& output, int status = 0) const;
 
-  /// A client of this engine that asks one cleanup list at a time, its
-  /// configuration and temporary folders inside the fake's folder. The
-  /// environment holds PATH unless `path` is false.
+  /// A client of this engine, its configuration and temporary folders inside
+  /// the fake's folder. The environment holds PATH unless `path` is false.
   EngineClient client(bool path = true) const;
 
   int runs() const;
