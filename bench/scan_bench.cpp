@@ -234,10 +234,8 @@ class CountingShim {
   explicit CountingShim(const std::string& folder) : log_(folder + "/calls") {
     fs::create_directories(folder);
     const std::string real = findGit(inheritedPath()).value();
-    // One line per process: its arguments, each followed by a space, written
-    // at once, since engines run side by side share the log.
-    std::ofstream(folder + "/git") << "#!/bin/sh\nline=; for word; do line=\"$line$word \"; done\n"
-                                   << "printf '%s\\n' \"$line\" >> '" << log_
+    // One line per process: its arguments, each followed by a space.
+    std::ofstream(folder + "/git") << "#!/bin/sh\n{ for word; do printf '%s ' \"$word\"; done; echo; } >> '" << log_
                                    << "'\nexec '" << real << "' \"$@\"\n";
     fs::permissions(folder + "/git", fs::perms::owner_all);
     path_ = folder + ":" + inheritedPath();

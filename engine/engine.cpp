@@ -34,8 +34,9 @@ std::optional<PlainRepository> Engine::withReadOnlyOptions(const std::string& di
   if (!plain || readOnly == nullptr) return plain;
   // Where the read-only options cannot be had, every git command in the
   // folder fails, the identity's too: git is then asked, and fails the same.
-  const bool options = plain->configSetsFilters ? readOnly->optionsForPlain(*runner, ctx, dir, *plain->configSetsFilters).ok()
-                                                : readOnly->optionsFor(*runner, ctx, dir).ok();
+  const auto& setsFilters = plain->configSetsFilters;
+  const bool options = setsFilters ? readOnly->optionsForPlain(*runner, ctx, dir, *setsFilters).ok()
+                                   : readOnly->optionsFor(*runner, ctx, dir).ok();
   if (!options) return std::nullopt;
   return plain;
 }

@@ -387,9 +387,11 @@ Result<PlainRepository> PlainRepositoryReader::readRepository(const std::string&
   if (MaybeError failed = checkUnderstood(*config, ConfigScope::Repository)) return *failed;
   std::optional<bool> setsFilters;
   if (ownFolder) {
-    setsFilters = std::any_of(config->begin(), config->end(), [](const ConfigVariable& v) { return v.section == "filter"; });
+    setsFilters =
+        std::any_of(config->begin(), config->end(), [](const ConfigVariable& v) { return v.section == "filter"; });
   } else if (identityOnly) {
-    return PlainRepository{common, {}, {}, std::nullopt};  // git answers its identity; its branches are the repository's
+    // git answers its identity; its branches are the repository's.
+    return PlainRepository{common, {}, {}, std::nullopt};
   }
   auto refs = plainPackedBranches(common);
   if (!refs) return refs.error();
