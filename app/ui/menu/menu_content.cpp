@@ -13,6 +13,7 @@
 #include "app/ui/menu/action_confirmation.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/menu/cleanup_selection.h"
+#include "app/ui/menu/row_hover.h"
 #include "app/ui/menu/sheet_host.h"
 #include "app/ui/view_style.h"
 
@@ -93,6 +94,7 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
   issues->setSpacing(6);
   list->addWidget(issues_);
   list->addStretch();
+  hover_ = new RowHover(list_);
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("listScroll"));
   scroll_->setWidget(list_);
@@ -150,6 +152,12 @@ void MenuContent::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   measure();
   followScreen();
+  hover_->updateLater();
+}
+
+void MenuContent::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  hover_->clear();
 }
 
 void MenuContent::followScreen() {
@@ -173,10 +181,12 @@ void MenuContent::presentActionPrompt() {
   auto* shown = qobject_cast<ActionConfirmation*>(sheets_->sheet());
   if (!prompt) {
     if (shown) sheets_->dismiss();
+    sheetChanged();
     return;
   }
   if (shown && shown->prompt().id() == prompt->id()) return;
   sheets_->present(new ActionConfirmation(model_, *prompt));
+  sheetChanged();
 }
 
 void MenuContent::presentCleanupSelection() {
@@ -186,6 +196,7 @@ void MenuContent::presentCleanupSelection() {
     if (shown && shown->repositoryPath() == *selection) return;
     showingCleanup_ = true;
     sheets_->present(new CleanupSelection(model_, *selection));
+    sheetChanged();
     return;
   }
   if (!showingCleanup_) return;
@@ -193,6 +204,17 @@ void MenuContent::presentCleanupSelection() {
   if (shown) sheets_->dismiss();
   // However the sheet went, a candidate chosen in it becomes a request now.
   model_.presentCleanup();
+  sheetChanged();
+}
+
+void MenuContent::sheetChanged() {
+  // A sheet covers the rows now; one that went may be followed by the next
+  // (a cleanup's confirmation), so the rows are looked at once that is shown.
+  if (sheets_->sheet()) {
+    hover_->update();
+  } else {
+    hover_->updateLater();
+  }
 }
 
 }  // namespace orvane

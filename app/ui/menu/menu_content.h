@@ -25,6 +25,7 @@ namespace orvane {
 
 class AppModel;
 class RepositoryRow;
+class RowHover;
 class SheetHost;
 class Updater;
 
@@ -71,6 +72,7 @@ class MenuContent : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   // Sections, in menu_sections.cpp.
@@ -88,6 +90,8 @@ class MenuContent : public QWidget {
   void followScreen();
   void presentActionPrompt();
   void presentCleanupSelection();
+  /// A sheet came or went: the rows it covers or uncovers are looked at again.
+  void sheetChanged();
 
   AppModel& model_;
   Updater& updater_;
@@ -107,6 +111,7 @@ class MenuContent : public QWidget {
   QLabel* emptyText_ = nullptr;
   QVBoxLayout* rows_ = nullptr;
   QMap<QString, RepositoryRow*> rowsById_;
+  RowHover* hover_ = nullptr;
   QWidget* issues_ = nullptr;
   QWidget* footer_ = nullptr;
   QPushButton* checkForUpdates_ = nullptr;

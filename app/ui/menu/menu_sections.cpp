@@ -15,6 +15,7 @@
 #include "app/ui/menu/menu_content.h"
 #include "app/ui/menu/rescan_button.h"
 #include "app/ui/menu/repository_row.h"
+#include "app/ui/menu/row_hover.h"
 #include "app/ui/view_style.h"
 
 namespace orvane {
@@ -132,6 +133,7 @@ void MenuContent::refreshList() {
       row->setRepository(repository);
     } else {
       row = new RepositoryRow(model_, repository);
+      hover_->watch(row);
     }
     addShown(rows_, row, position++);
     kept.insert(repository.id(), row);

@@ -70,7 +70,6 @@ QString actionLabel(const Repository& r, const std::optional<QString>& primaryAc
 RepositoryRow::RepositoryRow(AppModel& model, const Repository& repository, QWidget* parent)
     : QWidget(parent), model_(model), repository_(repository) {
   setObjectName(QStringLiteral("repositoryRow"));
-  setAttribute(Qt::WA_Hover);
   closePreview_.setSingleShot(true);
   closePreview_.setInterval(200);
   connect(&closePreview_, &QTimer::timeout, this, [this] { setShowingPreview(false); });
@@ -286,24 +285,24 @@ void RepositoryRow::setShowingPreview(bool showing) {
     const QScreen* shown = screen();
     const QRect available = shown ? shown->availableGeometry() : QRect();
     preview_->move(previewPosition(row, preview_->size(), available));
+    const bool opened = preview_->isHidden();
     preview_->show();
+    if (opened) emit previewOpened();
   } else {
     preview_->hide();
   }
 }
 
-void RepositoryRow::enterEvent(QEnterEvent* event) {
-  QWidget::enterEvent(event);
-  hovered_ = true;
+void RepositoryRow::setHovered(bool hovered) {
+  if (hovered == hovered_) return;
+  hovered_ = hovered;
   update();
-  previewHover(true);
+  previewHover(hovered);
 }
 
-void RepositoryRow::leaveEvent(QEvent* event) {
-  QWidget::leaveEvent(event);
-  hovered_ = false;
-  update();
-  previewHover(false);
+void RepositoryRow::closePreview() {
+  closePreview_.stop();
+  setShowingPreview(false);
 }
 
 void RepositoryRow::hideEvent(QHideEvent* event) {

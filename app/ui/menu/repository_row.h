@@ -33,13 +33,20 @@ class RepositoryRow : public QWidget {
   const Repository& repository() const { return repository_; }
   /// The list hands over the row's newer scan of the same branch.
   void setRepository(const Repository& repository);
+  /// Whether the pointer is over the row, as the menu decides from where
+  /// the pointer is; tints the row and opens or (after a delay) closes the
+  /// preview.
+  void setHovered(bool hovered);
   bool showingPreview() const { return showingPreview_; }
+  /// Closes the preview now, with no delay.
+  void closePreview();
   /// The popover, a window of its own; visible while the preview shows.
   CommitPreview* preview() const { return preview_; }
 
+ signals:
+  void previewOpened();
+
  protected:
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 

@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -15,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include "app/ui/menu/action_confirmation.h"
 #include "app/ui/menu/cleanup_selection.h"
@@ -178,8 +178,7 @@ TEST_F(MenuGeometry, CleanupSheetTakesTheHeightOfItsContent) {
 TEST_F(MenuGeometry, CommitPreviewOpensInsideTheScreen) {
   open({row("/w/a", kCommits)});
   RepositoryRow* shown = rowAt(0);
-  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-  QCoreApplication::sendEvent(shown, &enter);
+  QTest::mouseMove(shown, QPoint(shown->width() - 30, 12));
   ASSERT_TRUE(shown->preview()->isVisible());
   expectOnScreen(shown->preview());
 }

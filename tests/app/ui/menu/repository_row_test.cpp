@@ -32,13 +32,17 @@ void showAside(QWidget& widget) {
   widget.show();
 }
 
-void hover(QWidget& widget, bool inside) {
+/// The pointer over the row or not, as the menu finds it.
+void hover(RepositoryRow& row, bool inside) { row.setHovered(inside); }
+
+/// The pointer crossing the preview, a window of its own.
+void hover(CommitPreview& preview, bool inside) {
   if (inside) {
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QCoreApplication::sendEvent(&widget, &enter);
+    QCoreApplication::sendEvent(&preview, &enter);
   } else {
     QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(&widget, &leave);
+    QCoreApplication::sendEvent(&preview, &leave);
   }
 }
 
