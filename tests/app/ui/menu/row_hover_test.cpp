@@ -184,6 +184,13 @@ TEST_F(RowHoverTest, OnlyTheRowUnderThePointerIsTintedAndShowsItsPreview) {
          for (int i = 1; i <= 4; ++i) pointAt(rowOf(i));
        },
        pathOf(4)},
+      {"from the preview onto another row",
+       [this] {
+         QTest::mouseMove(rowOf(0)->preview());
+         ASSERT_TRUE(rowOf(0)->preview()->isVisible()) << "the preview closed under the pointer";
+         pointAt(rowOf(3));
+       },
+       pathOf(3)},
       {"the wheel scrolls another row under the pointer", [this] { wheel(2); },
        "under the pointer"},
       {"scrolled, then onto another row",
