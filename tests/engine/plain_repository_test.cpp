@@ -323,6 +323,13 @@ class OddRepositoryTest : public PlainRepositoryTest, public ::testing::WithPara
     } else if (state == "RemoteHeadALink") {
       fs::remove(tracking + "HEAD");
       fs::create_symlink("main", tracking + "HEAD");
+    } else if (state == "RemoteHeadChain") {
+      // The default branch checked out in a linked worktree, reached through
+      // a second symbolic ref.
+      git(app, {"checkout", "-q", "-b", "home"});
+      git(app, {"worktree", "add", "-q", path("w/app-main"), "main"});
+      writeFile(tracking + "HEAD", "ref: refs/remotes/origin/dev\n");
+      writeFile(tracking + "dev", "ref: refs/remotes/origin/main\n");
     } else if (state == "RemoteBranchWithOddContent") {
       writeFile(tracking + "main", git(app, {"rev-parse", "HEAD"}) + " \n");
     } else {
@@ -435,6 +442,7 @@ const OddState kOddStates[] = {
     {"RemoteHeadNamingAMissingBranch", false, false},
     {"RemoteHeadALink", false, false},
     {"RemoteBranchWithOddContent", false, false},
+    {"RemoteHeadChain", false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(States, OddRepositoryTest, ::testing::ValuesIn(kOddStates),
