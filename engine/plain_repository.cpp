@@ -136,7 +136,9 @@ constexpr std::string_view kBranches = "refs/heads/";
 // looks a ref up by a binary search over the lines (sorting them first unless
 // the header says they are), so a name given twice, or lines out of order,
 // could give another answer than a table would: not plain. Every other line
-// must still be well formed, but only branches are kept.
+// must still be well formed and plainly named, but only branches are kept:
+// git's branch list stops at a name it finds dangerous, and which lines it
+// reads on its way depends on their order.
 Result<RefTable> plainPackedBranches(const std::string& common) {
   RefTable refs;
   const std::string file = joinPath(common, "packed-refs");
@@ -172,8 +174,8 @@ Result<RefTable> plainPackedBranches(const std::string& common) {
     if (!(previous < name)) return notPlain(file + " is not sorted by name, each name once");
     previous = name;
     afterRef = true;
+    if (!plainRefName(name)) return notPlain(file + " has a name that is not plain");
     if (!name.starts_with(kBranches)) continue;
-    if (!plainRefName(name)) return notPlain(file + " has a branch name that is not plain");
     refs.emplace(std::string(name), std::string(line.substr(0, 40)));
   }
   return refs;

@@ -285,6 +285,12 @@ class OddRepositoryTest : public PlainRepositoryTest, public ::testing::WithPara
     } else if (state == "GitFileNamingAWorktreeOfTheRequestedRepository") {
       git(app, {"worktree", "add", "-q", "-b", "app-wt", path("elsewhere/app-wt")});
       writeFile(path("w/aac/.git"), "gitdir: " + app + "/.git/worktrees/app-wt\n");
+    } else if (state == "DangerousPackedNameAfterTheBranches") {
+      // git reads the line after the last branch to see that the branches end.
+      git(odd, {"pack-refs", "--all"});
+      const std::string id = git(odd, {"rev-parse", "main"});
+      writeFile(odd + "/.git/packed-refs", "# pack-refs with: peeled fully-peeled sorted \n" + id + " refs/heads/main\n" +
+                                               id + " refs/heads/side\n" + id + " refs/remotes/../../x\n");
     } else if (state == "OwnedByAnotherUser") {
       for (const auto& entry : fs::recursive_directory_iterator(odd)) ::lchown(entry.path().c_str(), 65534, 65534);
       ::lchown(odd.c_str(), 65534, 65534);
@@ -443,6 +449,8 @@ const OddState kOddStates[] = {
     {"RemoteHeadALink", false, false},
     {"RemoteBranchWithOddContent", false, false},
     {"RemoteHeadChain", false, false},
+    {"DangerousPackedNameAfterTheBranches"},
+    {"DangerousPackedNameAfterTheBranchesAlone", false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(States, OddRepositoryTest, ::testing::ValuesIn(kOddStates),
