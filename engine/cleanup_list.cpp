@@ -73,13 +73,14 @@ class ListEligibility {
     const std::string& remote = *config->remote;
     const std::string key = sharedBy(r.Path) + '\0' + remote;
     if (!cached(remotes_, key, [&] { return singleUrl(r, remote); })) return false;
-    const std::optional<DefaultTarget>& target = defaultTarget(r.Path, key, remote);
-    if (!target || kHeads + r.Branch == target->ref) return false;
+    const auto& target = cached(defaults_, key, [&] { return trackedDefault(r.Path, remote); });
+    const std::optional<DefaultTarget>& tracked = target.settled ? target.target : askedDefault(r.Path, remote);
+    if (!tracked || kHeads + r.Branch == tracked->ref) return false;
     // Pushed: the caller took only records ahead 0 of the upstream the scan
     // counted, so the head is on it.
-    const std::optional<bool> merged = mergedInto(r, target->commit);
+    const std::optional<bool> merged = mergedInto(r, tracked->commit);
     if (merged) return *merged;
-    return engine_.git(r.Path, {"merge-base", "--is-ancestor", r.Head, target->commit}).ok();
+    return engine_.git(r.Path, {"merge-base", "--is-ancestor", r.Head, tracked->commit}).ok();
   }
 
  private:
@@ -153,14 +154,10 @@ class ListEligibility {
   }
 
   // Any failure only means the record is not offered. What the files of a
-  // plain repository settle holds for all its worktrees (`shared` names the
-  // repository and the remote); git is asked in each folder, as the refs it
-  // follows may be a worktree's own.
-  const std::optional<DefaultTarget>& defaultTarget(const std::string& path, const std::string& shared,
-                                                    const std::string& remote) {
-    const FromFiles& read = cached(fileDefaults_, shared, [&] { return defaultFromFiles(path, remote); });
-    if (read.settled) return read.target;
-    return cached(gitDefaults_, path + '\0' + remote, [&]() -> std::optional<DefaultTarget> {
+  // plain repository settle holds for all its worktrees; git is asked in
+  // each folder, as the refs it follows may be a worktree's own.
+  const std::optional<DefaultTarget>& askedDefault(const std::string& path, const std::string& remote) {
+    return cached(askedDefaults_, path + '\0' + remote, [&]() -> std::optional<DefaultTarget> {
       auto target = engine::trackedDefault(engine_, path, remote);
       if (!target) return std::nullopt;
       return *target;
@@ -171,7 +168,7 @@ class ListEligibility {
   // a symbolic HEAD naming one of the remote's own branches that is no
   // symbolic ref itself. git follows a longer chain to its end, but only so
   // deep, so that is left to git.
-  FromFiles defaultFromFiles(const std::string& path, const std::string& remote) {
+  FromFiles trackedDefault(const std::string& path, const std::string& remote) {
     const std::optional<PlainRepository>& plain = plainAt(path);
     const std::string prefix = "refs/remotes/" + remote + "/";
     const std::optional<LooseRef> head = plain ? readLooseRef(plain->identity, prefix + "HEAD") : std::nullopt;
@@ -235,8 +232,8 @@ class ListEligibility {
   std::map<std::string, Result<std::vector<std::string>>> worktrees_;
   std::map<std::string, std::optional<ConfigValues>> configs_;
   std::map<std::string, bool> remotes_;  // fetches from and pushes to one URL
-  std::map<std::string, FromFiles> fileDefaults_;
-  std::map<std::string, std::optional<DefaultTarget>> gitDefaults_;
+  std::map<std::string, FromFiles> defaults_;
+  std::map<std::string, std::optional<DefaultTarget>> askedDefaults_;
   std::map<std::string, std::optional<std::map<std::string, std::string>>> reachability_;  // ref -> its commit now
 };
 
