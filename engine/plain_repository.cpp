@@ -181,6 +181,29 @@ Result<RefTable> plainPackedBranches(const std::string& common) {
   return refs;
 }
 
+// A file git reads without waiting on it and without reading much.
+MaybeError smallRegularFile(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return systemError("lstat", path, errno);
+  if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxSmallFile) {
+    return notPlain(path + " is not a small regular file");
+  }
+  return std::nullopt;
+}
+
+// git's branch list reads every file directly in refs/ (such as refs/stash)
+// on its way to refs/heads/, and would wait on a FIFO there.
+MaybeError plainTopLevelRefs(const std::string& common) {
+  const std::string folder = joinPath(common, "refs");
+  auto entries = readFolder(folder);
+  if (!entries) return entries.error();
+  for (const FolderEntry& entry : *entries) {
+    if (entry.isFolder) continue;
+    if (MaybeError odd = smallRegularFile(joinPath(folder, entry.name))) return odd;
+  }
+  return std::nullopt;
+}
+
 // Every loose branch: a plain name holding a commit id or a symbolic ref,
 // entered into `refs` over any packed value. Without `contents` only the
 // names and that each is a small regular file: git's branch list passes over
@@ -200,10 +223,7 @@ MaybeError plainLooseRefs(const std::string& folder, const std::string& name, Re
       continue;
     }
     if (!contents) {
-      if (::lstat(path.c_str(), &info) != 0) return systemError("lstat", path, errno);
-      if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxSmallFile) {
-        return notPlain(path + " is not a small regular file");
-      }
+      if (MaybeError odd = smallRegularFile(path)) return odd;
       continue;
     }
     auto content = readLine(path);
@@ -397,6 +417,7 @@ Result<PlainRepository> PlainRepositoryReader::readRepository(const std::string&
   }
   auto refs = plainPackedBranches(common);
   if (!refs) return refs.error();
+  if (MaybeError failed = plainTopLevelRefs(common)) return *failed;
   if (MaybeError failed = plainLooseRefs(joinPath(common, "refs/heads"), "refs/heads", *refs, !identityOnly)) {
     return *failed;
   }
