@@ -74,15 +74,20 @@ class ListEligibility {
     const std::string key = sharedBy(r.Path) + '\0' + remote;
     if (!cached(remotes_, key, [&] { return singleUrl(r, remote); })) return false;
     const auto& target = cached(defaults_, key, [&] { return trackedDefault(r.Path, remote); });
-    if (!target || kHeads + r.Branch == target->ref) return false;
+    const std::optional<DefaultTarget>& tracked = target.settled ? target.target : askedDefault(r.Path, remote);
+    if (!tracked || kHeads + r.Branch == tracked->ref) return false;
     // Pushed: the caller took only records ahead 0 of the upstream the scan
     // counted, so the head is on it.
-    const std::optional<bool> merged = mergedInto(r, target->commit);
+    const std::optional<bool> merged = mergedInto(r, tracked->commit);
     if (merged) return *merged;
-    return engine_.git(r.Path, {"merge-base", "--is-ancestor", r.Head, target->commit}).ok();
+    return engine_.git(r.Path, {"merge-base", "--is-ancestor", r.Head, tracked->commit}).ok();
   }
 
  private:
+  struct FromFiles {
+    bool settled = false;  // false: git must be asked
+    std::optional<DefaultTarget> target;
+  };
   struct BranchConfig {
     std::optional<std::string> remote;
     std::optional<std::string> merge;
@@ -148,29 +153,40 @@ class ListEligibility {
     return !namedRemote(engine_, r.Path, remote);
   }
 
-  // Any failure only means the record is not offered. A plain repository's
-  // loose refs settle it without git where they are plain themselves.
-  std::optional<DefaultTarget> trackedDefault(const std::string& path, const std::string& remote) {
-    const std::optional<PlainRepository>& plain = plainAt(path);
-    const std::string prefix = "refs/remotes/" + remote + "/";
-    const std::optional<LooseRef> head = plain ? readLooseRef(plain->identity, prefix + "HEAD") : std::nullopt;
-    if (!head) {
+  // Any failure only means the record is not offered. What the files of a
+  // plain repository settle holds for all its worktrees; git is asked in
+  // each folder, as the refs it follows may be a worktree's own.
+  const std::optional<DefaultTarget>& askedDefault(const std::string& path, const std::string& remote) {
+    return cached(askedDefaults_, path + '\0' + remote, [&]() -> std::optional<DefaultTarget> {
       auto target = engine::trackedDefault(engine_, path, remote);
       if (!target) return std::nullopt;
       return *target;
-    }
+    });
+  }
+
+  // The tracked default branch from the loose refs, where they are plain:
+  // a symbolic HEAD naming one of the remote's own branches that is no
+  // symbolic ref itself. git follows a longer chain to its end, but only so
+  // deep, so that is left to git.
+  FromFiles trackedDefault(const std::string& path, const std::string& remote) {
+    const std::optional<PlainRepository>& plain = plainAt(path);
+    const std::string prefix = "refs/remotes/" + remote + "/";
+    const std::optional<LooseRef> head = plain ? readLooseRef(plain->identity, prefix + "HEAD") : std::nullopt;
+    if (!head) return FromFiles{false, std::nullopt};
     // Packed refs are never symbolic: a HEAD that is no symbolic loose ref is none.
-    if (head->kind != LooseRef::Kind::Symbolic || !head->value.starts_with(prefix)) return std::nullopt;
+    if (head->kind != LooseRef::Kind::Symbolic) return FromFiles{true, std::nullopt};
+    if (!head->value.starts_with(prefix)) return FromFiles{false, std::nullopt};
     const std::optional<LooseRef> tip = readLooseRef(plain->identity, head->value);
+    if (!tip || tip->kind == LooseRef::Kind::Symbolic) return FromFiles{false, std::nullopt};
     std::string commit;
-    if (tip && tip->kind == LooseRef::Kind::Commit) {
+    if (tip->kind == LooseRef::Kind::Commit) {
       commit = tip->value;
     } else {
       auto verified = engine_.git(path, {"rev-parse", "--verify", head->value});
-      if (!verified) return std::nullopt;
+      if (!verified) return FromFiles{true, std::nullopt};
       commit = *verified;
     }
-    return DefaultTarget{"refs/heads/" + head->value.substr(prefix.size()), commit};
+    return FromFiles{true, DefaultTarget{"refs/heads/" + head->value.substr(prefix.size()), commit}};
   }
 
   // Whether the record's head is in `commit`, from the branch lists; only
@@ -216,7 +232,8 @@ class ListEligibility {
   std::map<std::string, Result<std::vector<std::string>>> worktrees_;
   std::map<std::string, std::optional<ConfigValues>> configs_;
   std::map<std::string, bool> remotes_;  // fetches from and pushes to one URL
-  std::map<std::string, std::optional<DefaultTarget>> defaults_;
+  std::map<std::string, FromFiles> defaults_;
+  std::map<std::string, std::optional<DefaultTarget>> askedDefaults_;
   std::map<std::string, std::optional<std::map<std::string, std::string>>> reachability_;  // ref -> its commit now
 };
 

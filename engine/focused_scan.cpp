@@ -18,7 +18,8 @@ class FocusedInspector : public RepositoryInspector {
     // Its identity and worktree list are read already; the branch list is
     // the last call whose failure the report shows: the full scan's own form
     // of it, so that it fails exactly when the full scan's does. A repository
-    // read from its files has well-formed refs, so it cannot fail.
+    // read from its files has well-formed, plainly named refs and nothing git
+    // would wait on, so it cannot fail.
     RepositoryInspection inspection;
     if (unit.listBranches && !unit.readFromFiles) {
       auto listing = engine_.git(unit.foundPath, {"for-each-ref", kBranchesCheckedOutFormat, "refs/heads/"});

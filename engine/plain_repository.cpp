@@ -136,7 +136,9 @@ constexpr std::string_view kBranches = "refs/heads/";
 // looks a ref up by a binary search over the lines (sorting them first unless
 // the header says they are), so a name given twice, or lines out of order,
 // could give another answer than a table would: not plain. Every other line
-// must still be well formed, but only branches are kept.
+// must still be well formed and plainly named, but only branches are kept:
+// git's branch list stops at a name it finds dangerous, and which lines it
+// reads on its way depends on their order.
 Result<RefTable> plainPackedBranches(const std::string& common) {
   RefTable refs;
   const std::string file = joinPath(common, "packed-refs");
@@ -172,11 +174,34 @@ Result<RefTable> plainPackedBranches(const std::string& common) {
     if (!(previous < name)) return notPlain(file + " is not sorted by name, each name once");
     previous = name;
     afterRef = true;
+    if (!plainRefName(name)) return notPlain(file + " has a name that is not plain");
     if (!name.starts_with(kBranches)) continue;
-    if (!plainRefName(name)) return notPlain(file + " has a branch name that is not plain");
     refs.emplace(std::string(name), std::string(line.substr(0, 40)));
   }
   return refs;
+}
+
+// A file git reads without waiting on it and without reading much.
+MaybeError smallRegularFile(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return systemError("lstat", path, errno);
+  if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxSmallFile) {
+    return notPlain(path + " is not a small regular file");
+  }
+  return std::nullopt;
+}
+
+// git's branch list reads every file directly in refs/ (such as refs/stash)
+// on its way to refs/heads/, and would wait on a FIFO there.
+MaybeError plainTopLevelRefs(const std::string& common) {
+  const std::string folder = joinPath(common, "refs");
+  auto entries = readFolder(folder);
+  if (!entries) return entries.error();
+  for (const FolderEntry& entry : *entries) {
+    if (entry.isFolder) continue;
+    if (MaybeError odd = smallRegularFile(joinPath(folder, entry.name))) return odd;
+  }
+  return std::nullopt;
 }
 
 // Every loose branch: a plain name holding a commit id or a symbolic ref,
@@ -198,10 +223,7 @@ MaybeError plainLooseRefs(const std::string& folder, const std::string& name, Re
       continue;
     }
     if (!contents) {
-      if (::lstat(path.c_str(), &info) != 0) return systemError("lstat", path, errno);
-      if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxSmallFile) {
-        return notPlain(path + " is not a small regular file");
-      }
+      if (MaybeError odd = smallRegularFile(path)) return odd;
       continue;
     }
     auto content = readLine(path);
@@ -395,6 +417,7 @@ Result<PlainRepository> PlainRepositoryReader::readRepository(const std::string&
   }
   auto refs = plainPackedBranches(common);
   if (!refs) return refs.error();
+  if (MaybeError failed = plainTopLevelRefs(common)) return *failed;
   if (MaybeError failed = plainLooseRefs(joinPath(common, "refs/heads"), "refs/heads", *refs, !identityOnly)) {
     return *failed;
   }

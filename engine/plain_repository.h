@@ -4,8 +4,9 @@
 // repository plain enough that git would certainly answer the same: owned by
 // us, an ordinary ".git" folder (or a linked worktree's "gitdir:" file), a
 // valid HEAD, the objects and refs folders, a config file that git reads no
-// differently, and well-formed refs, every read succeeding. For anything
-// else the answer is "not plain", and the caller asks git.
+// differently, and well-formed, plainly named refs among files git reads
+// without waiting, every read succeeding. For anything else the answer is
+// "not plain", and the caller asks git.
 
 #include <optional>
 #include <string>

@@ -285,6 +285,12 @@ class OddRepositoryTest : public PlainRepositoryTest, public ::testing::WithPara
     } else if (state == "GitFileNamingAWorktreeOfTheRequestedRepository") {
       git(app, {"worktree", "add", "-q", "-b", "app-wt", path("elsewhere/app-wt")});
       writeFile(path("w/aac/.git"), "gitdir: " + app + "/.git/worktrees/app-wt\n");
+    } else if (state == "DangerousPackedNameAfterTheBranches") {
+      // git reads the line after the last branch to see that the branches end.
+      git(odd, {"pack-refs", "--all"});
+      const std::string id = git(odd, {"rev-parse", "main"});
+      writeFile(odd + "/.git/packed-refs", "# pack-refs with: peeled fully-peeled sorted \n" + id + " refs/heads/main\n" +
+                                               id + " refs/heads/side\n" + id + " refs/remotes/../../x\n");
     } else if (state == "OwnedByAnotherUser") {
       for (const auto& entry : fs::recursive_directory_iterator(odd)) ::lchown(entry.path().c_str(), 65534, 65534);
       ::lchown(odd.c_str(), 65534, 65534);
@@ -323,6 +329,13 @@ class OddRepositoryTest : public PlainRepositoryTest, public ::testing::WithPara
     } else if (state == "RemoteHeadALink") {
       fs::remove(tracking + "HEAD");
       fs::create_symlink("main", tracking + "HEAD");
+    } else if (state == "RemoteHeadChain") {
+      // The default branch checked out in a linked worktree, reached through
+      // a second symbolic ref.
+      git(app, {"checkout", "-q", "-b", "home"});
+      git(app, {"worktree", "add", "-q", path("w/app-main"), "main"});
+      writeFile(tracking + "HEAD", "ref: refs/remotes/origin/dev\n");
+      writeFile(tracking + "dev", "ref: refs/remotes/origin/main\n");
     } else if (state == "RemoteBranchWithOddContent") {
       writeFile(tracking + "main", git(app, {"rev-parse", "HEAD"}) + " \n");
     } else {
@@ -435,6 +448,9 @@ const OddState kOddStates[] = {
     {"RemoteHeadNamingAMissingBranch", false, false},
     {"RemoteHeadALink", false, false},
     {"RemoteBranchWithOddContent", false, false},
+    {"RemoteHeadChain", false, false},
+    {"DangerousPackedNameAfterTheBranches"},
+    {"DangerousPackedNameAfterTheBranchesAlone", false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(States, OddRepositoryTest, ::testing::ValuesIn(kOddStates),

@@ -29,6 +29,15 @@ struct QuitWorld {
     return harness.engine.folder.exists(count) ? harness.engine.folder.read(count).trimmed().toInt()
                                                : 0;
   }
+  /// How many runs of any verb started; a run is counted before it is
+  /// recorded among the calls.
+  int started() const {
+    int total = 0;
+    for (const QString& count : QDir(harness.engine.folder.path()).entryList({"count.*"}, QDir::Files)) {
+      total += runs(count.mid(6));
+    }
+    return total;
+  }
   /// Asks the model for everything that would start the engine.
   void tryEverything() {
     model().rescan();
@@ -67,6 +76,8 @@ TEST(AppModelQuitTest, QuittingStopsARunningScanOrCleanupListAndStartsNothingAft
     const int before = world.runs(verb);
     world.model().rescan();
     ASSERT_TRUE(waitUntil([&] { return world.runs(verb) > before; }, "the slow engine run to start"));
+    ASSERT_TRUE(waitUntil([&] { return world.harness.engine.runs() == world.started(); },
+                          "the runs started to be recorded"));
     const int runs = world.harness.engine.runs();
 
     world.model().quit([&] { ++world.quits; });
