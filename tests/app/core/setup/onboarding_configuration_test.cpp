@@ -187,6 +187,29 @@ TEST(OnboardingConfigurationTest, EntriesNameTheirRepositoryHoweverTheyAreSpelle
   EXPECT_TRUE(QDir(world.path("tmp")).isEmpty());
 }
 
+TEST(OnboardingConfigurationTest, AnExclusionNamesItsRepositoryHoweverItIsSpelled) {
+  testing::GitWorld world;
+  const QString x = world.makeRepo("work/x"), y = world.makeRepo("work/y");
+  const QString z = world.makeRepo("work/z");
+  const QString yLink = world.path("work/y-link");
+  QFile::link(y, yLink);
+  // Written by hand: a trailing "/" and a link; the order still names x.
+  Configuration current({world.path("work")}, {}, 60);
+  current.excludedRepos = {x + "/", yLink, z};
+  current.repositoryOrder = {x};
+  const OnboardingSettings before = onboardingSettings(current, {});
+  EXPECT_EQ(before.excludedRepositories, (QSet<QString>{x, y, z}));
+  EXPECT_TRUE(before.existingRepositoryIDs.isEmpty());
+
+  // x is chosen after all, z is left out again, w for the first time.
+  OnboardingFinish finish{.session = QUuid::createUuid(), .revision = 1, .base = before};
+  finish.selected = {OnboardingRepository{x, x, "x"}};
+  finish.exclusions = {z, world.path("work/w")};
+  const Configuration written = configurationWith(current, before, finish.merging(before));
+  EXPECT_EQ(written.excludedRepos, QStringList({yLink, z, world.path("work/w")}));
+  EXPECT_EQ(onboardingSettings(written, {}).existingRepositoryIDs, QSet<QString>{x});
+}
+
 TEST(OnboardingConfigurationTest, ACheckedCommitWritesOnlyWhatTheEngineAcceptsOverTheFileAsItIs) {
   Configuration stored = configuration();
   QList<Configuration> saved, checked;
