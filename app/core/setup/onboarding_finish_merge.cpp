@@ -75,10 +75,9 @@ OnboardingSettings OnboardingFinish::merging(const OnboardingSettings& current) 
 
   for (const OnboardingRepository& repository : selected) {
     const QString& id = repository.id;
-    if (current.existingRepositoryIDs.contains(id)) {
-      conflicts.append(OnboardingOwnedField::repository(id));
-      continue;
-    }
+    // Watched since setup began (the application registers what it finds
+    // under the watched folders) is what setup wants for it too; only its
+    // policy can collide, and the fields below tell.
     // Excluded since setup began: adding it would undo someone else's choice.
     if (current.excludedRepositories.contains(id) && !base.excludedRepositories.contains(id)) {
       conflicts.append(OnboardingOwnedField::exclusion(id));

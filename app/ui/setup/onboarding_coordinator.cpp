@@ -263,7 +263,7 @@ void OnboardingCoordinator::finish() {
 }
 
 void OnboardingCoordinator::commit(const OnboardingFinish& finish) {
-  auto* watcher = new QFutureWatcher<void>(this);
+  auto* watcher = new QFutureWatcher<OnboardingSettings>(this);
   connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, finish] {
     watcher->deleteLater();
     saveEnded(finish, watcher->future());
@@ -271,11 +271,17 @@ void OnboardingCoordinator::commit(const OnboardingFinish& finish) {
   watcher->setFuture(services_.commits->commitFinish(finish));
 }
 
-void OnboardingCoordinator::saveEnded(const OnboardingFinish& finish, QFuture<void> outcome) {
+void OnboardingCoordinator::saveEnded(const OnboardingFinish& finish,
+                                      QFuture<OnboardingSettings> outcome) {
   changing([&] {
     try {
       outcome.waitForFinished();
+      const OnboardingSettings saved = outcome.result();
       draft_.saved(finish);
+      // Counted before the done step shows it.
+      if (draft_.phase() == OnboardingPhase::Saved) {
+        savedRepositoryCount_ = saved.existingRepositoryIDs.size();
+      }
     } catch (const OnboardingConflict& conflict) {
       draft_.saveFailed(conflictMessage(conflict, draft_), finish);
     } catch (const std::exception& error) {

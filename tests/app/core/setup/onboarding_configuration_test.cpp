@@ -109,10 +109,17 @@ TEST(OnboardingConfigurationTest, ACommitMergesIntoTheConfigurationAsItIsWhenSav
   EXPECT_EQ(saved[0].watchedFolders, QStringList({"/w", "/v/n"}));
   EXPECT_EQ(saved[0].productionRepos, QStringList({"/w/a", "/w/p/", "/v/n"}));
 
-  // Someone else added the repository meanwhile: a conflict, nothing written.
+  // The application's scan registered the repository meanwhile: the same choice.
   stored.repositoryOrder.append("/v/n");
+  commit.commitFinish(finish).waitForFinished();
+  ASSERT_EQ(saved.size(), 2);
+  EXPECT_EQ(saved[1].repositoryOrder, stored.repositoryOrder);
+  EXPECT_EQ(saved[1].productionRepos, saved[0].productionRepos);
+
+  // Someone else left it out meanwhile: a conflict, nothing written.
+  stored.excludedRepos.append("/v/n");
   EXPECT_THROW(commit.commitFinish(finish).waitForFinished(), OnboardingConflict);
-  EXPECT_EQ(saved.size(), 1);
+  EXPECT_EQ(saved.size(), 2);
 
   OnboardingConfigurationCommit broken({.load = []() -> Configuration {
                                           throw EngineFailure("config.json is unreadable");
@@ -121,11 +128,11 @@ TEST(OnboardingConfigurationTest, ACommitMergesIntoTheConfigurationAsItIsWhenSav
                                         .scannedRepositories = [] { return QStringList(); },
                                         .check = {}});
   EXPECT_THROW(broken.commitFinish(finish).waitForFinished(), EngineFailure);
-  EXPECT_EQ(saved.size(), 1);
+  EXPECT_EQ(saved.size(), 2);
 }
 
 /// Runs the event loop until `future` ends; false when it never does.
-bool ended(QFuture<void> future) {
+bool ended(QFuture<OnboardingSettings> future) {
   QElapsedTimer clock;
   clock.start();
   while (!future.isFinished()) {
@@ -232,7 +239,7 @@ TEST(OnboardingConfigurationTest, ACheckedCommitWritesOnlyWhatTheEngineAcceptsOv
   finish.exclusions = {"/v/m"};
 
   refusal = "duplicate overrides for the same repository";
-  QFuture<void> refused = commit.commitFinish(finish);
+  QFuture<OnboardingSettings> refused = commit.commitFinish(finish);
   ASSERT_TRUE(ended(refused)) << "the check never ended";
   try {
     refused.waitForFinished();
@@ -249,7 +256,7 @@ TEST(OnboardingConfigurationTest, ACheckedCommitWritesOnlyWhatTheEngineAcceptsOv
   loads = 0;
   checked.clear();
   duringSecondLoad = [&] { stored.intervalSeconds = 300; };
-  QFuture<void> accepted = commit.commitFinish(finish);
+  QFuture<OnboardingSettings> accepted = commit.commitFinish(finish);
   ASSERT_TRUE(ended(accepted)) << "the check never ended";
   EXPECT_NO_THROW(accepted.waitForFinished());
   ASSERT_EQ(checked.size(), 2);
@@ -261,7 +268,7 @@ TEST(OnboardingConfigurationTest, ACheckedCommitWritesOnlyWhatTheEngineAcceptsOv
   // Nothing to change: nothing checked, nothing written.
   checked.clear();
   finish.exclusions.clear();
-  QFuture<void> unchanged = commit.commitFinish(finish);
+  QFuture<OnboardingSettings> unchanged = commit.commitFinish(finish);
   EXPECT_TRUE(unchanged.isFinished());
   EXPECT_TRUE(checked.isEmpty());
   EXPECT_EQ(saved.size(), 1);
