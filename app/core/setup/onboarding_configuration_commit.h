@@ -28,9 +28,10 @@ class OnboardingConfigurationCommit : public OnboardingCommitService {
     std::function<void(const Configuration&)> save;
     /// The repository paths the application's last scan found.
     std::function<QStringList()> scannedRepositories;
-    /// Throws EngineFailure with the engine's message when the engine would
-    /// refuse the configuration as its file; runs on a worker thread. None:
-    /// nothing is checked.
+    /// Throws EngineRefusal with the engine's message when the engine would
+    /// refuse the configuration as its file, and what else failed when the
+    /// engine could not tell; runs on a worker thread. None: nothing is
+    /// checked.
     std::function<void(const Configuration&)> check;
   };
 

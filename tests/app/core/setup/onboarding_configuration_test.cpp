@@ -12,6 +12,7 @@
 #include "app/core/engine_client/engine_failure.h"
 #include "app/core/setup/onboarding_configuration_commit.h"
 #include "app/core/setup/onboarding_review_answers.h"
+#include "tests/app/core/fake_engine.h"
 #include "tests/app/core/git_world.h"
 #include "tests/app/core/patience.h"
 #include "tests/app/core/qt_printers.h"
@@ -232,7 +233,7 @@ TEST(OnboardingConfigurationTest, ACheckedCommitWritesOnlyWhatTheEngineAcceptsOv
        .scannedRepositories = [] { return QStringList(); },
        .check = [&](const Configuration& c) {
          checked.append(c);
-         if (refusal) throw EngineFailure(*refusal);
+         if (refusal) throw EngineRefusal(*refusal);
        }});
   OnboardingFinish finish{.session = QUuid::createUuid(), .revision = 3,
                           .base = onboardingSettings(stored, {})};
@@ -272,6 +273,57 @@ TEST(OnboardingConfigurationTest, ACheckedCommitWritesOnlyWhatTheEngineAcceptsOv
   EXPECT_TRUE(unchanged.isFinished());
   EXPECT_TRUE(checked.isEmpty());
   EXPECT_EQ(saved.size(), 1);
+}
+
+TEST(OnboardingConfigurationTest, ASaveTheEngineCouldNotCheckSaysWhatFailedInstead) {
+  testing::FakeEngine engine;
+  const QString duplicate = "duplicate overrides for the same repository";
+  engine.reply("refusal", R"({"error":")" + duplicate.toUtf8() + "\"}\n");
+  const QString unchecked = "These settings could not be checked with orvane-engine: ";
+  const QString file = engine.folder.filePath("a-file");
+  ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+  struct Case {
+    const char* engine;
+    QByteArray steps;
+    std::function<void(EngineClient&)> change;
+    QString message;
+  };
+  const Case cases[] = {
+      {"refusing", "out refusal\nexit 1\n", {}, "orvane-engine would refuse these settings: " + duplicate},
+      {"crashing", "kill\n", {}, unchecked + "The engine exited without an error message."},
+      {"stopped after its answer", "out refusal\nkill\n", {}, unchecked + duplicate},
+      {"ending with another status", "out refusal\nexit 2\n", {}, unchecked + duplicate},
+      {"missing", "", [&](EngineClient& client) { client.helperURL = engine.folder.filePath("gone"); },
+       unchecked + "The bundled orvane-engine helper is missing. Rebuild or reinstall Orvane."},
+      {"without a temporary folder", "",
+       [&](EngineClient& client) { client.temporaryFolder = file; },
+       unchecked + "Could not create the folder " + file + "/"},
+  };
+  Configuration stored = configuration();
+  OnboardingFinish finish{.session = QUuid::createUuid(), .revision = 3,
+                          .base = onboardingSettings(stored, {})};
+  finish.exclusions = {"/v/m"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.engine);
+    engine.steps(c.steps);
+    EngineClient client = engine.client();
+    if (c.change) c.change(client);
+    QList<Configuration> saved;
+    OnboardingConfigurationCommit commit(
+        {.load = [&] { return stored; },
+         .save = [&](const Configuration& written) { saved.append(written); },
+         .scannedRepositories = [] { return QStringList(); },
+         .check = [&](const Configuration& checked) { checkConfiguration(client, checked); }});
+    QFuture<OnboardingSettings> outcome = commit.commitFinish(finish);
+    ASSERT_TRUE(ended(outcome)) << "the check never ended";
+    try {
+      outcome.waitForFinished();
+      ADD_FAILURE() << "saved although unchecked";
+    } catch (const EngineFailure& failure) {
+      EXPECT_TRUE(failure.message().startsWith(c.message)) << failure.message().toStdString();
+    }
+    EXPECT_TRUE(saved.isEmpty());
+  }
 }
 
 TEST(OnboardingReviewAnswersTest, OffersOnlyRepairsTheApplicationCanRun) {
