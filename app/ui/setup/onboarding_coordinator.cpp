@@ -407,7 +407,8 @@ void OnboardingCoordinator::inspectMore() {
     return live;
   };
   while (liveInspections() < OnboardingDraft::maximumConcurrentInspections) {
-    // Asked for again first; then chosen rows never checked, then the others.
+    // Asked for again first; then chosen rows never checked, then the
+    // others, and those watched already last: they are listed as checking.
     QString next;
     while (!rechecks_.isEmpty() && next.isEmpty()) {
       // A row removed since it was asked for is passed over.
@@ -416,12 +417,14 @@ void OnboardingCoordinator::inspectMore() {
         next = id;
       }
     }
-    for (bool chosen : {true, false}) {
+    const auto rank = [this](const OnboardingRow& row) {
+      return row.alreadyWatching ? 2 : draft_.selectedIDs().contains(row.id()) ? 0 : 1;
+    };
+    for (int wanted = 0; wanted < 3 && next.isEmpty(); ++wanted) {
       for (const OnboardingRow& row : draft_.repositories()) {
-        if (!next.isEmpty()) break;
-        if (!row.alreadyWatching && row.check == OnboardingCheckStatus::Pending &&
-            draft_.selectedIDs().contains(row.id()) == chosen) {
+        if (row.check == OnboardingCheckStatus::Pending && rank(row) == wanted) {
           next = row.id();
+          break;
         }
       }
     }
