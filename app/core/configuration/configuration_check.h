@@ -12,9 +12,9 @@ namespace orvane {
 
 /// Throws EngineRefusal with the engine's message when the engine refuses
 /// `configuration`, and the failure that kept it from telling otherwise (no
-/// engine, a temporary file that could not be written, a crash). The engine loads a copy without watched folders,
-/// exclusions and order, which only a scan reads, so it scans nothing.
-/// Blocks until the engine has exited.
+/// engine, a temporary file that could not be written, a crash). The engine
+/// loads a copy without watched folders, exclusions and order, which only a
+/// scan reads, so it scans nothing. Blocks until the engine has exited.
 void checkConfiguration(const EngineClient& client, const Configuration& configuration);
 
 }  // namespace orvane

@@ -25,10 +25,10 @@ OnboardingSettings onboardingSettings(const Configuration& configuration,
 /// `current`) and `after` (a merge of them) written in: watched folders,
 /// exclusions, order, and the safety overrides and production flags of the
 /// policies that changed. A lifted exclusion goes under every spelling that
-/// names its repository; one kept stays as it is written. A changed override replaces every key naming its
-/// repository with one under the repository's path; a repository no longer
-/// production loses every entry naming it. config.json has no key for
-/// guarded branch patterns, so they stay out of it.
+/// names its repository; one kept stays as it is written. A changed override
+/// replaces every key naming its repository with one under the repository's
+/// path; a repository no longer production loses every entry naming it.
+/// config.json has no key for guarded branch patterns, so they stay out of it.
 Configuration configurationWith(const Configuration& current, const OnboardingSettings& before,
                                 const OnboardingSettings& after);
 

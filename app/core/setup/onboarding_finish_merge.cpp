@@ -75,14 +75,14 @@ OnboardingSettings OnboardingFinish::merging(const OnboardingSettings& current) 
 
   for (const OnboardingRepository& repository : selected) {
     const QString& id = repository.id;
-    // Watched since setup began (the application registers what it finds
-    // under the watched folders) is what setup wants for it too; only its
-    // policy can collide, and the fields below tell.
     // Excluded since setup began: adding it would undo someone else's choice.
     if (current.excludedRepositories.contains(id) && !base.excludedRepositories.contains(id)) {
       conflicts.append(OnboardingOwnedField::exclusion(id));
       continue;
     }
+    // Also for one watched since setup began (the application registers what
+    // it finds under the watched folders): watching it is what setup wants
+    // too, so only its policy can collide.
     const OnboardingPolicy basePolicy = base.policies.value(id, defaultPolicy);
     const OnboardingPolicy draftPolicy = policies.value(id, basePolicy);
     OnboardingPolicy working = current.policies.value(id, defaultPolicy);

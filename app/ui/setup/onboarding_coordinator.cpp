@@ -408,7 +408,8 @@ void OnboardingCoordinator::inspectMore() {
   };
   while (liveInspections() < OnboardingDraft::maximumConcurrentInspections) {
     // Asked for again first; then chosen rows never checked, then the
-    // others, and those watched already last: they are listed as checking.
+    // others, and those watched already last: until then they too read
+    // "Checking…".
     QString next;
     while (!rechecks_.isEmpty() && next.isEmpty()) {
       // A row removed since it was asked for is passed over.

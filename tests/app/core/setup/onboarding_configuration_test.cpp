@@ -289,11 +289,13 @@ TEST(OnboardingConfigurationTest, ASaveTheEngineCouldNotCheckSaysWhatFailedInste
     QString message;
   };
   const Case cases[] = {
-      {"refusing", "out refusal\nexit 1\n", {}, "orvane-engine would refuse these settings: " + duplicate},
+      {"refusing", "out refusal\nexit 1\n", {},
+       "orvane-engine would refuse these settings: " + duplicate},
       {"crashing", "kill\n", {}, unchecked + "The engine exited without an error message."},
       {"stopped after its answer", "out refusal\nkill\n", {}, unchecked + duplicate},
       {"ending with another status", "out refusal\nexit 2\n", {}, unchecked + duplicate},
-      {"missing", "", [&](EngineClient& client) { client.helperURL = engine.folder.filePath("gone"); },
+      {"missing", "",
+       [&](EngineClient& client) { client.helperURL = engine.folder.filePath("gone"); },
        unchecked + "The bundled orvane-engine helper is missing. Rebuild or reinstall Orvane."},
       {"without a temporary folder", "",
        [&](EngineClient& client) { client.temporaryFolder = file; },

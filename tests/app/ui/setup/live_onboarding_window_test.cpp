@@ -35,7 +35,9 @@ using testing::waitUntil;
 class LiveOnboardingWindowTest : public ::testing::Test, protected testing::SetupWorkspace {
  protected:
   QWidget* step() const { return window->currentStep(); }
-  static QWidget* step(const SetupAssistant& assistant) { return assistant.window()->currentStep(); }
+  static QWidget* step(const SetupAssistant& assistant) {
+    return assistant.window()->currentStep();
+  }
   template <typename T = QAbstractButton>
   T* control(const QWidget* in, const QString& name) const {
     T* found = testing::visibleChild<T>(in, name);
