@@ -10,10 +10,11 @@
 
 namespace orvane {
 
-/// Throws EngineFailure with the engine's message when the engine refuses
-/// `configuration`. The engine loads a copy without watched folders,
-/// exclusions and order, which only a scan reads, so it scans nothing.
-/// Blocks until the engine has exited.
+/// Throws EngineRefusal with the engine's message when the engine refuses
+/// `configuration`, and the failure that kept it from telling otherwise (no
+/// engine, a temporary file that could not be written, a crash). The engine
+/// loads a copy without watched folders, exclusions and order, which only a
+/// scan reads, so it scans nothing. Blocks until the engine has exited.
 void checkConfiguration(const EngineClient& client, const Configuration& configuration);
 
 }  // namespace orvane

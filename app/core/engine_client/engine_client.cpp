@@ -106,7 +106,11 @@ QByteArray EngineClient::run(const QStringList& arguments,
     cancellation->check();
   }
   if (exit.succeeded()) return output;
-  throw EngineFailure(engineFailureMessage(output));
+  const QString message = engineFailureMessage(output);
+  if (exit.normalExit && exit.code == 1 && engineErrorMessage(output)) {
+    throw EngineRefusal(message);
+  }
+  throw EngineFailure(message);
 }
 
 }  // namespace orvane

@@ -20,4 +20,12 @@ class EngineFailure : public std::runtime_error {
   QString message_;
 };
 
+// The engine's own refusal of a request: the error object it printed as it
+// exited with status 1. Every other failure of a run (no engine, a crash,
+// another status, output that is no error object) is a plain EngineFailure.
+class EngineRefusal : public EngineFailure {
+ public:
+  using EngineFailure::EngineFailure;
+};
+
 }  // namespace orvane

@@ -11,9 +11,12 @@ std::optional<QString> engineErrorMessage(const nlohmann::json& value) {
   return QString::fromStdString(error->get<std::string>());
 }
 
+std::optional<QString> engineErrorMessage(const QByteArray& output) {
+  return engineErrorMessage(nlohmann::json::parse(output.begin(), output.end(), nullptr, false));
+}
+
 QString engineFailureMessage(const QByteArray& output) {
-  const auto document = nlohmann::json::parse(output.begin(), output.end(), nullptr, false);
-  if (auto message = engineErrorMessage(document)) return *message;
+  if (auto message = engineErrorMessage(output)) return *message;
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
   const QString text = decoder(output);
   if (output.isEmpty() || decoder.hasError()) {

@@ -34,8 +34,11 @@ class EntryIDs {
 
 OnboardingSettings onboardingSettings(const Configuration& configuration,
                                       const QStringList& scannedRepositories) {
-  const QSet<QString> excluded(configuration.excludedRepos.begin(),
-                               configuration.excludedRepos.end());
+  EntryIDs ids;
+  // The order and the scan name repositories as the engine reports them;
+  // exclusions are written by hand as well.
+  QSet<QString> excluded;
+  for (const QString& entry : configuration.excludedRepos) excluded.insert(ids.of(entry));
   QSet<QString> watched;
   for (const QStringList* named : {&configuration.repositoryOrder, &scannedRepositories}) {
     for (const QString& id : *named) {
@@ -49,7 +52,6 @@ OnboardingSettings onboardingSettings(const Configuration& configuration,
   settings.repositoryOrder = configuration.repositoryOrder;
   settings.safetyDefaults = SafetySettings::safe().overlay(configuration.safetyDefaults);
 
-  EntryIDs ids;
   // Of two overrides for one repository (a file the engine refuses), the one
   // written under its path, else the first.
   QMap<QString, QString> overrideKeys;  // by id
@@ -72,21 +74,25 @@ Configuration configurationWith(const Configuration& current, const OnboardingSe
   result.watchedFolders = after.watchedFolders;
   result.repositoryOrder = after.repositoryOrder;
 
-  // Exclusions keep their order in the file; new ones follow, sorted.
+  // Exclusions kept stay as they are spelled, in their order; a lifted one
+  // goes under every spelling; new ones follow, sorted.
+  EntryIDs ids;
   result.excludedRepos.clear();
-  for (const QString& id : current.excludedRepos) {
-    if (after.excludedRepositories.contains(id) && !result.excludedRepos.contains(id)) {
-      result.excludedRepos.append(id);
+  QSet<QString> kept;
+  for (const QString& entry : current.excludedRepos) {
+    const QString& id = ids.of(entry);
+    if (after.excludedRepositories.contains(id) && !result.excludedRepos.contains(entry)) {
+      result.excludedRepos.append(entry);
+      kept.insert(id);
     }
   }
   QStringList added;
   for (const QString& id : after.excludedRepositories) {
-    if (!result.excludedRepos.contains(id)) added.append(id);
+    if (!kept.contains(id)) added.append(id);
   }
   std::sort(added.begin(), added.end());
   result.excludedRepos += added;
 
-  EntryIDs ids;
   const OnboardingPolicy none = OnboardingPolicy::defaultPolicy();
   for (auto policy = after.policies.begin(); policy != after.policies.end(); ++policy) {
     const QString& id = policy.key();

@@ -15,19 +15,20 @@ namespace orvane {
 /// when the display order or the application's last scan names it
 /// (`scannedRepositories`, repository paths) and it is not excluded. The
 /// defaults are resolved over the built-in values; a policy exists for every
-/// repository with an override or a production entry, keyed by the path of
-/// the repository the entry names however it is spelled, as the engine
-/// applies it.
+/// repository with an override or a production entry. Exclusions, overrides
+/// and production entries stand for the repository the entry names however
+/// it is spelled, as the engine applies them, keyed by its path.
 OnboardingSettings onboardingSettings(const Configuration& configuration,
                                       const QStringList& scannedRepositories);
 
 /// `current` with the changes between `before` (the settings read from
 /// `current`) and `after` (a merge of them) written in: watched folders,
 /// exclusions, order, and the safety overrides and production flags of the
-/// policies that changed. A changed override replaces every key naming its
-/// repository with one under the repository's path; a repository no longer
-/// production loses every entry naming it. config.json has no key for
-/// guarded branch patterns, so they stay out of it.
+/// policies that changed. A lifted exclusion goes under every spelling that
+/// names its repository; one kept stays as it is written. A changed override
+/// replaces every key naming its repository with one under the repository's
+/// path; a repository no longer production loses every entry naming it.
+/// config.json has no key for guarded branch patterns, so they stay out of it.
 Configuration configurationWith(const Configuration& current, const OnboardingSettings& before,
                                 const OnboardingSettings& after);
 

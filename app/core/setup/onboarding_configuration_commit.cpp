@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #include "app/core/engine_client/engine_failure.h"
+#include "app/core/engine_client/error_description.h"
 #include "app/core/setup/onboarding_configuration.h"
 
 namespace orvane {
@@ -35,8 +36,13 @@ QFuture<std::exception_ptr> checkedElsewhere(std::function<void()> check) {
   return future;
 }
 
-void fail(QPromise<void>& outcome, std::exception_ptr error) {
+void fail(QPromise<OnboardingSettings>& outcome, std::exception_ptr error) {
   outcome.setException(error);
+  outcome.finish();
+}
+
+void succeed(QPromise<OnboardingSettings>& outcome, const OnboardingSettings& saved) {
+  outcome.addResult(saved);
   outcome.finish();
 }
 
@@ -47,9 +53,10 @@ OnboardingConfigurationCommit::OnboardingConfigurationCommit(Store store)
 
 OnboardingConfigurationCommit::~OnboardingConfigurationCommit() = default;
 
-QFuture<void> OnboardingConfigurationCommit::commitFinish(const OnboardingFinish& finish) {
-  auto outcome = std::make_shared<QPromise<void>>();
-  QFuture<void> future = outcome->future();
+QFuture<OnboardingSettings> OnboardingConfigurationCommit::commitFinish(
+    const OnboardingFinish& finish) {
+  auto outcome = std::make_shared<QPromise<OnboardingSettings>>();
+  QFuture<OnboardingSettings> future = outcome->future();
   outcome->start();
   attempt(finish, outcome, 1);
   return future;
@@ -60,50 +67,52 @@ void OnboardingConfigurationCommit::attempt(const OnboardingFinish& finish, cons
   try {
     const Configuration current = store_->load();
     const OnboardingSettings before = onboardingSettings(current, store_->scannedRepositories());
-    const Configuration next = configurationWith(current, before, finish.merging(before));
-    if (next == current) {
-      outcome->finish();
-      return;
-    }
+    const OnboardingSettings after = finish.merging(before);
+    const Merged merged{current, configurationWith(current, before, after), after};
+    if (merged.next == current) return succeed(*outcome, after);
     if (!store_->check) {
-      store_->save(next);
-      outcome->finish();
-      return;
+      store_->save(merged.next);
+      return succeed(*outcome, after);
     }
     // The watcher goes with the context, and a check still running with it.
     auto* watcher = new QFutureWatcher<std::exception_ptr>(context_.get());
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
-                     [this, watcher, finish, outcome, round, current, next] {
+                     [this, watcher, finish, outcome, round, merged] {
                        watcher->deleteLater();
-                       checked(finish, outcome, round, current, next, watcher->result());
+                       checked(finish, outcome, round, merged, watcher->result());
                      });
-    watcher->setFuture(checkedElsewhere([store = store_, next] { store->check(next); }));
+    watcher->setFuture(
+        checkedElsewhere([store = store_, next = merged.next] { store->check(next); }));
   } catch (...) {
     fail(*outcome, std::current_exception());
   }
 }
 
 void OnboardingConfigurationCommit::checked(const OnboardingFinish& finish, const Outcome& outcome,
-                                            int round, const Configuration& current,
-                                            const Configuration& next, std::exception_ptr refusal) {
+                                            int round, const Merged& merged,
+                                            std::exception_ptr failure) {
   try {
-    if (refusal) {
+    if (failure) {
       try {
-        std::rethrow_exception(refusal);
-      } catch (const EngineFailure& refused) {
+        std::rethrow_exception(failure);
+      } catch (const EngineRefusal& refused) {
         throw EngineFailure(QStringLiteral("orvane-engine would refuse these settings: ") +
                             refused.message());
+      } catch (const std::exception& unchecked) {
+        throw EngineFailure(QStringLiteral("These settings could not be checked with "
+                                           "orvane-engine: ") +
+                            errorDescription(unchecked));
       }
     }
     // Written only over the file that was merged into, never over a change
     // made while the engine looked.
-    if (store_->load() != current) {
+    if (store_->load() != merged.current) {
       if (round < kRounds) return attempt(finish, outcome, round + 1);
       throw EngineFailure(QStringLiteral(
           "The settings kept changing while setup saved them. Try again."));
     }
-    store_->save(next);
-    outcome->finish();
+    store_->save(merged.next);
+    succeed(*outcome, merged.settings);
   } catch (...) {
     fail(*outcome, std::current_exception());
   }

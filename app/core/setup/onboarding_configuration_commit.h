@@ -28,9 +28,10 @@ class OnboardingConfigurationCommit : public OnboardingCommitService {
     std::function<void(const Configuration&)> save;
     /// The repository paths the application's last scan found.
     std::function<QStringList()> scannedRepositories;
-    /// Throws EngineFailure with the engine's message when the engine would
-    /// refuse the configuration as its file; runs on a worker thread. None:
-    /// nothing is checked.
+    /// Throws EngineRefusal with the engine's message when the engine would
+    /// refuse the configuration as its file, and what else failed when the
+    /// engine could not tell; runs on a worker thread. None: nothing is
+    /// checked.
     std::function<void(const Configuration&)> check;
   };
 
@@ -42,16 +43,23 @@ class OnboardingConfigurationCommit : public OnboardingCommitService {
   /// writes nothing. Without a check the future is ready when this returns;
   /// with one, the calling thread's event loop writes the configuration once
   /// the engine accepted it, merging again first when the file changed
-  /// meanwhile. The future fails with OnboardingConflict when the merge
-  /// collides, with the engine's refusal, or with the error of a failed read
-  /// or write, and nothing is written then.
-  QFuture<void> commitFinish(const OnboardingFinish& finish) override;
+  /// meanwhile. The future holds the merged settings, the configuration as
+  /// setup sees it once saved. It fails with OnboardingConflict when the merge
+  /// collides, with the engine's refusal, with the failure that kept the
+  /// engine from checking, or with the error of a failed read or write, and
+  /// nothing is written then.
+  QFuture<OnboardingSettings> commitFinish(const OnboardingFinish& finish) override;
 
  private:
-  using Outcome = std::shared_ptr<QPromise<void>>;
+  using Outcome = std::shared_ptr<QPromise<OnboardingSettings>>;
+  struct Merged {
+    Configuration current;  // the file merged into
+    Configuration next;     // what is written over it
+    OnboardingSettings settings;
+  };
   void attempt(const OnboardingFinish& finish, const Outcome& outcome, int round);
   void checked(const OnboardingFinish& finish, const Outcome& outcome, int round,
-               const Configuration& current, const Configuration& next, std::exception_ptr refusal);
+               const Merged& merged, std::exception_ptr failure);
 
   std::shared_ptr<const Store> store_;
   std::unique_ptr<QObject> context_;  // where checks report back; pending ones go with it

@@ -35,8 +35,10 @@ struct OnboardingFinish {
   bool setUpLater() const { return selected.isEmpty(); }
 
   /// Three-way merge into `current`: setup's value wherever it cannot
-  /// overwrite a change made since `base`. Throws OnboardingConflict naming
-  /// every collision; no partial result. Changes neither input.
+  /// overwrite a change made since `base`. A selected repository that is
+  /// watched by now is no collision of its own: the outcome is the one setup
+  /// wants. Throws OnboardingConflict naming every collision; no partial
+  /// result. Changes neither input.
   OnboardingSettings merging(const OnboardingSettings& current) const;
 };
 

@@ -75,15 +75,14 @@ OnboardingSettings OnboardingFinish::merging(const OnboardingSettings& current) 
 
   for (const OnboardingRepository& repository : selected) {
     const QString& id = repository.id;
-    if (current.existingRepositoryIDs.contains(id)) {
-      conflicts.append(OnboardingOwnedField::repository(id));
-      continue;
-    }
     // Excluded since setup began: adding it would undo someone else's choice.
     if (current.excludedRepositories.contains(id) && !base.excludedRepositories.contains(id)) {
       conflicts.append(OnboardingOwnedField::exclusion(id));
       continue;
     }
+    // Also for one watched since setup began (the application registers what
+    // it finds under the watched folders): watching it is what setup wants
+    // too, so only its policy can collide.
     const OnboardingPolicy basePolicy = base.policies.value(id, defaultPolicy);
     const OnboardingPolicy draftPolicy = policies.value(id, basePolicy);
     OnboardingPolicy working = current.policies.value(id, defaultPolicy);

@@ -40,9 +40,10 @@ class OnboardingCommitService {
  public:
   virtual ~OnboardingCommitService() = default;
   /// Merges `finish` into the settings current at that moment and stores the
-  /// result. The future ends with OnboardingConflict when the merge collides,
-  /// or with the exception of a failed store; the settings are then unchanged.
-  virtual QFuture<void> commitFinish(const OnboardingFinish& finish) = 0;
+  /// result, which the future holds. It ends with OnboardingConflict when the
+  /// merge collides, or with the exception of a failed store; the settings
+  /// are then unchanged.
+  virtual QFuture<OnboardingSettings> commitFinish(const OnboardingFinish& finish) = 0;
 };
 
 class OnboardingReviewService {

@@ -80,6 +80,7 @@ class AppModel : public QObject {
   Q_PROPERTY(bool isStale READ isStale NOTIFY isStaleChanged)
   Q_PROPERTY(bool configurationLoaded READ configurationLoaded NOTIFY configurationLoadedChanged)
   Q_PROPERTY(std::optional<QDateTime> lastScan READ lastScan NOTIFY lastScanChanged)
+  Q_PROPERTY(bool hasRefreshed READ hasRefreshed NOTIFY hasRefreshedChanged)
   Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage WRITE setErrorMessage
                  NOTIFY errorMessageChanged)
   Q_PROPERTY(std::optional<orvane::ActionPrompt> actionPrompt READ actionPrompt
@@ -118,6 +119,9 @@ class AppModel : public QObject {
   bool isStale() const { return isStale_; }
   bool configurationLoaded() const { return configurationLoaded_; }
   const std::optional<QDateTime>& lastScan() const { return lastScan_; }
+  /// A refresh has ended since the configuration was loaded, applied or
+  /// failed: `repositories` holds what the engine reported, if it could.
+  bool hasRefreshed() const { return hasRefreshed_; }
   const std::optional<QString>& errorMessage() const { return errorMessage_; }
   const std::optional<ActionPrompt>& actionPrompt() const { return actionPrompt_; }
   const std::optional<ActionPrompt>& settingsActionPrompt() const { return settingsActionPrompt_; }
@@ -220,6 +224,7 @@ class AppModel : public QObject {
   void isStaleChanged();
   void configurationLoadedChanged();
   void lastScanChanged();
+  void hasRefreshedChanged();
   void errorMessageChanged();
   void actionPromptChanged();
   void settingsActionPromptChanged();
@@ -306,6 +311,7 @@ class AppModel : public QObject {
   bool isStale_ = true;
   bool configurationLoaded_ = false;
   std::optional<QDateTime> lastScan_;
+  bool hasRefreshed_ = false;
   std::optional<QString> errorMessage_;
   std::optional<ActionPrompt> actionPrompt_;
   std::optional<ActionPrompt> settingsActionPrompt_;

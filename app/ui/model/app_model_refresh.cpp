@@ -87,6 +87,7 @@ void AppModel::applyRefreshResult(const WorkspaceRefresh& refresh) {
 
 void AppModel::endRefresh() {
   setBusy(false, false);
+  publish(hasRefreshed_, true, &AppModel::hasRefreshedChanged);
   // May start the action that waited, which makes the follow-up wait for it.
   refreshActions_.finish();
   if (needsRescan_) rescan();

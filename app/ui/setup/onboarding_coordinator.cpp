@@ -263,7 +263,7 @@ void OnboardingCoordinator::finish() {
 }
 
 void OnboardingCoordinator::commit(const OnboardingFinish& finish) {
-  auto* watcher = new QFutureWatcher<void>(this);
+  auto* watcher = new QFutureWatcher<OnboardingSettings>(this);
   connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, finish] {
     watcher->deleteLater();
     saveEnded(finish, watcher->future());
@@ -271,11 +271,17 @@ void OnboardingCoordinator::commit(const OnboardingFinish& finish) {
   watcher->setFuture(services_.commits->commitFinish(finish));
 }
 
-void OnboardingCoordinator::saveEnded(const OnboardingFinish& finish, QFuture<void> outcome) {
+void OnboardingCoordinator::saveEnded(const OnboardingFinish& finish,
+                                      QFuture<OnboardingSettings> outcome) {
   changing([&] {
     try {
       outcome.waitForFinished();
+      const OnboardingSettings saved = outcome.result();
       draft_.saved(finish);
+      // Counted before the done step shows it.
+      if (draft_.phase() == OnboardingPhase::Saved) {
+        savedRepositoryCount_ = saved.existingRepositoryIDs.size();
+      }
     } catch (const OnboardingConflict& conflict) {
       draft_.saveFailed(conflictMessage(conflict, draft_), finish);
     } catch (const std::exception& error) {
@@ -401,7 +407,9 @@ void OnboardingCoordinator::inspectMore() {
     return live;
   };
   while (liveInspections() < OnboardingDraft::maximumConcurrentInspections) {
-    // Asked for again first; then chosen rows never checked, then the others.
+    // Asked for again first; then chosen rows never checked, then the
+    // others, and those watched already last: until then they too read
+    // "Checking…".
     QString next;
     while (!rechecks_.isEmpty() && next.isEmpty()) {
       // A row removed since it was asked for is passed over.
@@ -410,12 +418,14 @@ void OnboardingCoordinator::inspectMore() {
         next = id;
       }
     }
-    for (bool chosen : {true, false}) {
+    const auto rank = [this](const OnboardingRow& row) {
+      return row.alreadyWatching ? 2 : draft_.selectedIDs().contains(row.id()) ? 0 : 1;
+    };
+    for (int wanted = 0; wanted < 3 && next.isEmpty(); ++wanted) {
       for (const OnboardingRow& row : draft_.repositories()) {
-        if (!next.isEmpty()) break;
-        if (!row.alreadyWatching && row.check == OnboardingCheckStatus::Pending &&
-            draft_.selectedIDs().contains(row.id()) == chosen) {
+        if (row.check == OnboardingCheckStatus::Pending && rank(row) == wanted) {
           next = row.id();
+          break;
         }
       }
     }

@@ -78,6 +78,9 @@ class OnboardingCoordinator : public QObject {
   void setSourceDismissals(const OnboardingSourceIssueDismissals& dismissals);
   OnboardingScreenContext context() const;
   Step step() const { return step_; }
+  /// How many repositories are watched once the setup is saved, those added
+  /// elsewhere meanwhile included; none until then.
+  const std::optional<qint64>& savedRepositoryCount() const { return savedRepositoryCount_; }
   bool canOpenMenu() const { return bool(services_.openMenu); }
 
   // What the steps send.
@@ -138,11 +141,12 @@ class OnboardingCoordinator : public QObject {
   std::optional<OnboardingJob> beginInspection(const QString& repositoryID);
   void buildSnapshot();
   void commit(const OnboardingFinish& finish);
-  void saveEnded(const OnboardingFinish& finish, QFuture<void> outcome);
+  void saveEnded(const OnboardingFinish& finish, QFuture<OnboardingSettings> outcome);
 
   OnboardingHostServices services_;
   OnboardingDraft draft_;
   Step step_ = Step::Find;
+  std::optional<qint64> savedRepositoryCount_;
   QString filter_;
   std::optional<OnboardingSelectionSnapshot> snapshot_;
   // The revision after the user's last change through the find and choose

@@ -68,7 +68,7 @@ OnboardingWindow::OnboardingWindow(OnboardingCoordinator& coordinator, QWidget* 
       },
       back, next, cancel);
   done_ = new OnboardingDoneView(
-      draft, context, coordinator_.sourceDismissals(), std::nullopt,
+      draft, context, coordinator_.sourceDismissals(), coordinator_.savedRepositoryCount(),
       OnboardingDoneActions{
           .finish = [host] { host->finish(); },
           .back = back,
@@ -133,7 +133,8 @@ void OnboardingWindow::redraw() {
       problems_->display(draft, coordinator_.context(), coordinator_.reviewStatuses());
       break;
     case Step::Done:
-      done_->display(draft, coordinator_.context(), coordinator_.sourceDismissals(), std::nullopt);
+      done_->display(draft, coordinator_.context(), coordinator_.sourceDismissals(),
+                     coordinator_.savedRepositoryCount());
       break;
   }
 }

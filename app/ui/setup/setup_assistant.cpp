@@ -20,6 +20,7 @@ SetupAssistant::SetupAssistant(OrvaneApp& app, std::shared_ptr<WindowPresenter> 
           &SetupAssistant::openWhenReady);
   connect(&app_.model(), &AppModel::configurationLoadedChanged, this,
           &SetupAssistant::openWhenReady);
+  connect(&app_.model(), &AppModel::hasRefreshedChanged, this, &SetupAssistant::openWhenReady);
   openWhenReady();
 }
 
@@ -27,7 +28,9 @@ SetupAssistant::~SetupAssistant() = default;
 
 void SetupAssistant::openWhenReady() {
   AppModel& model = app_.model();
-  if (opened_ || !presenter_ || !model.hasAcceptedAgreement() || !model.configurationLoaded()) {
+  // Setup starts from what the engine watches, which the first refresh tells.
+  if (opened_ || !presenter_ || !model.hasAcceptedAgreement() || !model.configurationLoaded() ||
+      !model.hasRefreshed()) {
     return;
   }
   opened_ = true;

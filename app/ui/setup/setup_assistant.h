@@ -1,8 +1,8 @@
 #pragma once
 
 // "orvane --setup": the setup assistant over the running application. It
-// opens once the agreement is accepted and the configuration is loaded, and
-// is gone for good once the user closes it.
+// opens once the agreement is accepted, the configuration is loaded and the
+// first refresh has ended, and is gone for good once the user closes it.
 
 #include <QObject>
 

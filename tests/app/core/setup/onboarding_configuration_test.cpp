@@ -12,6 +12,7 @@
 #include "app/core/engine_client/engine_failure.h"
 #include "app/core/setup/onboarding_configuration_commit.h"
 #include "app/core/setup/onboarding_review_answers.h"
+#include "tests/app/core/fake_engine.h"
 #include "tests/app/core/git_world.h"
 #include "tests/app/core/patience.h"
 #include "tests/app/core/qt_printers.h"
@@ -109,10 +110,17 @@ TEST(OnboardingConfigurationTest, ACommitMergesIntoTheConfigurationAsItIsWhenSav
   EXPECT_EQ(saved[0].watchedFolders, QStringList({"/w", "/v/n"}));
   EXPECT_EQ(saved[0].productionRepos, QStringList({"/w/a", "/w/p/", "/v/n"}));
 
-  // Someone else added the repository meanwhile: a conflict, nothing written.
+  // The application's scan registered the repository meanwhile: the same choice.
   stored.repositoryOrder.append("/v/n");
+  commit.commitFinish(finish).waitForFinished();
+  ASSERT_EQ(saved.size(), 2);
+  EXPECT_EQ(saved[1].repositoryOrder, stored.repositoryOrder);
+  EXPECT_EQ(saved[1].productionRepos, saved[0].productionRepos);
+
+  // Someone else left it out meanwhile: a conflict, nothing written.
+  stored.excludedRepos.append("/v/n");
   EXPECT_THROW(commit.commitFinish(finish).waitForFinished(), OnboardingConflict);
-  EXPECT_EQ(saved.size(), 1);
+  EXPECT_EQ(saved.size(), 2);
 
   OnboardingConfigurationCommit broken({.load = []() -> Configuration {
                                           throw EngineFailure("config.json is unreadable");
@@ -121,11 +129,11 @@ TEST(OnboardingConfigurationTest, ACommitMergesIntoTheConfigurationAsItIsWhenSav
                                         .scannedRepositories = [] { return QStringList(); },
                                         .check = {}});
   EXPECT_THROW(broken.commitFinish(finish).waitForFinished(), EngineFailure);
-  EXPECT_EQ(saved.size(), 1);
+  EXPECT_EQ(saved.size(), 2);
 }
 
 /// Runs the event loop until `future` ends; false when it never does.
-bool ended(QFuture<void> future) {
+bool ended(QFuture<OnboardingSettings> future) {
   QElapsedTimer clock;
   clock.start();
   while (!future.isFinished()) {
@@ -187,6 +195,29 @@ TEST(OnboardingConfigurationTest, EntriesNameTheirRepositoryHoweverTheyAreSpelle
   EXPECT_TRUE(QDir(world.path("tmp")).isEmpty());
 }
 
+TEST(OnboardingConfigurationTest, AnExclusionNamesItsRepositoryHoweverItIsSpelled) {
+  testing::GitWorld world;
+  const QString x = world.makeRepo("work/x"), y = world.makeRepo("work/y");
+  const QString z = world.makeRepo("work/z");
+  const QString yLink = world.path("work/y-link");
+  QFile::link(y, yLink);
+  // Written by hand: a trailing "/" and a link; the order still names x.
+  Configuration current({world.path("work")}, {}, 60);
+  current.excludedRepos = {x + "/", yLink, z};
+  current.repositoryOrder = {x};
+  const OnboardingSettings before = onboardingSettings(current, {});
+  EXPECT_EQ(before.excludedRepositories, (QSet<QString>{x, y, z}));
+  EXPECT_TRUE(before.existingRepositoryIDs.isEmpty());
+
+  // x is chosen after all, z is left out again, w for the first time.
+  OnboardingFinish finish{.session = QUuid::createUuid(), .revision = 1, .base = before};
+  finish.selected = {OnboardingRepository{x, x, "x"}};
+  finish.exclusions = {z, world.path("work/w")};
+  const Configuration written = configurationWith(current, before, finish.merging(before));
+  EXPECT_EQ(written.excludedRepos, QStringList({yLink, z, world.path("work/w")}));
+  EXPECT_EQ(onboardingSettings(written, {}).existingRepositoryIDs, QSet<QString>{x});
+}
+
 TEST(OnboardingConfigurationTest, ACheckedCommitWritesOnlyWhatTheEngineAcceptsOverTheFileAsItIs) {
   Configuration stored = configuration();
   QList<Configuration> saved, checked;
@@ -202,14 +233,14 @@ TEST(OnboardingConfigurationTest, ACheckedCommitWritesOnlyWhatTheEngineAcceptsOv
        .scannedRepositories = [] { return QStringList(); },
        .check = [&](const Configuration& c) {
          checked.append(c);
-         if (refusal) throw EngineFailure(*refusal);
+         if (refusal) throw EngineRefusal(*refusal);
        }});
   OnboardingFinish finish{.session = QUuid::createUuid(), .revision = 3,
                           .base = onboardingSettings(stored, {})};
   finish.exclusions = {"/v/m"};
 
   refusal = "duplicate overrides for the same repository";
-  QFuture<void> refused = commit.commitFinish(finish);
+  QFuture<OnboardingSettings> refused = commit.commitFinish(finish);
   ASSERT_TRUE(ended(refused)) << "the check never ended";
   try {
     refused.waitForFinished();
@@ -226,7 +257,7 @@ TEST(OnboardingConfigurationTest, ACheckedCommitWritesOnlyWhatTheEngineAcceptsOv
   loads = 0;
   checked.clear();
   duringSecondLoad = [&] { stored.intervalSeconds = 300; };
-  QFuture<void> accepted = commit.commitFinish(finish);
+  QFuture<OnboardingSettings> accepted = commit.commitFinish(finish);
   ASSERT_TRUE(ended(accepted)) << "the check never ended";
   EXPECT_NO_THROW(accepted.waitForFinished());
   ASSERT_EQ(checked.size(), 2);
@@ -238,10 +269,63 @@ TEST(OnboardingConfigurationTest, ACheckedCommitWritesOnlyWhatTheEngineAcceptsOv
   // Nothing to change: nothing checked, nothing written.
   checked.clear();
   finish.exclusions.clear();
-  QFuture<void> unchanged = commit.commitFinish(finish);
+  QFuture<OnboardingSettings> unchanged = commit.commitFinish(finish);
   EXPECT_TRUE(unchanged.isFinished());
   EXPECT_TRUE(checked.isEmpty());
   EXPECT_EQ(saved.size(), 1);
+}
+
+TEST(OnboardingConfigurationTest, ASaveTheEngineCouldNotCheckSaysWhatFailedInstead) {
+  testing::FakeEngine engine;
+  const QString duplicate = "duplicate overrides for the same repository";
+  engine.reply("refusal", R"({"error":")" + duplicate.toUtf8() + "\"}\n");
+  const QString unchecked = "These settings could not be checked with orvane-engine: ";
+  const QString file = engine.folder.filePath("a-file");
+  ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+  struct Case {
+    const char* engine;
+    QByteArray steps;
+    std::function<void(EngineClient&)> change;
+    QString message;
+  };
+  const Case cases[] = {
+      {"refusing", "out refusal\nexit 1\n", {},
+       "orvane-engine would refuse these settings: " + duplicate},
+      {"crashing", "kill\n", {}, unchecked + "The engine exited without an error message."},
+      {"stopped after its answer", "out refusal\nkill\n", {}, unchecked + duplicate},
+      {"ending with another status", "out refusal\nexit 2\n", {}, unchecked + duplicate},
+      {"missing", "",
+       [&](EngineClient& client) { client.helperURL = engine.folder.filePath("gone"); },
+       unchecked + "The bundled orvane-engine helper is missing. Rebuild or reinstall Orvane."},
+      {"without a temporary folder", "",
+       [&](EngineClient& client) { client.temporaryFolder = file; },
+       unchecked + "Could not create the folder " + file + "/"},
+  };
+  Configuration stored = configuration();
+  OnboardingFinish finish{.session = QUuid::createUuid(), .revision = 3,
+                          .base = onboardingSettings(stored, {})};
+  finish.exclusions = {"/v/m"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.engine);
+    engine.steps(c.steps);
+    EngineClient client = engine.client();
+    if (c.change) c.change(client);
+    QList<Configuration> saved;
+    OnboardingConfigurationCommit commit(
+        {.load = [&] { return stored; },
+         .save = [&](const Configuration& written) { saved.append(written); },
+         .scannedRepositories = [] { return QStringList(); },
+         .check = [&](const Configuration& checked) { checkConfiguration(client, checked); }});
+    QFuture<OnboardingSettings> outcome = commit.commitFinish(finish);
+    ASSERT_TRUE(ended(outcome)) << "the check never ended";
+    try {
+      outcome.waitForFinished();
+      ADD_FAILURE() << "saved although unchecked";
+    } catch (const EngineFailure& failure) {
+      EXPECT_TRUE(failure.message().startsWith(c.message)) << failure.message().toStdString();
+    }
+    EXPECT_TRUE(saved.isEmpty());
+  }
 }
 
 TEST(OnboardingReviewAnswersTest, OffersOnlyRepairsTheApplicationCanRun) {

@@ -77,6 +77,27 @@ TEST(OnboardingFinishMergeTest, AddsEachSelectedRepositoryWithItsPolicyAndPlace)
   EXPECT_EQ(merged.watchedFolders, QStringList({"/w/a-wt", "/w/b-wt", "/w/c-wt"}));
 }
 
+TEST(OnboardingFinishMergeTest, ARepositoryWatchedSinceSetupBeganIsAddedUnlessItsPolicyChanged) {
+  // The application registered /w/n in the order meanwhile.
+  OnboardingSettings current("1", {"/w/old", "/w/n"});
+  current.repositoryOrder = {"/w/old", "/w/n"};
+  OnboardingFinish finish = finishFrom(OnboardingSettings("1", {"/w/old"}));
+  finish.selected = {repo("/w/n")};
+  finish.policies["/w/n"] = policyWith([](OnboardingPolicy& p) { p.production = true; });
+  finish.ownedFields = {F::production("/w/n"), F::safety("/w/n", OnboardingSafetyField::PushTags)};
+
+  const OnboardingSettings merged = finish.merging(current);
+  EXPECT_EQ(merged.existingRepositoryIDs, current.existingRepositoryIDs);
+  EXPECT_EQ(merged.repositoryOrder, current.repositoryOrder);
+  EXPECT_EQ(merged.policies.value("/w/n"), finish.policies["/w/n"]);
+  EXPECT_EQ(merged.watchedFolders, QStringList{"/w/n-wt"});
+
+  // Its tags were switched on elsewhere meanwhile: that is a collision.
+  current.policies["/w/n"] = policyWith([](OnboardingPolicy& p) { p.safety.pushTags = true; });
+  EXPECT_EQ(conflictOf(finish, current),
+            QList<F>{F::safety("/w/n", OnboardingSafetyField::PushTags)});
+}
+
 TEST(OnboardingFinishMergeTest, AnOwnedSwitchFollowsTheThreeWayRule) {
   // Base, current and draft value of one owned `publish` switch; absent
   // equals only absent.
@@ -239,7 +260,7 @@ TEST(OnboardingFinishMergeTest, ReportsEveryConflictAtOnceInOrder) {
 
   EXPECT_EQ(
       conflictOf(finish, current),
-      QList<F>({F::repository("/w/watched"), F::production("/w/c"),
+      QList<F>({F::production("/w/watched"), F::production("/w/c"),
                 F::safety("/w/c", OnboardingSafetyField::PushTags),
                 F::exclusion("/w/newly-excluded"), F::exclusion("/a/ex"), F::exclusion("/z/ex")}));
 }

@@ -177,6 +177,32 @@ TEST_F(LiveOnboardingTest, EntriesSpelledAnotherWayAreTheRepositoryTheyNameAndAS
   }
 }
 
+TEST_F(LiveOnboardingTest, ChoosingARepositoryExcludedUnderAnotherSpellingLiftsTheExclusion) {
+  const QString b1 = paths["b1"], b2 = paths["b2"];
+  Configuration handwritten({world.path("clients")}, {}, 60);
+  handwritten.excludedRepos = {b1 + "/"};
+  world.save(handwritten);
+  std::unique_ptr<AppModel> model = modelOver(world, harness);
+  std::unique_ptr<OnboardingCoordinator> host = makeLiveOnboarding(*model, *harness.presenter);
+  const OnboardingDraft& draft = host->draft();
+  search(*host, harness, {world.path("clients")});
+  ASSERT_TRUE(settle([&] { return everythingRead(draft); })) << "the reads never ended";
+  // The engine leaves b1 out, and setup offers it as left out.
+  ASSERT_TRUE(rowOf(draft, b1) && rowOf(draft, b2));
+  EXPECT_FALSE(rowOf(draft, b1)->alreadyWatching);
+  EXPECT_TRUE(rowOf(draft, b2)->alreadyWatching);
+  EXPECT_TRUE(draft.selectedIDs().isEmpty());
+
+  host->send(Intent::selectRepository(b1, true));
+  host->finish();
+  ASSERT_TRUE(settle([&] { return draft.phase() != OnboardingPhase::Saving; }));
+  ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << messageOf(draft).toStdString();
+  EXPECT_EQ(host->savedRepositoryCount(), 2);
+  EXPECT_TRUE(ConfigurationStore(world.configPath).load().excludedRepos.isEmpty());
+  EXPECT_EQ(testing::scannedRepositories(world), (QSet<QString>{b1, b2}));
+  ASSERT_TRUE(settle([&] { return !model->isBusy(); }));
+}
+
 TEST_F(LiveOnboardingTest, ASaveTheEngineWouldRefuseIsNotReportedSaved) {
   const QString a1 = paths["a1"];
   SafetySettings tags;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,8 +12,12 @@
 
 #include <memory>
 
+#include "app/core/configuration/configuration_store.h"
+#include "app/platform/tray_icon.h"
+#include "app/ui/application/orvane_app.h"
 #include "app/ui/setup/live_onboarding_host.h"
 #include "app/ui/setup/onboarding_window.h"
+#include "app/ui/setup/setup_assistant.h"
 #include "app/ui/setup/setup_widgets.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/setup/live_onboarding_workspace.h"
@@ -30,6 +35,9 @@ using testing::waitUntil;
 class LiveOnboardingWindowTest : public ::testing::Test, protected testing::SetupWorkspace {
  protected:
   QWidget* step() const { return window->currentStep(); }
+  static QWidget* step(const SetupAssistant& assistant) {
+    return assistant.window()->currentStep();
+  }
   template <typename T = QAbstractButton>
   T* control(const QWidget* in, const QString& name) const {
     T* found = testing::visibleChild<T>(in, name);
@@ -127,6 +135,53 @@ TEST_F(LiveOnboardingWindowTest, ASetupClickedThroughTheScreensSavesWhatWasChose
 
   waitUntil([&] { return !model->isBusy(); }, "the model's rescan");
   testing::expectFirstSetupSaved(*this);
+}
+
+TEST_F(LiveOnboardingWindowTest, WhatTheEngineWatchesIsWatchedAlreadyAndTheDoneStepCountsAllOfIt) {
+  const QString projects = world.path("projects"), clients = world.path("clients");
+  const QString a1 = paths["a1"], a2 = paths["a2"], b1 = paths["b1"], b2 = paths["b2"];
+  // Written by hand: the order names a1 only, a2 is a new clone.
+  Configuration handwritten({projects}, {}, 60);
+  handwritten.repositoryOrder = {a1};
+  world.save(handwritten);
+  OrvaneApp app(AppModelServices{world.client(), ConfigurationStore(world.configPath),
+                                 harness.agreement, harness.resourcesFolder, nullptr,
+                                 harness.presenter, std::make_unique<testing::ManualTimer>()},
+                std::make_unique<NullTrayIcon>(true), [] {});
+  SetupAssistant assistant(app, harness.presenter);
+  ASSERT_TRUE(waitUntil([&] { return assistant.window(); }, "the setup window"));
+  OnboardingCoordinator& setup = *assistant.coordinator();
+  const OnboardingDraft& draft = setup.draft();
+
+  // Cloned while setup is open: a3 before its search, a4 after it.
+  const QString a3 = world.makeRepo("projects/a3");
+  setup.chooseFolders();
+  harness.presenter->folderChoices.last()(QStringList{projects, clients});
+  ASSERT_TRUE(waitUntil([&] { return testing::everythingRead(draft); }, "the searches and checks"));
+  for (const QString& watched : {a1, a2}) {
+    ASSERT_TRUE(testing::rowOf(draft, watched)) << watched.toStdString();
+    EXPECT_TRUE(testing::rowOf(draft, watched)->alreadyWatching) << watched.toStdString();
+  }
+  EXPECT_EQ(draft.selectedIDs(), (QSet<QString>{a3, b1, b2}));
+  setup.send(OnboardingSelectionIntent::selectRepository(b2, false));
+  const QString a4 = world.makeRepo("projects/a4");
+  // The application's next scan registers both meanwhile.
+  AppModel& model = app.model();
+  model.rescan();
+  ASSERT_TRUE(waitUntil([&] {
+    return !model.isBusy() && model.configuration().repositoryOrder.contains(a4);
+  }, "the application to register the new clones"));
+
+  setup.showStep(OnboardingCoordinator::Step::Done);
+  click(control(step(assistant), "finish"));
+  ASSERT_TRUE(waitUntil([&] { return draft.phase() != OnboardingPhase::Saving; }, "the save"));
+  ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << testing::messageOf(draft).toStdString();
+  EXPECT_EQ(shownTexts(*step(assistant), "watchingCount"),
+            QStringList{"Watching 5 repositories"});
+  step(assistant)->grab().save(QDir::tempPath() + "/orvane-setup-done-watching.png");
+  EXPECT_EQ(ConfigurationStore(world.configPath).load().excludedRepos, QStringList{b2});
+  EXPECT_EQ(testing::scannedRepositories(world), (QSet<QString>{a1, a2, a3, a4, b1}));
+  ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }, "the model's rescan"));
 }
 
 }  // namespace

@@ -58,6 +58,14 @@ QString messageOf(const OnboardingDraft& draft) {
   return draft.saveError().value_or(QString("no save error"));
 }
 
+QSet<QString> scannedRepositories(const GitWorld& world) {
+  const ScanReport scan = world.client().scan();
+  EXPECT_TRUE(scan.errors.isEmpty());
+  QSet<QString> scanned;
+  for (const Repository& row : scan.repositories) scanned.insert(row.repoPath);
+  return scanned;
+}
+
 void expectFirstSetupSaved(const SetupWorkspace& workspace) {
   const GitWorld& world = workspace.world;
   const QString projects = world.path("projects");
@@ -83,11 +91,7 @@ void expectFirstSetupSaved(const SetupWorkspace& workspace) {
   EXPECT_EQ(saved.intervalSeconds, 60);
 
   // The engine reads it, and a model started over it shows the chosen two.
-  const ScanReport scan = world.client().scan();
-  EXPECT_TRUE(scan.errors.isEmpty());
-  QSet<QString> scanned;
-  for (const Repository& row : scan.repositories) scanned.insert(row.repoPath);
-  EXPECT_EQ(scanned, (QSet<QString>{a1, b1}));
+  EXPECT_EQ(scannedRepositories(world), (QSet<QString>{a1, b1}));
   std::unique_ptr<AppModel> fresh = modelOver(world, workspace.harness);
   EXPECT_EQ(fresh->errorMessage(), std::nullopt);
   QSet<QString> shown;

@@ -41,6 +41,8 @@ bool everythingRead(const OnboardingDraft& draft);
 QUuid rootOf(const OnboardingDraft& draft, const QString& path);
 const OnboardingRow* rowOf(const OnboardingDraft& draft, const QString& id);
 QString messageOf(const OnboardingDraft& draft);
+/// The repository paths the engine's scan of the world's configuration reports.
+QSet<QString> scannedRepositories(const GitWorld& world);
 
 /// Expects config.json to hold what a first setup of both folders saves
 /// when it keeps a1 (production, guarded "main" and "release/*") and b1

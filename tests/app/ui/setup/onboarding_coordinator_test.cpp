@@ -150,6 +150,20 @@ TEST_F(OnboardingCoordinatorTest, InspectsFoundRepositoriesTwoAtATimeAndChecksAg
   ASSERT_TRUE(settle([&] { return rowOf("a")->check == OnboardingCheckStatus::Failed; }));
 }
 
+TEST_F(OnboardingCoordinatorTest, ARepositoryWatchedAlreadyIsCheckedAfterTheNewOnes) {
+  choose({"/src"});
+  const ScriptedReads::Read search = reads->of("/src");
+  for (const QString id : {"a", "b", "watched", "c"}) ScriptedReads::send(search, repo(id));
+  ASSERT_TRUE(settle([&] { return rowOf("c"); }));
+  const OnboardingInspection done{{}, true, {}};
+  ScriptedReads::send(reads->of("a"), done, true);
+  ASSERT_TRUE(settle([&] { return rowOf("c")->check == OnboardingCheckStatus::Checking; }));
+  EXPECT_EQ(rowOf("watched")->check, OnboardingCheckStatus::Pending);
+  ScriptedReads::send(reads->of("b"), done, true);
+  ASSERT_TRUE(settle([&] { return rowOf("watched")->check == OnboardingCheckStatus::Checking; }))
+      << "the repository watched already was never checked";
+}
+
 TEST_F(OnboardingCoordinatorTest, ARepositoryRemovedWhileWaitingToBeCheckedAgainHoldsUpNoOther) {
   choose({"/src"});
   const ScriptedReads::Read search = reads->of("/src");

@@ -310,6 +310,10 @@ TEST(OnboardingWindowTest, StepsThreeToFiveCallTheHostAndKeepTheirWidgetsAcrossS
   const OnboardingFinding merged{"m", OnboardingFindingKind::Cleanup, "done", "Merged", {}, false};
   ScriptedReads::send(setup.reads->of("a"), OnboardingInspection{{}, true, {merged}}, true);
   waitUntil([&] { return setup.row("a")->check == OnboardingCheckStatus::Complete; }, "a's check");
+  // The one watched already is checked next, and frees its place.
+  ScriptedReads::send(setup.reads->of("watched"), OnboardingInspection{{}, true, {}}, true);
+  waitUntil([&] { return setup.row("watched")->check == OnboardingCheckStatus::Complete; },
+            "the check of the one watched already");
   setup.host->showStep(Step::Safety);
 
   // Safety: the production flag, and a card that stays open across steps.

@@ -60,26 +60,31 @@ class ScriptedReads : public OnboardingReadService {
   }
 };
 
-/// Saves that succeed, or fail with `failure`, at once or, while `hold`
-/// is set, once the test ends the one in `held`.
+/// Saves that succeed, with the finish merged into the settings it started
+/// from, or fail with `failure`, at once or, while `hold` is set, once the
+/// test ends the one in `held`.
 class ScriptedCommits : public OnboardingCommitService {
  public:
-  QFuture<void> commitFinish(const OnboardingFinish& finish) override {
+  QFuture<OnboardingSettings> commitFinish(const OnboardingFinish& finish) override {
     finishes.append(finish);
-    held = std::make_shared<QPromise<void>>();
+    held = std::make_shared<QPromise<OnboardingSettings>>();
     held->start();
-    QFuture<void> future = held->future();
+    QFuture<OnboardingSettings> future = held->future();
     if (!hold) end();
     return future;
   }
   void end() {
-    if (failure) held->setException(failure);
+    if (failure) {
+      held->setException(failure);
+    } else {
+      held->addResult(finishes.last().merging(finishes.last().base));
+    }
     held->finish();
   }
   QList<OnboardingFinish> finishes;
   std::exception_ptr failure;
   bool hold = false;
-  std::shared_ptr<QPromise<void>> held;
+  std::shared_ptr<QPromise<OnboardingSettings>> held;
 };
 
 class ScriptedReviews : public OnboardingReviewService {
