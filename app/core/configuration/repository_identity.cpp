@@ -1,5 +1,6 @@
 #include "app/core/configuration/repository_identity.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -52,33 +53,79 @@ bool isGitFolder(const QString& folder) {
          QFileInfo(joined(common, QStringLiteral("refs"))).isDir();
 }
 
-}  // namespace
+/// Where git finds the repository holding a path: the folder it looked from
+/// and the repository's common folder.
+struct Found {
+  QString folder;       // the folder holding ".git", or the git folder itself
+  bool dotGit = false;  // found through a ".git" entry
+  QString common;
+};
 
-std::optional<QString> repositoryIdentity(const QString& path) {
+std::optional<Found> found(const QString& path) {
   if (path.isEmpty() || !QFileInfo(path).isDir()) return std::nullopt;
   QString folder = FileSystemPath::canonical(path);
   for (;;) {
     const QString dotGit = joined(folder, QStringLiteral(".git"));
     const QFileInfo entry(dotGit);
-    if (entry.isDir() && isGitFolder(dotGit)) return commonOf(dotGit);
+    if (entry.isDir() && isGitFolder(dotGit)) return Found{folder, true, commonOf(dotGit)};
     if (entry.isFile()) {
       // A linked worktree or a submodule: git goes where the file points or fails.
       const std::optional<QString> line = firstLine(dotGit);
       if (!line || !line->startsWith(QLatin1String("gitdir: "))) return std::nullopt;
       const QString gitFolder = resolvedAgainst(folder, line->mid(8));
       if (!isGitFolder(gitFolder)) return std::nullopt;
-      return commonOf(gitFolder);
+      return Found{folder, true, commonOf(gitFolder)};
     }
-    if (isGitFolder(folder)) return commonOf(folder);
+    if (isGitFolder(folder)) return Found{folder, false, commonOf(folder)};
     if (folder == QLatin1String("/")) return std::nullopt;
     folder = parentOf(folder);
   }
 }
 
+/// The folders of the linked worktrees registered in a common folder, in
+/// name order of their registrations.
+QStringList linkedWorktrees(const QString& common) {
+  QStringList worktrees;
+  const QDir registrations(joined(common, QStringLiteral("worktrees")));
+  const QDir::Filters subfolders = QDir::Dirs | QDir::NoDotAndDotDot;
+  for (const QString& name : registrations.entryList(subfolders, QDir::Name)) {
+    const QString registration = registrations.filePath(name);
+    std::optional<QString> written = firstLine(joined(registration, QStringLiteral("gitdir")));
+    if (!written || !written->endsWith(QLatin1String("/.git"))) continue;
+    written->chop(5);
+    worktrees.append(resolvedAgainst(registration, *written));
+  }
+  return worktrees;
+}
+
+}  // namespace
+
+std::optional<QString> repositoryIdentity(const QString& path) {
+  const std::optional<Found> repository = found(path);
+  if (!repository) return std::nullopt;
+  return repository->common;
+}
+
+QString entryKey(const QString& path) {
+  return repositoryIdentity(path).value_or(FileSystemPath::canonical(path));
+}
+
+bool sameRepository(const QString& a, const QString& b) { return entryKey(a) == entryKey(b); }
+
 std::optional<QString> repositoryPathOf(const QString& path) {
   const std::optional<QString> identity = repositoryIdentity(path);
   if (!identity || !identity->endsWith(QLatin1String("/.git"))) return std::nullopt;
   return parentOf(*identity);
+}
+
+std::optional<QString> repositoryWorktreeOf(const QString& path) {
+  const std::optional<Found> repository = found(path);
+  if (!repository) return std::nullopt;
+  if (repository->dotGit) return repository->folder;
+  for (const QString& worktree : linkedWorktrees(repository->common)) {
+    if (QFileInfo::exists(joined(worktree, QStringLiteral(".git")))) return worktree;
+  }
+  return std::nullopt;
 }
 
 }  // namespace orvane

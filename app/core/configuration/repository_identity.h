@@ -17,10 +17,26 @@ namespace orvane {
 /// lies in no repository.
 std::optional<QString> repositoryIdentity(const QString& path);
 
+/// What an entry stands for when entries are compared: the identity of the
+/// repository holding it, or, for a path in no repository (a folder gone, a
+/// folder outside every repository), its canonical form, which names only
+/// that folder, however it is spelled.
+QString entryKey(const QString& path);
+
+/// Whether two paths name one repository (or, outside every repository, one folder).
+bool sameRepository(const QString& a, const QString& b);
+
 /// The repository path (its main worktree) of the repository holding `path`,
-/// the text the engine reports as `repo_path` for it; none for a path in no
-/// repository, and for a bare or separate git folder, whose main worktree
-/// only git can tell.
+/// as far as git's files settle it: the folder around an ordinary ".git"
+/// folder. None for a path in no repository, and for a repository whose git
+/// folder is not named ".git" (a separate or bare git folder, a submodule's,
+/// a ".git" link to another name), whose repository path only git can tell.
 std::optional<QString> repositoryPathOf(const QString& path);
+
+/// A folder with a ".git" entry of the repository holding `path`, where a
+/// folder search finds that repository: the folder git found it from, or,
+/// for a path inside a git folder itself, one of its linked worktrees. None
+/// when the repository has no such folder.
+std::optional<QString> repositoryWorktreeOf(const QString& path);
 
 }  // namespace orvane

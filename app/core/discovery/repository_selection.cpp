@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/configuration/file_system_path.h"
+#include "app/core/configuration/repository_entries.h"
 
 namespace orvane {
 namespace {
@@ -64,11 +65,18 @@ Configuration RepositorySelection::applying(const Configuration& configuration) 
     updated.watchedFolders.append(root);
   }
 
+  // Exclusions go by repository, as the engine applies them: adding one
+  // lifts every exclusion naming it, and one left out that is excluded
+  // already, in any spelling, keeps its entry.
   for (const DiscoveredRepository& repository : repositories) {
-    updated.excludedRepos.removeAll(repository.repoPath);
     if (!selected.contains(repository.repoPath)) {
-      updated.excludedRepos.append(repository.repoPath);
-    } else if (!updated.repositoryOrder.contains(repository.repoPath)) {
+      if (!namesRepository(updated.excludedRepos, repository.repoPath)) {
+        updated.excludedRepos.append(repository.repoPath);
+      }
+      continue;
+    }
+    removeRepository(updated.excludedRepos, repository.repoPath);
+    if (!updated.repositoryOrder.contains(repository.repoPath)) {
       updated.repositoryOrder.append(repository.repoPath);
     }
   }

@@ -78,6 +78,7 @@ class AppModel : public QObject {
   Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
   Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
   Q_PROPERTY(bool isStale READ isStale NOTIFY isStaleChanged)
+  Q_PROPERTY(bool isCheckingSettings READ isCheckingSettings NOTIFY isCheckingSettingsChanged)
   Q_PROPERTY(bool configurationLoaded READ configurationLoaded NOTIFY configurationLoadedChanged)
   Q_PROPERTY(std::optional<QDateTime> lastScan READ lastScan NOTIFY lastScanChanged)
   Q_PROPERTY(bool hasRefreshed READ hasRefreshed NOTIFY hasRefreshedChanged)
@@ -117,6 +118,8 @@ class AppModel : public QObject {
   bool isBusy() const { return isBusy_; }
   bool isRefreshing() const { return isRefreshing_; }
   bool isStale() const { return isStale_; }
+  /// The engine looks at a settings change before it is written.
+  bool isCheckingSettings() const { return isCheckingSettings_; }
   bool configurationLoaded() const { return configurationLoaded_; }
   const std::optional<QDateTime>& lastScan() const { return lastScan_; }
   /// A refresh has ended since the configuration was loaded, applied or
@@ -194,7 +197,10 @@ class AppModel : public QObject {
   void presentCleanup();
 
   // Settings.
-  /// No path: the defaults of every repository; all unset removes an entry.
+  /// No path: the defaults of every repository. A path: the override of the
+  /// repository holding it, which replaces every key naming that repository
+  /// with one under the path (all unset removes them); written once the
+  /// engine accepts the file it gives.
   void setSafety(const SafetySettings& settings, const std::optional<QString>& repositoryPath);
   /// Offsets into repositoryRepresentatives(), with the usual list-move rule.
   void moveRepositories(const QSet<int>& source, int destination);
@@ -222,6 +228,7 @@ class AppModel : public QObject {
   void isBusyChanged();
   void isRefreshingChanged();
   void isStaleChanged();
+  void isCheckingSettingsChanged();
   void configurationLoadedChanged();
   void lastScanChanged();
   void hasRefreshedChanged();
@@ -266,6 +273,15 @@ class AppModel : public QObject {
   /// Writes and publishes `configuration`, restarts the timer and rescans;
   /// false when refused or not written.
   bool save(const Configuration& configuration);
+  /// A change of the configuration, applied to the one in force when it is written.
+  using ConfigurationChange = std::function<Configuration(const Configuration&)>;
+  /// Saves `change` like save() once the engine has accepted the file it
+  /// gives; a refusal is shown and nothing is written. One change is checked
+  /// at a time, the others wait in order.
+  void saveChecked(ConfigurationChange change);
+  /// Checks the first waiting change, or writes it when it needs no check.
+  void checkNextChange();
+  void finishCheck(const Configuration& checked, const BackgroundOutcome<bool>& outcome);
 
   // Folders.
   void findRepositories(const QStringList& folders);
@@ -286,6 +302,7 @@ class AppModel : public QObject {
   /// Both flags first, then their signals, so no observer sees a refresh without busy.
   void setBusy(bool busy, bool refreshing);
   void setStale(bool stale);
+  void setCheckingSettings(bool checking);
   void setConfigurationLoaded(bool loaded);
   void setLastScan(const std::optional<QDateTime>& time);
   void setCleanupCandidates(const QList<CleanupCandidate>& candidates);
@@ -309,6 +326,7 @@ class AppModel : public QObject {
   bool isBusy_ = false;
   bool isRefreshing_ = false;
   bool isStale_ = true;
+  bool isCheckingSettings_ = false;
   bool configurationLoaded_ = false;
   std::optional<QDateTime> lastScan_;
   bool hasRefreshed_ = false;
@@ -327,6 +345,8 @@ class AppModel : public QObject {
   QMap<QUuid, std::shared_ptr<DiscoveryCancellation>> discoveries_;
   /// The folder panel is open; one at a time.
   bool folderPanelOpen_ = false;
+  /// Settings changes waiting for the engine's look, the first one under it.
+  QList<ConfigurationChange> checkedChanges_;
   /// A rescan was asked for while busy.
   bool needsRescan_ = false;
   std::unique_ptr<Updater> updater_;

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/core/configuration/repository_entries.h"
 #include "app/core/engine_client/error_description.h"
 #include "app/ui/model/app_model.h"
 
@@ -88,9 +89,9 @@ void AppModel::confirmAction(const ActionPrompt& shown, const QString& typedName
   if (alwaysPublish) {
     Configuration updated = configuration_;
     const QString& repoPath = prompt.repository.repoPath;
-    SafetySettings entry = updated.repoSafety.value(repoPath);
+    SafetySettings entry = overrideOf(updated.repoSafety, repoPath);
     entry.publish = PublishPolicy::Always;
-    updated.repoSafety.insert(repoPath, entry);
+    setOverride(updated.repoSafety, repoPath, entry);
     try {
       store_.save(updated);
     } catch (const std::exception& error) {

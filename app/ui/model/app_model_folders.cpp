@@ -5,6 +5,7 @@
 #include "app/core/discovery/discovery_event.h"
 #include "app/core/engine_client/error_description.h"
 #include "app/core/configuration/file_system_path.h"
+#include "app/core/configuration/repository_entries.h"
 #include "app/ui/model/app_model.h"
 
 namespace orvane {
@@ -46,11 +47,15 @@ void AppModel::addFolders(bool production) {
           model->findRepositories(paths);
           return;
         }
-        Configuration copy = model->configuration_;
-        for (const QString& path : paths) {
-          if (!copy.productionRepos.contains(path)) copy.productionRepos.append(path);
-        }
-        model->save(copy);
+        // A repository named already in any spelling is not added again.
+        model->saveChecked([paths](Configuration configuration) {
+          for (const QString& path : paths) {
+            if (!namesRepository(configuration.productionRepos, path)) {
+              configuration.productionRepos.append(path);
+            }
+          }
+          return configuration;
+        });
       });
 }
 
@@ -167,7 +172,12 @@ void AppModel::addSelectedRepositories(const QUuid& id) {
 
 void AppModel::removeFolder(const QString& path, bool production) {
   Configuration copy = configuration_;
-  (production ? copy.productionRepos : copy.watchedFolders).removeAll(path);
+  if (production) {
+    // Every entry that keeps the repository production goes.
+    removeRepository(copy.productionRepos, path);
+  } else {
+    copy.watchedFolders.removeAll(path);
+  }
   save(copy);
 }
 

@@ -1,5 +1,10 @@
-// Settings changes, all written through save().
+// Settings changes, all written through save(); those that add entries the
+// engine resolves only once the engine has accepted the file they give.
 
+#include <algorithm>
+
+#include "app/core/configuration/configuration_check.h"
+#include "app/core/configuration/repository_entries.h"
 #include "app/core/engine_client/engine_failure.h"
 #include "app/core/engine_client/error_description.h"
 #include "app/ui/model/app_model.h"
@@ -8,7 +13,17 @@
 namespace orvane {
 namespace {
 
-bool allUnset(const SafetySettings& settings) { return settings == SafetySettings(); }
+/// Whether `after` holds an override or a production entry that `before`
+/// does not. Only those can make the engine refuse a file it took before, so
+/// a change that only removes entries needs no look from it.
+bool addsEntries(const Configuration& before, const Configuration& after) {
+  for (auto entry = after.repoSafety.cbegin(); entry != after.repoSafety.cend(); ++entry) {
+    const auto was = before.repoSafety.constFind(entry.key());
+    if (was == before.repoSafety.cend() || *was != *entry) return true;
+  }
+  return std::any_of(after.productionRepos.begin(), after.productionRepos.end(),
+                     [&](const QString& entry) { return !before.productionRepos.contains(entry); });
+}
 
 // The usual list move: the elements at `source` keep their relative order and
 // land before the element that stood at `destination` (at the end when it is
@@ -51,17 +66,70 @@ void AppModel::saveConfiguration(const Configuration& configuration) {
   rescan();
 }
 
+void AppModel::saveChecked(ConfigurationChange change) {
+  if (!hasAcceptedAgreement_ || !configurationLoaded_) return;
+  checkedChanges_.append(std::move(change));
+  if (checkedChanges_.size() == 1) checkNextChange();
+}
+
+void AppModel::checkNextChange() {
+  while (!checkedChanges_.isEmpty()) {
+    const Configuration next = checkedChanges_.first()(configuration_);
+    if (!addsEntries(configuration_, next)) {
+      checkedChanges_.removeFirst();
+      save(next);
+      continue;
+    }
+    if (quitting_) {  // no engine starts any more
+      checkedChanges_.removeFirst();
+      continue;
+    }
+    setCheckingSettings(true);
+    const EngineClient client = client_;
+    runInBackground<bool>(
+        this,
+        [client, next] {
+          checkConfiguration(client, next);
+          return true;
+        },
+        [this, next](const BackgroundOutcome<bool>& outcome) { finishCheck(next, outcome); });
+    return;
+  }
+  setCheckingSettings(false);
+}
+
+void AppModel::finishCheck(const Configuration& checked, const BackgroundOutcome<bool>& outcome) {
+  try {
+    outcome.get();
+  } catch (const std::exception& error) {
+    checkedChanges_.removeFirst();
+    if (!quitting_) {
+      setErrorMessage(QStringLiteral("The change was not saved: ") + errorDescription(error));
+    }
+    checkNextChange();
+    return;
+  }
+  // Only what the engine saw is written: when the configuration changed
+  // while it looked, the change is checked again over the new one.
+  if (checkedChanges_.first()(configuration_) == checked) {
+    checkedChanges_.removeFirst();
+    save(checked);
+  }
+  checkNextChange();
+}
+
 void AppModel::setSafety(const SafetySettings& settings,
                          const std::optional<QString>& repositoryPath) {
-  Configuration copy = configuration_;
   if (!repositoryPath) {
+    Configuration copy = configuration_;
     copy.safetyDefaults = settings;
-  } else if (allUnset(settings)) {
-    copy.repoSafety.remove(*repositoryPath);
-  } else {
-    copy.repoSafety.insert(*repositoryPath, settings);
+    save(copy);
+    return;
   }
-  save(copy);
+  saveChecked([settings, repository = *repositoryPath](Configuration configuration) {
+    setOverride(configuration.repoSafety, repository, settings);
+    return configuration;
+  });
 }
 
 void AppModel::moveRepositories(const QSet<int>& source, int destination) {

@@ -46,6 +46,10 @@ void AppModel::setBusy(bool busy, bool refreshing) {
 
 void AppModel::setStale(bool stale) { publish(isStale_, stale, &AppModel::isStaleChanged); }
 
+void AppModel::setCheckingSettings(bool checking) {
+  publish(isCheckingSettings_, checking, &AppModel::isCheckingSettingsChanged);
+}
+
 void AppModel::setConfigurationLoaded(bool loaded) {
   publish(configurationLoaded_, loaded, &AppModel::configurationLoadedChanged);
 }

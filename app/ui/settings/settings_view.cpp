@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "app/core/configuration/repository_entries.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/settings/eliding_combo_box.h"
 #include "app/ui/settings/interval_stepper.h"
@@ -43,7 +44,8 @@ SettingsView::SettingsView(AppModel& model, Updater& updater, QString updateHost
 
   for (auto changed : {&AppModel::configurationChanged, &AppModel::repositoriesChanged,
                        &AppModel::actionErrorsChanged, &AppModel::isBusyChanged,
-                       &AppModel::isStaleChanged, &AppModel::configurationLoadedChanged,
+                       &AppModel::isStaleChanged, &AppModel::isCheckingSettingsChanged,
+                       &AppModel::configurationLoadedChanged,
                        &AppModel::errorMessageChanged, &AppModel::settingsActionPromptChanged,
                        &AppModel::repositorySelectionsChanged, &AppModel::additionMessageChanged}) {
     connect(&model_, changed, this, &SettingsView::scheduleRefresh);
@@ -63,7 +65,8 @@ int SettingsView::repositoryListHeight(qsizetype count) {
 SafetySettings SettingsView::editedSafety() const {
   const Configuration& configuration = model_.configuration();
   if (safetyRepository_.isEmpty()) return configuration.safetyDefaults;
-  return configuration.repoSafety.value(safetyRepository_, SafetySettings());
+  // The override the engine applies to the repository, however its key is spelled.
+  return overrideOf(configuration.repoSafety, safetyRepository_);
 }
 
 void SettingsView::writeSafety(const SafetySettings& settings) {
@@ -232,7 +235,9 @@ void SettingsView::refresh() {
   setSectionEnabled(watchedFolders_, loaded);
   setSectionEnabled(production_, settled);
   setSectionEnabled(scanning_, settled);
-  setSectionEnabled(safety_, settled);
+  // Each choice writes the whole record it shows, so the next one waits
+  // until the last is written.
+  setSectionEnabled(safety_, settled && !model_.isCheckingSettings());
 
   fillRepositories();
   fillWatchedFolders();

@@ -83,7 +83,8 @@ AppModelServices ModelHarness::services() {
 }
 
 bool ModelHarness::settle() const {
-  return waitUntil([this] { return !model->isBusy(); }, "the model's refresh or action to end");
+  return waitUntil([this] { return !model->isBusy() && !model->isCheckingSettings(); },
+                   "the model's refresh, action or settings check to end");
 }
 
 void ModelHarness::scanAnswers(const QByteArray& report) const {

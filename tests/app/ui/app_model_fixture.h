@@ -88,8 +88,8 @@ class ModelHarness {
   AppModel& start();
   /// The seams start() builds the model from, for a host that builds it.
   AppModelServices services();
-  /// Waits until no refresh or action runs; throws GaveUp when that takes
-  /// longer than the tests' patience.
+  /// Waits until no refresh, action or settings check runs; throws GaveUp
+  /// when that takes longer than the tests' patience.
   bool settle() const;
 
   /// What every later scan answers.

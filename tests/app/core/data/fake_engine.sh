@@ -10,7 +10,8 @@
 #   hang          start a long sleep in the background
 #   wait          wait for what runs in the background
 #   kill          end by SIGKILL
-#   keep-config   copy the file named by the third argument to config-seen
+#   keep-config   copy the file named by the third argument to config-seen,
+#                 and to config-seen-N
 # Without "exit" the run ends with status 0.
 dir=${FAKE_ENGINE_DIR:?}
 # Stopped, it ends with everything it started, as the engine does. SIGTERM to
@@ -27,13 +28,24 @@ trap stop TERM
 # would join the output; only what the steps write reaches it, through 3.
 exec 3>&2 2>/dev/null
 verb=$1
-n=$(($(ls "$dir" | grep -c '^call-') + 1))
-k=$(($(cat "$dir/count.$verb" 2>/dev/null || echo 0) + 1))
-echo "$k" > "$dir/count.$verb"
+# Runs may start side by side (a settings check beside a refresh): the lock
+# gives each its own numbers.
+exec 4>"$dir/lock"
+flock 4
+n=$(($(ls "$dir" | grep -c '^run-') + 1))
+: > "$dir/run-$n"
+k=$(($(cat "$dir/claimed.$verb" 2>/dev/null || echo 0) + 1))
+echo "$k" > "$dir/claimed.$verb"
+flock -u 4
 printf '%s' "${PATH-<unset>}" > "$dir/path-$n"
 if IFS= read -r -t 1 -n 1 _; then echo data; elif (($? > 128)); then echo open; else echo eof; fi > "$dir/stdin-$n"
 echo $$ >> "$dir/pids"
-printf '%s\n' "$@" > "$dir/args.tmp" && mv "$dir/args.tmp" "$dir/call-$n"
+printf '%s\n' "$@" > "$dir/args-$n.tmp" && mv "$dir/args-$n.tmp" "$dir/call-$n"
+# Counted once its call is on record, so a run that is counted can be read.
+flock 4
+if (($(cat "$dir/count.$verb" 2>/dev/null || echo 0) < k)); then echo "$k" > "$dir/count.$verb"; fi
+flock -u 4
+exec 4>&-
 steps=$dir/steps
 for candidate in "$dir/steps.$verb.$k" "$dir/steps.$verb"; do
   if [ -e "$candidate" ]; then steps=$candidate; break; fi
@@ -54,6 +66,6 @@ while read -r step arg; do
       echo $! >> "$dir/pids" ;;
     wait) wait ;;
     kill) kill -KILL $$ ;;
-    keep-config) cp "$3" "$dir/config-seen" 2>&3 ;;
+    keep-config) cp "$3" "$dir/config-seen" 2>&3 && cp "$3" "$dir/config-seen-$n" 2>&3 ;;
   esac
 done < "$steps"

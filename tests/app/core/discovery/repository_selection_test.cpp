@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "tests/app/core/git_world.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/core/temp_folder.h"
 
@@ -69,6 +70,23 @@ TEST(RepositorySelectionTest, ApplyingWithoutWatchingFoldersAddsTheChosenReposit
   expected.excludedRepos = {"/elsewhere", "/w/c"};
   expected.repositoryOrder = {"/w/d", "/w/a", "/w/b"};
   EXPECT_EQ(selection.applying(configuration), expected);
+}
+
+TEST(RepositorySelectionTest, ExclusionsAreLiftedAndKeptByRepositoryHoweverTheyAreSpelled) {
+  testing::GitWorld world;
+  const QString b = world.makeRepo("ws/b");
+  world.git(b, {"worktree", "add", "-q", world.path("ws/b-side"), "-b", "side"});
+  const QString c = world.makeRepo("ws/c");
+  const QString d = world.makeRepo("ws/d");
+  RepositorySelection selection({world.path("ws")});
+  for (const QString& repository : {b, c, d}) selection.receive(found(repository, repository));
+  selection.selected = {b};
+  Configuration configuration({world.path("ws")}, {}, 60);
+  configuration.excludedRepos = {b + "/", "/elsewhere", world.path("ws/b-side"), c + "/"};
+
+  // b is chosen: no entry excludes it any more; c stays excluded as written; d joins.
+  EXPECT_EQ(selection.applying(configuration).excludedRepos,
+            QStringList({"/elsewhere", c + "/", d}));
 }
 
 TEST(RepositorySelectionTest, ApplyingWatchedFoldersSkipsAnUnreadableOne) {

@@ -266,6 +266,7 @@ TEST(AppModelActionsTest, ConfirmingAPublishApprovesItAndAlwaysSavesThePolicyBef
     bool always;
     std::optional<SafetySettings> entry;  // the repository's record before
     std::optional<SafetySettings> saved;  // and after
+    QString key = "/w/a";                 // the record's key before
   };
   SafetySettings tagsOnly;
   tagsOnly.pushTags = true;
@@ -277,11 +278,12 @@ TEST(AppModelActionsTest, ConfirmingAPublishApprovesItAndAlwaysSavesThePolicyBef
       {"once", false, tagsOnly, tagsOnly},
       {"always, no record", true, std::nullopt, alwaysOnly},
       {"always, a record", true, tagsOnly, tagsAndAlways},
+      {"always, a record under another spelling", true, tagsOnly, tagsAndAlways, "/w/a/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Configuration stored({"/w"}, {}, 60);
-    if (c.entry) stored.repoSafety["/w/a"] = *c.entry;
+    if (c.entry) stored.repoSafety[c.key] = *c.entry;
     ActionWorld world({row("/w/a", {{"no_upstream", true}, {"upstream", ""}})}, stored);
     AppModel& model = world.started();
     model.activate(model.repositories().value(0));
@@ -292,7 +294,11 @@ TEST(AppModelActionsTest, ConfirmingAPublishApprovesItAndAlwaysSavesThePolicyBef
     // What the engine read when it published.
     const Configuration seen = Configuration::fromJson(
         nlohmann::json::parse(world.harness.engine.folder.read("config-seen").toStdString()));
-    EXPECT_EQ(seen.repoSafety.value("/w/a"), c.saved.value_or(SafetySettings{}));
+    // One record for the repository, under its path once the choice was saved.
+    const QString savedKey = c.always ? QString("/w/a") : c.key;
+    using Overrides = QMap<QString, SafetySettings>;
+    const Overrides expected = c.saved ? Overrides{{savedKey, *c.saved}} : Overrides();
+    EXPECT_EQ(seen.repoSafety, expected);
     EXPECT_EQ(seen, model.configuration());
   }
 }

@@ -8,6 +8,7 @@
 
 #include "app/core/configuration/configuration_store.h"
 #include "app/ui/model/app_model.h"
+#include "tests/app/core/git_world.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
 
@@ -76,16 +77,43 @@ TEST(AppModelFoldersTest, ProductionRepositoriesAreAddedOnceWithLinksResolved) {
   ASSERT_EQ(h.harness.presenter->folderChoices.size(), 1);
   EXPECT_EQ(h.harness.presenter->calls, QStringList({kProductionPanel}));
   h.harness.presenter->folderChoices[0](QStringList({link, real}));
+  ASSERT_TRUE(h.harness.settle());  // written once the engine has looked at it
   EXPECT_EQ(h.model().configuration().productionRepos, QStringList({real}));
   EXPECT_EQ(h.stored().productionRepos, QStringList({real}));
-  ASSERT_TRUE(h.harness.settle());
 
   // Choosing it again adds nothing but still saves and refreshes.
   h.choose({real}, true);
   EXPECT_EQ(h.harness.presenter->folderChoices.size(), 2);
   EXPECT_EQ(h.model().configuration().productionRepos, QStringList({real}));
   ASSERT_TRUE(h.harness.settle());
-  EXPECT_EQ(h.harness.scans(), 3);
+  // The start's scan, the look at the new entry and two refreshes.
+  EXPECT_EQ(h.harness.scans(), 4);
+}
+
+TEST(AppModelFoldersTest, ProductionEntriesAreAddedAndRemovedByRepository) {
+  testing::GitWorld world;
+  const QString r = world.makeRepo("ws/r");
+  QDir().mkpath(r + "/src");
+  world.git(r, {"worktree", "add", "-q", world.path("ws/r-side"), "-b", "side"});
+  const QString other = world.makeRepo("ws/other");
+  ModelHarness harness;
+  ConfigurationStore(harness.configPath).save(Configuration({}, {r + "/"}, 60));
+  AppModel& model = harness.start();
+  ASSERT_TRUE(harness.settle());
+  const auto production = [&] {
+    return ConfigurationStore(harness.configPath).load().productionRepos;
+  };
+
+  // Its subfolder and its linked worktree name it already; another repository is new.
+  model.addFolders(true);
+  const QStringList chosen{r + "/src", world.path("ws/r-side"), other};
+  harness.presenter->folderChoices.last()(chosen);
+  ASSERT_TRUE(harness.settle());
+  EXPECT_EQ(production(), QStringList({r + "/", other}));
+
+  // Every entry that keeps it production goes, however the row spells it.
+  model.removeFolder(world.path("ws/r-side"), true);
+  EXPECT_EQ(production(), QStringList({other}));
 }
 
 TEST(AppModelFoldersTest, ACancelledPanelIsForgottenAndChangesNothing) {

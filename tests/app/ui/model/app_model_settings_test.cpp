@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <functional>
+
 #include "app/core/configuration/configuration_store.h"
 #include "app/core/engine_client/error_description.h"
 #include "app/ui/model/app_model.h"
@@ -29,6 +31,7 @@ TEST(AppModelSettingsTest, SafetyOfOneRepositoryIsStoredAndRemovedWhenAllUnset) 
   SafetySettings tags;
   tags.pushTags = true;
   model.setSafety(tags, QString("/w/a"));
+  ASSERT_TRUE(harness.settle());  // written once the engine has looked at it
   EXPECT_EQ(model.configuration().repoSafety.value("/w/a"), tags);
   EXPECT_EQ(stored(harness).repoSafety.value("/w/a"), tags);
 
@@ -36,6 +39,108 @@ TEST(AppModelSettingsTest, SafetyOfOneRepositoryIsStoredAndRemovedWhenAllUnset) 
   EXPECT_FALSE(model.configuration().repoSafety.contains("/w/a"));
   EXPECT_FALSE(stored(harness).repoSafety.contains("/w/a"));
   EXPECT_EQ(ConfigurationStore(harness.configPath).load(), model.configuration());
+}
+
+SafetySettings withTags(SafetySettings settings = {}) {
+  settings.pushTags = true;
+  return settings;
+}
+const SafetySettings kTags = withTags();
+
+/// The configurations the engine was shown to check, in order: the scans
+/// of another file than the model's.
+QList<Configuration> checked(const ModelHarness& harness) {
+  QList<Configuration> shown;
+  for (int run = 1; run <= harness.engine.runs(); ++run) {
+    const QStringList arguments = harness.engine.arguments(run);
+    if (arguments.value(0) != "scan" || arguments.value(2) == harness.configPath) continue;
+    const QString seen = "config-seen-" + QString::number(run);
+    shown.append(ConfigurationStore(harness.engine.folder.filePath(seen)).load());
+  }
+  return shown;
+}
+
+TEST(AppModelSettingsTest, AnOverrideIsReplacedByRepositoryOnceTheEngineAcceptsTheFile) {
+  ModelHarness harness;
+  harness.engine.folder.write(
+      "config.json",
+      R"({"watched_folders": ["/w"], "repo_safety": {"/w/a/": {"pull_rebase": true},)"
+      R"( "/w/b": {"push_tags": true}}})");
+  AppModel& model = harness.start();
+  ASSERT_TRUE(harness.settle());
+  const Configuration before = stored(harness);
+
+  SafetySettings both = kTags;
+  both.pullRebase = true;
+  model.setSafety(both, QString("/w/a"));
+  EXPECT_TRUE(model.isCheckingSettings());
+  EXPECT_EQ(stored(harness), before);  // nothing is written while the engine looks
+  ASSERT_TRUE(harness.settle());
+  const QMap<QString, SafetySettings> edited{{"/w/a", both}, {"/w/b", kTags}};
+  EXPECT_EQ(stored(harness).repoSafety, edited);
+  EXPECT_EQ(model.configuration().repoSafety, edited);
+  ASSERT_EQ(checked(harness).size(), 1);
+  EXPECT_EQ(checked(harness)[0].repoSafety, edited);
+
+  // Removing needs no look: it is written at once, whatever the spelling.
+  model.setSafety(SafetySettings(), QString("/w/a/"));
+  EXPECT_FALSE(model.isCheckingSettings());
+  EXPECT_EQ(stored(harness).repoSafety, (QMap<QString, SafetySettings>{{"/w/b", kTags}}));
+  ASSERT_TRUE(harness.settle());
+  EXPECT_EQ(checked(harness).size(), 1);
+}
+
+TEST(AppModelSettingsTest, ARefusedChangeIsShownAndNothingIsWritten) {
+  const QList<std::pair<const char*, std::function<void(ModelHarness&)>>> changes{
+      {"an override",
+       [](ModelHarness& harness) { harness.model->setSafety(kTags, QString("/w/a")); }},
+      {"a production repository",
+       [](ModelHarness& harness) {
+         harness.model->addFolders(true);
+         harness.presenter->folderChoices.last()(QStringList({"/w/a"}));
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    ModelHarness harness;
+    harness.answer("scan", 2, R"({"error":"duplicate overrides for the same repository"})", 1);
+    AppModel& model = harness.start();
+    ASSERT_TRUE(harness.settle());
+    const Configuration before = stored(harness);
+
+    change(harness);
+    ASSERT_TRUE(harness.settle());
+    EXPECT_EQ(model.errorMessage(),
+              "The change was not saved: duplicate overrides for the same repository");
+    EXPECT_EQ(stored(harness), before);
+    EXPECT_EQ(model.configuration(), before);
+    EXPECT_EQ(harness.scans(), 2);  // the start's and the look, no refresh
+  }
+}
+
+TEST(AppModelSettingsTest, ChangesMadeWhileTheEngineLooksAreAllWrittenAndCheckedAsWritten) {
+  SafetySettings rebase;
+  rebase.pullRebase = true;
+  ModelHarness harness;
+  AppModel& model = harness.start();
+  ASSERT_TRUE(harness.settle());
+
+  model.setSafety(kTags, QString("/w/a"));
+  model.setInterval(120);  // written at once, under the look
+  model.setSafety(rebase, QString("/w/b"));  // waits for the first
+  ASSERT_TRUE(harness.settle());
+
+  const Configuration written = stored(harness);
+  EXPECT_EQ(written.intervalSeconds, 120);
+  EXPECT_EQ(written.repoSafety,
+            (QMap<QString, SafetySettings>{{"/w/a", kTags}, {"/w/b", rebase}}));
+  // The first change was shown again with the new interval, the second with both.
+  const QList<Configuration> shown = checked(harness);
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_EQ(shown[0].intervalSeconds, 60);
+  EXPECT_EQ(shown[1].intervalSeconds, 120);
+  EXPECT_EQ(shown[1].repoSafety.keys(), QStringList({"/w/a"}));
+  EXPECT_EQ(shown[2].repoSafety, written.repoSafety);
 }
 
 TEST(AppModelSettingsTest, DefaultsAreReplacedWholeEvenByAllUnset) {

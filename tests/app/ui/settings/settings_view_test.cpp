@@ -510,6 +510,7 @@ TEST(SettingsViewTest, SafetyEditsTheDefaultsOrTheChosenRepositorysOverride) {
     ASSERT_GE(index, 0) << text.toStdString();
     box->setCurrentIndex(index);
     emit box->activated(index);
+    world.redraw();  // a changed override is written once the engine has looked at it
   };
   const auto shown = [&](const char* picker) {
     world.redraw();
@@ -538,6 +539,74 @@ TEST(SettingsViewTest, SafetyEditsTheDefaultsOrTheChosenRepositorysOverride) {
   EXPECT_TRUE(world.stored().repoSafety.isEmpty());
   EXPECT_EQ(world.stored().safetyDefaults, always);
   EXPECT_EQ(applyTo->currentIndex(), 1);
+}
+
+TEST(SettingsViewTest, ARepositorysOverrideIsShownAndReplacedHoweverItsKeyIsSpelled) {
+  SafetySettings rebase;
+  rebase.pullRebase = true;
+  Configuration stored({"/w"}, {}, 60);
+  stored.repoSafety = {{"/w/a/", rebase}};  // written by hand, with a trailing slash
+  SettingsWorld world(QByteArrayList{row("/w/a", "/w/a", "ay")}, stored);
+  auto* safety = world.find<QGroupBox>("safetySection");
+  const auto picker = [&](const char* name) {
+    return world.find<QWidget>("safetyEditor")->findChild<QComboBox*>(name);
+  };
+  const auto choose = [&](const char* name, const QString& text) {
+    QComboBox* box = picker(name);
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  };
+  auto* applyTo = world.find<QComboBox>("applyToPicker");
+  applyTo->setCurrentIndex(1);
+  emit applyTo->activated(1);
+  world.redraw();
+  EXPECT_EQ(picker("pullRebase")->currentText(), "On");
+  EXPECT_EQ(picker("pushTags")->currentText(), "Use global default");
+
+  choose("pushTags", "On");
+  // The section waits while the engine looks at the file the choice gives.
+  ASSERT_TRUE(world.model().isCheckingSettings());
+  QCoreApplication::sendPostedEvents(world.view.get(), QEvent::MetaCall);
+  EXPECT_FALSE(safety->isEnabled());
+  world.redraw();
+  EXPECT_TRUE(safety->isEnabled());
+  SafetySettings both = rebase;
+  both.pushTags = true;
+  EXPECT_EQ(world.stored().repoSafety, (QMap<QString, SafetySettings>{{"/w/a", both}}));
+  EXPECT_EQ(picker("pullRebase")->currentText(), "On");
+  EXPECT_EQ(picker("pushTags")->currentText(), "On");
+
+  choose("pullRebase", "Use global default");
+  world.redraw();
+  choose("pushTags", "Use global default");
+  world.redraw();
+  EXPECT_TRUE(world.stored().repoSafety.isEmpty());
+}
+
+TEST(SettingsViewTest, AChangeTheEngineRefusesIsShownInTheWindowAndNotWritten) {
+  SettingsWorld world(QByteArrayList{row("/w/a", "/w/a", "ay")});
+  world.harness.answer("scan", 2, R"({"error":"duplicate overrides for the same repository"})", 1);
+  const Configuration before = world.stored();
+  world.view->resize(560, 1500);
+  world.view->show();
+  auto* applyTo = world.find<QComboBox>("applyToPicker");
+  applyTo->setCurrentIndex(1);
+  emit applyTo->activated(1);
+  world.redraw();
+  auto* tags = world.find<QWidget>("safetyEditor")->findChild<QComboBox*>("pushTags");
+  tags->setCurrentIndex(tags->findText("On"));
+  emit tags->activated(tags->currentIndex());
+  world.redraw();
+
+  const QString refusal = "The change was not saved: duplicate overrides for the same repository";
+  EXPECT_EQ(world.stored(), before);
+  EXPECT_EQ(world.texts("errorMessage"), QStringList({refusal}));
+  auto* shown = world.find<QLabel>("errorMessage");
+  EXPECT_TRUE(shown->isVisibleTo(world.view.get()));
+  EXPECT_EQ(tags->currentText(), "Use global default");  // back to what is in force
+  EXPECT_TRUE(world.find<QGroupBox>("safetySection")->isEnabled());
 }
 
 TEST(SettingsViewTest, TheUpdateToggleWritesTheFrameworkAndFollowsWhatItReports) {

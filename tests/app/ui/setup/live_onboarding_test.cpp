@@ -150,7 +150,7 @@ TEST_F(LiveOnboardingTest, EntriesSpelledAnotherWayAreTheRepositoryTheyNameAndAS
   SafetySettings tagsAlways = tags;
   tagsAlways.publish = PublishPolicy::Always;
   model->setSafety(tagsAlways, a1 + "/");
-  ASSERT_TRUE(settle([&] { return !model->isBusy(); }));
+  ASSERT_TRUE(settle([&] { return !model->isBusy() && !model->isCheckingSettings(); }));
   host->finish();
   ASSERT_TRUE(settle([&] { return draft.phase() != OnboardingPhase::Saving; }));
   ASSERT_EQ(draft.phase(), OnboardingPhase::Editing);
