@@ -6,35 +6,49 @@
 
 #include "app/core/configuration/file_system_path.h"
 #include "app/core/configuration/repository_identity.h"
+#include "app/core/configuration/repository_names.h"
 
 namespace orvane {
 namespace {
 
 /// The repository id an entry of config.json stands for. The engine applies
-/// an override or a production entry to the whole repository holding the
-/// path, however it is spelled (a trailing "/", a linked worktree, a link),
-/// so setup matches entries by that repository's path; an entry in no
-/// repository stands for its canonical path.
+/// an override, a production entry or an exclusion to the whole repository
+/// holding the path, however it is spelled (a trailing "/", a linked
+/// worktree, a link, a separate git folder), so setup matches entries by
+/// repository and names each by the path the engine reports for it; an entry
+/// in no repository stands for its canonical path.
 class EntryIDs {
  public:
+  /// `reported`: repository paths the engine reported, which name
+  /// repositories whose path git's files cannot tell.
+  explicit EntryIDs(const QStringList& reported = {}) : names_(reported) {}
+
   const QString& of(const QString& entry) {
     auto known = ids_.constFind(entry);
     if (known == ids_.cend()) {
-      known = ids_.insert(entry, repositoryPathOf(entry).value_or(FileSystemPath::canonical(entry)));
+      known = ids_.insert(entry, names_.of(entry).value_or(FileSystemPath::canonical(entry)));
     }
     return known.value();
   }
-  bool names(const QString& entry, const QString& id) { return of(entry) == id; }
+  bool names(const QString& entry, const QString& id) { return key(entry) == key(id); }
 
  private:
+  const QString& key(const QString& path) {
+    auto known = keys_.constFind(path);
+    if (known == keys_.cend()) known = keys_.insert(path, entryKey(path));
+    return known.value();
+  }
+
+  RepositoryNames names_;
   QHash<QString, QString> ids_;
+  QHash<QString, QString> keys_;
 };
 
 }  // namespace
 
 OnboardingSettings onboardingSettings(const Configuration& configuration,
                                       const QStringList& scannedRepositories) {
-  EntryIDs ids;
+  EntryIDs ids(scannedRepositories);
   // The order and the scan name repositories as the engine reports them;
   // exclusions are written by hand as well.
   QSet<QString> excluded;
@@ -80,9 +94,9 @@ Configuration configurationWith(const Configuration& current, const OnboardingSe
   result.excludedRepos.clear();
   QSet<QString> kept;
   for (const QString& entry : current.excludedRepos) {
-    const QString& id = ids.of(entry);
-    if (after.excludedRepositories.contains(id) && !result.excludedRepos.contains(entry)) {
-      result.excludedRepos.append(entry);
+    for (const QString& id : after.excludedRepositories) {
+      if (!ids.names(entry, id)) continue;
+      if (!result.excludedRepos.contains(entry)) result.excludedRepos.append(entry);
       kept.insert(id);
     }
   }

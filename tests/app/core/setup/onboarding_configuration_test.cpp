@@ -16,6 +16,7 @@
 #include "tests/app/core/git_world.h"
 #include "tests/app/core/patience.h"
 #include "tests/app/core/qt_printers.h"
+#include "tests/app/core/repository_layouts.h"
 
 namespace orvane {
 namespace {
@@ -193,6 +194,43 @@ TEST(OnboardingConfigurationTest, EntriesNameTheirRepositoryHoweverTheyAreSpelle
     }
   }
   EXPECT_TRUE(QDir(world.path("tmp")).isEmpty());
+}
+
+TEST(OnboardingConfigurationTest, EntriesOfEveryLayoutNameTheRepositoryTheEngineReports) {
+  testing::GitWorld world;
+  const QList<testing::Layout> layouts = testing::layouts(world);
+  // Each repository is production and pushes tags through the path a user writes for it.
+  Configuration current({world.path("ws")}, {}, 60);
+  QSet<QString> repositories;
+  for (const testing::Layout& layout : layouts) {
+    if (repositories.contains(layout.repoPath)) continue;
+    repositories.insert(layout.repoPath);
+    current.productionRepos.append(layout.entry);
+    current.repoSafety.insert(layout.entry, tagsOn());
+  }
+  world.save(current);
+  QStringList scanned;
+  for (const Repository& row : world.client().scan().repositories) scanned.append(row.repoPath);
+
+  const OnboardingSettings before = onboardingSettings(current, scanned);
+  OnboardingSettings after = before;
+  for (const QString& repository : std::as_const(repositories)) {
+    SCOPED_TRACE(repository.toStdString());
+    ASSERT_TRUE(before.policies.contains(repository));
+    EXPECT_TRUE(before.policies[repository].production);
+    EXPECT_EQ(before.policies[repository].safety, tagsOn());
+    after.policies[repository].safety.publish = PublishPolicy::Off;
+  }
+
+  // A changed override leaves one key, under the name the engine reports.
+  const Configuration written = configurationWith(current, before, after);
+  SafetySettings changed = tagsOn();
+  changed.publish = PublishPolicy::Off;
+  QMap<QString, SafetySettings> expected;
+  for (const QString& repository : std::as_const(repositories)) expected.insert(repository, changed);
+  EXPECT_EQ(written.repoSafety, expected);
+  EXPECT_EQ(written.productionRepos, current.productionRepos);
+  EXPECT_NO_THROW(checkConfiguration(world.client(), written));
 }
 
 TEST(OnboardingConfigurationTest, AnExclusionNamesItsRepositoryHoweverItIsSpelled) {
