@@ -1,5 +1,7 @@
 #include "app/core/configuration/configuration_check.h"
 
+#include "app/core/engine_client/engine_failure.h"
+#include "app/core/engine_client/error_description.h"
 #include "app/core/engine_client/temporary_configuration.h"
 
 namespace orvane {
@@ -13,6 +15,14 @@ void checkConfiguration(const EngineClient& client, const Configuration& configu
   EngineClient engine = client;
   engine.configURL = file.path();
   engine.scan();
+}
+
+QString checkFailureText(const std::exception& error) {
+  if (const auto* refused = dynamic_cast<const EngineRefusal*>(&error)) {
+    return QStringLiteral("orvane-engine would refuse these settings: ") + refused->message();
+  }
+  return QStringLiteral("These settings could not be checked with orvane-engine: ") +
+         errorDescription(error);
 }
 
 }  // namespace orvane

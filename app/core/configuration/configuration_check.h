@@ -17,4 +17,9 @@ namespace orvane {
 /// scan reads, so it scans nothing. Blocks until the engine has exited.
 void checkConfiguration(const EngineClient& client, const Configuration& configuration);
 
+/// What the user reads when `checkConfiguration` threw `error`: the engine's
+/// refusal as such, and any other failure as what kept the engine from
+/// checking.
+QString checkFailureText(const std::exception& error);
+
 }  // namespace orvane

@@ -5,8 +5,8 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include "app/core/configuration/configuration_check.h"
 #include "app/core/engine_client/engine_failure.h"
-#include "app/core/engine_client/error_description.h"
 #include "app/core/setup/onboarding_configuration.h"
 
 namespace orvane {
@@ -95,13 +95,8 @@ void OnboardingConfigurationCommit::checked(const OnboardingFinish& finish, cons
     if (failure) {
       try {
         std::rethrow_exception(failure);
-      } catch (const EngineRefusal& refused) {
-        throw EngineFailure(QStringLiteral("orvane-engine would refuse these settings: ") +
-                            refused.message());
       } catch (const std::exception& unchecked) {
-        throw EngineFailure(QStringLiteral("These settings could not be checked with "
-                                           "orvane-engine: ") +
-                            errorDescription(unchecked));
+        throw EngineFailure(checkFailureText(unchecked));
       }
     }
     // Written only over the file that was merged into, never over a change

@@ -104,7 +104,7 @@ void AppModel::finishCheck(const Configuration& checked, const BackgroundOutcome
   } catch (const std::exception& error) {
     checkedChanges_.removeFirst();
     if (!quitting_) {
-      setErrorMessage(QStringLiteral("The change was not saved: ") + errorDescription(error));
+      setErrorMessage(QStringLiteral("The change was not saved: ") + checkFailureText(error));
     }
     checkNextChange();
     return;

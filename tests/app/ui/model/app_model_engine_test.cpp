@@ -95,7 +95,8 @@ TEST(AppModelEngineTest, AProductionFolderTheEngineRefusesIsNotAdded) {
   harness.presenter->folderChoices.last()(QStringList({plain}));
   ASSERT_TRUE(testing::waitUntil([&] { return !model->isBusy() && !model->isCheckingSettings(); }));
   EXPECT_TRUE(model->errorMessage().value_or("").startsWith(
-      "The change was not saved: production repo " + plain + ": "))
+      "The change was not saved: orvane-engine would refuse these settings: production repo " +
+      plain + ": "))
       << model->errorMessage().value_or("").toStdString();
   EXPECT_EQ(ConfigurationStore(world.configPath).load(), before);
   EXPECT_EQ(model->configuration(), before);

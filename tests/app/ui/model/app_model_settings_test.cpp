@@ -111,11 +111,28 @@ TEST(AppModelSettingsTest, ARefusedChangeIsShownAndNothingIsWritten) {
     change(harness);
     ASSERT_TRUE(harness.settle());
     EXPECT_EQ(model.errorMessage(),
-              "The change was not saved: duplicate overrides for the same repository");
+              "The change was not saved: orvane-engine would refuse these settings: "
+              "duplicate overrides for the same repository");
     EXPECT_EQ(stored(harness), before);
     EXPECT_EQ(model.configuration(), before);
     EXPECT_EQ(harness.scans(), 2);  // the start's and the look, no refresh
   }
+}
+
+TEST(AppModelSettingsTest, ACheckThatFailsWithoutARefusalSaysWhatFailed) {
+  ModelHarness harness;
+  // Output that is no error object, and a status that is not the engine's.
+  harness.answer("scan", 2, "Segmentation fault", 139);
+  AppModel& model = harness.start();
+  ASSERT_TRUE(harness.settle());
+  const Configuration before = stored(harness);
+
+  model.setSafety(kTags, QString("/w/a"));
+  ASSERT_TRUE(harness.settle());
+  EXPECT_EQ(model.errorMessage(),
+            "The change was not saved: These settings could not be checked with orvane-engine: "
+            "Segmentation fault");
+  EXPECT_EQ(stored(harness), before);
 }
 
 TEST(AppModelSettingsTest, ChangesMadeWhileTheEngineLooksAreAllWrittenAndCheckedAsWritten) {

@@ -600,7 +600,9 @@ TEST(SettingsViewTest, AChangeTheEngineRefusesIsShownInTheWindowAndNotWritten) {
   emit tags->activated(tags->currentIndex());
   world.redraw();
 
-  const QString refusal = "The change was not saved: duplicate overrides for the same repository";
+  const QString refusal =
+      "The change was not saved: orvane-engine would refuse these settings: "
+      "duplicate overrides for the same repository";
   EXPECT_EQ(world.stored(), before);
   EXPECT_EQ(world.texts("errorMessage"), QStringList({refusal}));
   auto* shown = world.find<QLabel>("errorMessage");
