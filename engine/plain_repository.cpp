@@ -268,6 +268,10 @@ class UserConfiguration {
     // must be understood either way.
     for (const ConfigVariable& v : *variables) {
       if ((v.section != "include" && v.section != "includeif") || v.key != "path") continue;
+      // git stops every command where a file included on a remote's URL sets one.
+      if (v.section == "includeif" && v.subsection && v.subsection->starts_with("hasconfig:")) {
+        return Error{path + ": include on the configuration's own values"};
+      }
       std::string included = *v.value;
       if (included.starts_with("~/")) {
         if (home_.empty()) return Error{path + ": include of " + included + " without a home folder"};

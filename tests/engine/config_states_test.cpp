@@ -1,0 +1,316 @@
+// Generated states of what a cleanup list, a scan and an action's check of
+// the watched repositories read of git's configuration: values that git takes
+// in a file but that stop a command as it starts, the older remote files of
+// another repository, a remote defined outside the repository's own config
+// file, and settings that the user's files include for one worktree only.
+// Each state is asked of the engine with its file reader on and off, and of
+// git itself: the replies must be the same, and they must be git's answer.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+
+#include "engine/command.h"
+#include "engine/environment.h"
+#include "engine/plain_repository.h"
+#include "tests/engine/golden_workspace.h"
+
+namespace orvane::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// One value of a generated dimension and its part of the state's name.
+template <typename T>
+struct Named {
+  T value;
+  const char* name;
+};
+
+// The product of the dimensions' values, each state named by its parts.
+template <typename State, typename... Dimensions>
+std::vector<State> generate(const Dimensions&... dimensions) {
+  std::vector<State> states{State{}};
+  const auto multiply = [&](const auto& dimension, auto member) {
+    std::vector<State> grown;
+    for (const State& state : states) {
+      for (const auto& named : dimension.values) {
+        State next = state;
+        next.*member = named.value;
+        next.name += named.name;
+        grown.push_back(std::move(next));
+      }
+    }
+    states = std::move(grown);
+  };
+  (multiply(dimensions, dimensions.member), ...);
+  return states;
+}
+
+template <typename State, typename T>
+struct Dimension {
+  T State::*member;
+  std::vector<Named<T>> values;
+};
+
+template <typename State>
+std::string stateName(const ::testing::TestParamInfo<State>& info) {
+  return info.param.name;
+}
+
+// The engine and git asked under one environment, which a state may change.
+class ConfigStates : public testing::GoldenWorkspace {
+ protected:
+  ConfigStates() : env(environment()), app(path("w/app")), odd(path("w/odd")) {}
+
+  std::string ask(const std::vector<std::string>& args, bool readFiles) const {
+    ProcessGitRunner engineRunner(env);
+    StringOutput out;
+    RunSeams seams{env, &engineRunner};
+    seams.readRepositoryFiles = readFiles;
+    execute(args, out, seams);
+    return out.text;
+  }
+
+  // The reply with the file reader on, which must be the one with it off.
+  std::string agreed(const std::vector<std::string>& args) const {
+    const std::string on = ask(args, true);
+    EXPECT_EQ(on, ask(args, false)) << args[0] << " with the file reader on and off";
+    return on;
+  }
+
+  Result<std::string> gitSays(const std::string& dir, const std::vector<std::string>& args) const {
+    return ProcessGitRunner(env).run(Deadline::after(kRunDeadline), dir, args);
+  }
+
+  void append(const std::string& file, const std::string& text) {
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream(file, std::ios::app) << text;
+  }
+
+  void setVariable(const std::string& name, const std::string& value) {
+    dropVariable(name);
+    env.push_back(name + "=" + value);
+  }
+  void dropVariable(const std::string& name) {
+    std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name + "="); });
+  }
+
+  // The user's global file that git reads under `env`.
+  std::string globalFile() const {
+    const std::string chosen = environmentValue(env, "GIT_CONFIG_GLOBAL");
+    return chosen.empty() ? home + "/.gitconfig" : chosen;
+  }
+
+  std::string config() const { return path("config.json"); }
+  void watch() { writeFile(config(), "{\"watched_folders\":[\"" + path("w") + "\"]}"); }
+
+  std::vector<std::string> listRequest() const { return {"cleanup-list", "--config", config(), app, "main"}; }
+
+  // The branches a list offers, each as "path branch"; none for an error.
+  static std::set<std::string> offered(const std::string& reply) {
+    std::set<std::string> branches;
+    const json parsed = json::parse(reply);
+    if (!parsed.is_array()) return branches;
+    for (const json& candidate : parsed) {
+      branches.insert(candidate["path"].get<std::string>() + " " + candidate["branch"].get<std::string>());
+    }
+    return branches;
+  }
+
+  static std::optional<std::string> errorOf(const std::string& reply) {
+    const json parsed = json::parse(reply);
+    if (!parsed.is_object() || !parsed.contains("error")) return std::nullopt;
+    return parsed["error"].get<std::string>();
+  }
+
+  std::vector<std::string> env;
+  const std::string app, odd;
+};
+
+// ---------------------------------------------------------------------------
+// Another repository, "odd", beside the requested "app" and its merged and
+// pushed branch "done": whatever stops git's identity, worktree list or
+// branch list of either stops every list and action of "app" with git's
+// words, and puts them among the scan's errors.
+
+class OtherRepositoryStates : public ConfigStates {
+ protected:
+  void makeWorkspace(bool linked) {
+    publishedRepository("app");
+    git(app, {"branch", "done"});
+    git(app, {"push", "-q", "-u", "origin", "done"});
+    publishedRepository("odd");
+    git(odd, {"branch", "side"});
+    if (linked) git(odd, {"worktree", "add", "-q", "-b", "linked", path("w/odd-linked")});
+    watch();
+  }
+
+  // What git says first as the engine asks `repo` about itself; nothing
+  // when all three answer.
+  std::optional<std::string> gitStops(const std::string& repo) const {
+    const std::vector<std::vector<std::string>> asked = {
+        {"rev-parse", "--path-format=absolute", "--git-common-dir"},
+        {"worktree", "list", "--porcelain", "-z"},
+        {"for-each-ref", "--format=%(refname:strip=2)%00%(upstream)%00%(worktreepath)", "refs/heads/"},
+    };
+    for (const std::vector<std::string>& args : asked) {
+      Result<std::string> said = gitSays(repo, args);
+      if (!said) return said.error().message;
+    }
+    return std::nullopt;
+  }
+
+  // The list, an action's check and the scan, against git's answer for the
+  // first repository of the walk that git stops at.
+  void expectGitsAnswer() {
+    std::string repo = app;
+    std::optional<std::string> stop = gitStops(app);
+    if (!stop) {
+      repo = odd;
+      stop = gitStops(odd);
+    }
+    const std::string listed = agreed(listRequest());
+    const std::string acted = agreed({"rewrite", "--config", config(), app, "main"});
+    const json scanned = json::parse(agreed({"scan", "--config", config()}));
+    if (stop) {
+      EXPECT_EQ(errorOf(listed), stop) << listed;
+      EXPECT_EQ(errorOf(acted), "resolve watched repositories: " + repo + ": " + *stop) << acted;
+      const json& errors = scanned["errors"];
+      const bool reported = std::any_of(errors.begin(), errors.end(), [&](const json& error) {
+        return error["path"] == repo && error["error"] == *stop;
+      });
+      EXPECT_TRUE(reported) << "git's words are not among the scan's errors: " << *stop << "\n" << scanned.dump();
+    } else {
+      EXPECT_EQ(offered(listed), std::set<std::string>{app + " done"}) << listed;
+      EXPECT_EQ(scanned["errors"], json::array()) << scanned.dump();
+    }
+  }
+};
+
+// A value git reads as a command starts, and where it is written.
+struct StartupValue {
+  const char* section;  // as the header writes it
+  const char* key;
+  const char* value;  // null: the key written alone
+};
+
+enum class Holder { OtherWithWorktree, OtherAlone, Requested, Global, GlobalInclude, IncludedOnTheOthersUrl };
+
+struct StartupState {
+  std::string name;
+  StartupValue setting{};
+  Holder holder{};
+};
+
+void PrintTo(const StartupState& state, std::ostream* out) { *out << state.name; }
+
+class StartupValueTest : public OtherRepositoryStates, public ::testing::WithParamInterface<StartupState> {};
+
+TEST_P(StartupValueTest, RepliesAreGitsWhetherACommandStartsOrNot) {
+  const StartupState& state = GetParam();
+  makeWorkspace(state.holder != Holder::OtherAlone);
+  const StartupValue& v = state.setting;
+  const std::string text =
+      "[" + std::string(v.section) + "]\n\t" + v.key + (v.value ? std::string(" = ") + v.value : "") + "\n";
+  switch (state.holder) {
+    case Holder::OtherWithWorktree:
+    case Holder::OtherAlone: append(odd + "/.git/config", text); break;
+    case Holder::Requested: append(app + "/.git/config", text); break;
+    case Holder::Global: append(globalFile(), text); break;
+    case Holder::GlobalInclude:
+      writeFile(home + "/startup.inc", text);
+      append(globalFile(), "[include]\n\tpath = startup.inc\n");
+      break;
+    case Holder::IncludedOnTheOthersUrl:
+      writeFile(home + "/startup.inc", text);
+      append(globalFile(), "[includeIf \"hasconfig:remote.*.url:" + path("remotes/odd.git") +
+                               "\"]\n\tpath = startup.inc\n");
+      break;
+  }
+  expectGitsAnswer();
+}
+
+const StartupValue kStartupValues[] = {
+    {"core", "untrackedCache", nullptr},
+    {"core", "untrackedCache", "keep"},
+    {"core", "untrackedCache", "bogus"},
+    {"core", "commitGraph", "bogus"},
+    {"core", "multiPackIndex", "bogus"},
+    {"fetch", "negotiationAlgorithm", "bogus"},
+    {"fetch", "negotiationAlgorithm", nullptr},
+    {"fetch", "negotiationAlgorithm", "skipping"},
+    {"fetch", "negotiationAlgorithm", "Skipping"},
+    {"fetch", "writeCommitGraph", "bogus"},
+    {"fetch", "writeCommitGraph", "false"},
+    {"fetch", "prune", "bogus"},
+    {"gc", "writeCommitGraph", "bogus"},
+    {"gc", "writeCommitGraph", "08"},
+    {"gc", "writeCommitGraph", "on"},
+    {"gc", "auto", "bogus"},
+    {"index", "version", "bogus"},
+    {"index", "version", ""},
+    {"index", "version", "1k"},
+    {"index", "version", "4"},
+    {"index", "sparse", "bogus"},
+    {"index", "sparse", nullptr},
+    {"index", "skipHash", "bogus"},
+    {"pack", "useSparse", "bogus"},
+    {"pack", "useSparse", "yes"},
+    {"pack", "readReverseIndex", "bogus"},
+    {"transfer", "credentialsInUrl", "bogus"},
+    {"transfer", "credentialsInUrl", nullptr},
+    {"transfer", "credentialsInUrl", "WARN"},
+    {"transfer", "credentialsInUrl", "warn"},
+    {"color \"advice\"", "hint", "bogus"},
+    {"color \"advice\"", "hint", nullptr},
+    {"color \"advice\"", "hint", "red"},
+    {"color \"advice\"", "other", "bogus"},
+    {"color", "advice", "bogus"},
+    {"color \"status\"", "header", "bogus"},  // stops a status only: a row with an error
+    {"feature", "manyFiles", "bogus"},
+    {"commitGraph", "generationVersion", "bogus"},
+    {"worktree", "guessRemote", "bogus"},
+    {"remote", "pushDefault", nullptr},
+    {"remote \"other\"", "url", "/nowhere"},  // refused in a file included on a remote's URL
+};
+
+// Letters and digits kept, everything else an underscore.
+std::string identifier(std::string text) {
+  std::erase(text, '"');
+  for (char& c : text) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return text;
+}
+
+std::vector<StartupState> startupStates() {
+  std::vector<std::string> names;
+  for (const StartupValue& v : kStartupValues) {
+    const std::string value = v.value == nullptr ? "NoValue" : *v.value == '\0' ? "Empty" : identifier(v.value);
+    names.push_back(identifier(v.section) + "_" + v.key + "_" + value + "_");
+  }
+  std::vector<Named<StartupValue>> values;
+  for (std::size_t i = 0; i < names.size(); ++i) values.push_back({kStartupValues[i], names[i].c_str()});
+  return generate<StartupState>(
+      Dimension<StartupState, StartupValue>{&StartupState::setting, values},
+      Dimension<StartupState, Holder>{&StartupState::holder,
+                                      {{Holder::OtherWithWorktree, "InTheOther"},
+                                       {Holder::OtherAlone, "InTheOtherAlone"},
+                                       {Holder::Requested, "InTheRequested"},
+                                       {Holder::Global, "InTheUsers"},
+                                       {Holder::GlobalInclude, "InAFileTheUsersIncludes"},
+                                       {Holder::IncludedOnTheOthersUrl, "InAFileTheUsersIncludeOnTheOthersUrl"}}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, StartupValueTest, ::testing::ValuesIn(startupStates()), stateName<StartupState>);
+
+}  // namespace
+}  // namespace orvane::engine
