@@ -68,6 +68,25 @@ Result<std::string> validHead(const std::string& gitDir) {
   return notPlain(gitDir + "/HEAD is not plain");
 }
 
+// git reads a remote from the older files in "remotes" and "branches" when
+// no configuration gives it a URL, so a branch list that names upstreams may
+// wait on one or stop at it: only none at all is plain.
+MaybeError noOlderRemotes(const std::string& common) {
+  for (const char* kept : {"remotes", "branches"}) {
+    const std::string folder = joinPath(common, kept);
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+      if (errno == ENOENT) continue;
+      return systemError("lstat", folder, errno);
+    }
+    if (!S_ISDIR(info.st_mode)) return notPlain(folder + " is not a folder");
+    auto entries = readFolder(folder);
+    if (!entries) return entries.error();
+    if (!entries->empty()) return notPlain(folder + " defines remotes");
+  }
+  return std::nullopt;
+}
+
 // A worktree's registration as read: its path and what its HEAD file holds.
 struct Registered {
   std::string path;
@@ -389,6 +408,7 @@ Result<PlainRepository> PlainRepositoryReader::readRepository(const std::string&
   auto config = readConfigFile(joinPath(common, "config"));
   if (!config) return config.error();
   if (MaybeError failed = checkUnderstood(*config, ConfigScope::Repository)) return *failed;
+  if (MaybeError failed = noOlderRemotes(common)) return *failed;
   std::optional<bool> setsFilters;
   if (ownFolder) {
     setsFilters =

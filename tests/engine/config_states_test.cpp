@@ -312,5 +312,94 @@ std::vector<StartupState> startupStates() {
 
 INSTANTIATE_TEST_SUITE_P(Generated, StartupValueTest, ::testing::ValuesIn(startupStates()), stateName<StartupState>);
 
+// ---------------------------------------------------------------------------
+// The older remote files of "odd": git reads them for a remote that no
+// config gives a URL, so they decide its branch list, or make it wait.
+
+enum class OlderFile { Remotes, Branches };
+enum class OlderContent { WellFormed, BadRefspec, Garbage, Empty, Folder, Link, Fifo };
+enum class OlderUse { BranchOfItsOwn, Origin, Nobody };
+
+struct OlderRemoteState {
+  std::string name;
+  OlderFile file{};
+  OlderContent content{};
+  OlderUse use{};
+  bool linked = false;
+};
+
+void PrintTo(const OlderRemoteState& state, std::ostream* out) { *out << state.name; }
+
+class OlderRemoteFileTest : public OtherRepositoryStates, public ::testing::WithParamInterface<OlderRemoteState> {
+ protected:
+  void makeFile(const OlderRemoteState& state) {
+    const char* remote = state.use == OlderUse::BranchOfItsOwn ? "ghost"
+                         : state.use == OlderUse::Origin       ? "origin"
+                                                               : "unused";
+    if (state.use == OlderUse::BranchOfItsOwn) {
+      git(odd, {"config", "branch.side.remote", remote});
+      git(odd, {"config", "branch.side.merge", "refs/heads/side"});
+    }
+    const bool remotes = state.file == OlderFile::Remotes;
+    const std::string file = odd + "/.git/" + (remotes ? "remotes/" : "branches/") + remote;
+    const std::string url = path("remotes/odd.git");
+    fs::create_directories(fs::path(file).parent_path());
+    switch (state.content) {
+      case OlderContent::WellFormed:
+        writeFile(file,
+                  remotes ? "URL: " + url + "\nPull: refs/heads/side:refs/remotes/ghost/side\n" : url + "#side\n");
+        break;
+      case OlderContent::BadRefspec:
+        writeFile(file,
+                  remotes ? "URL: " + url + "\nPull: refs/heads/bad..x:refs/remotes/ghost/x\n" : url + "#bad..x\n");
+        break;
+      case OlderContent::Garbage: writeFile(file, remotes ? "garbage\n" : "#\n"); break;
+      case OlderContent::Empty: writeFile(file, ""); break;
+      case OlderContent::Folder: fs::create_directories(file); break;
+      case OlderContent::Link:
+        writeFile(path("elsewhere/remote"), "URL: " + url + "\n");
+        fs::create_symlink(path("elsewhere/remote"), file);
+        break;
+      case OlderContent::Fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); break;
+    }
+  }
+};
+
+TEST_P(OlderRemoteFileTest, RepliesAreGitsOrTheReaderGivesUp) {
+  const OlderRemoteState& state = GetParam();
+  makeWorkspace(state.linked);
+  makeFile(state);
+  if (state.content != OlderContent::Fifo) return expectGitsAnswer();
+  // git would wait on it until the run's deadline: the reader gives the
+  // repository up, whichever of its folders it is asked about.
+  const PlainRepositoryReader reader(env);
+  ASSERT_TRUE(reader.enabled()) << reader.refusal();
+  for (const std::string& folder : state.linked ? std::vector<std::string>{odd, path("w/odd-linked")}
+                                                : std::vector<std::string>{odd}) {
+    EXPECT_FALSE(reader.readOrExplain(folder).ok()) << folder;
+    EXPECT_FALSE(reader.readIdentity(folder).has_value()) << folder;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generated, OlderRemoteFileTest,
+    ::testing::ValuesIn(generate<OlderRemoteState>(
+        Dimension<OlderRemoteState, OlderFile>{&OlderRemoteState::file,
+                                               {{OlderFile::Remotes, "Remotes"}, {OlderFile::Branches, "Branches"}}},
+        Dimension<OlderRemoteState, OlderContent>{&OlderRemoteState::content,
+                                                  {{OlderContent::WellFormed, "WellFormed"},
+                                                   {OlderContent::BadRefspec, "BadRefspec"},
+                                                   {OlderContent::Garbage, "Garbage"},
+                                                   {OlderContent::Empty, "Empty"},
+                                                   {OlderContent::Folder, "Folder"},
+                                                   {OlderContent::Link, "Link"},
+                                                   {OlderContent::Fifo, "Fifo"}}},
+        Dimension<OlderRemoteState, OlderUse>{&OlderRemoteState::use,
+                                              {{OlderUse::BranchOfItsOwn, "ForABranch"},
+                                               {OlderUse::Origin, "ForOrigin"},
+                                               {OlderUse::Nobody, "ForNobody"}}},
+        Dimension<OlderRemoteState, bool>{&OlderRemoteState::linked, {{true, "WithWorktree"}, {false, "Alone"}}})),
+    stateName<OlderRemoteState>);
+
 }  // namespace
 }  // namespace orvane::engine
