@@ -87,8 +87,8 @@ class ListEligibility {
     std::optional<std::string> remote;
     std::optional<std::string> merge;
   };
-  // Every value of each listed key, in git's order.
-  using ConfigValues = std::map<std::string, std::vector<std::optional<std::string>>>;
+  // Every value of each listed key with its scope, in git's order.
+  using ConfigValues = std::map<std::string, std::vector<ConfigEntry>>;
   template <typename Map, typename Make>
   static typename Map::mapped_type& cached(Map& map, const std::string& key, Make make) {
     auto found = map.find(key);
@@ -100,7 +100,7 @@ class ListEligibility {
   // rewriting, once per configuration.
   const std::optional<ConfigValues>& configValues(const Repository& r) {
     return cached(configs_, sharedBy(r.Path), [&]() -> std::optional<ConfigValues> {
-      auto listed = engine_.git(r.Path, {"config", "-z", "--get-regexp",
+      auto listed = engine_.git(r.Path, {"config", "-z", "--show-scope", "--get-regexp",
                                          "^(branch\\..*\\.(remote|merge)|remote\\..*\\.(url|pushurl)|url\\..*)$"});
       ConfigValues values;
       if (!listed) {
@@ -108,7 +108,7 @@ class ListEligibility {
         if (listed.error().message == "git: exit status 1") return values;
         return std::nullopt;
       }
-      for (ConfigEntry& entry : parseConfigList(*listed, false)) values[entry.key].push_back(std::move(entry.value));
+      for (ConfigEntry& entry : parseConfigList(*listed, true)) values[entry.key].push_back(std::move(entry));
       return values;
     });
   }
@@ -123,15 +123,19 @@ class ListEligibility {
     for (const char* name : {"remote", "merge"}) {
       auto values = all->find("branch." + r.Branch + "." + name);
       if (values == all->end()) continue;
-      if (!values->second.back()) return std::nullopt;
-      (std::string(name) == "remote" ? config.remote : config.merge) = *values->second.back();
+      const std::optional<std::string>& last = values->second.back().value;
+      if (!last) return std::nullopt;
+      (std::string(name) == "remote" ? config.remote : config.merge) = *last;
     }
     return config;
   }
 
   // Whether `remote` fetches from and pushes to one and the same URL. A
-  // remote with one plain URL and no push URL does, as long as no URL is
-  // rewritten (url.<base>.insteadOf and pushInsteadOf); git is asked otherwise.
+  // remote with one plain URL in the repository's own config file and no
+  // push URL does, as long as no URL is rewritten (url.<base>.insteadOf and
+  // pushInsteadOf); git is asked otherwise. To git, a remote that only the
+  // user's files or the environment define is none of the repository's, and
+  // one without a URL may come from the older remote files.
   bool singleUrl(const Repository& r, const std::string& remote) {
     if (!plainRemoteName(remote)) return false;
     const std::optional<ConfigValues>& all = configValues(r);
@@ -140,9 +144,9 @@ class ListEligibility {
     };
     if (all && !rewrites(*all) && all->count("remote." + remote + ".pushurl") == 0) {
       auto urls = all->find("remote." + remote + ".url");
-      if (urls != all->end() && urls->second.size() == 1 && urls->second.front() && !urls->second.front()->empty() &&
-          urls->second.front()->find_first_of("\r\n") == std::string::npos) {
-        return true;
+      if (urls != all->end() && urls->second.size() == 1 && urls->second.front().scope == "local") {
+        const std::optional<std::string>& url = urls->second.front().value;
+        if (url && !url->empty() && url->find_first_of("\r\n") == std::string::npos) return true;
       }
     }
     return !namedRemote(engine_, r.Path, remote);

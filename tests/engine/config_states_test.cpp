@@ -401,5 +401,174 @@ INSTANTIATE_TEST_SUITE_P(
         Dimension<OlderRemoteState, bool>{&OlderRemoteState::linked, {{true, "WithWorktree"}, {false, "Alone"}}})),
     stateName<OlderRemoteState>);
 
+// ---------------------------------------------------------------------------
+// Where the requested repository's remote "origin" is defined: to git, a
+// remote that only the user's files or the environment define is none of the
+// repository's ("No such remote"), and the cleanup action refuses a branch
+// that tracks it. The list offers "done" exactly where git gives its remote
+// one fetch and push URL, and then the cleanup action removes it.
+
+enum class RemoteScope {
+  Repository,
+  Users,
+  Xdg,
+  System,
+  IncludedByTheUsers,
+  GlobalFileFromTheEnvironment,
+  Environment,
+  RemotesFile,
+  BranchesFile,
+  UrlInTheUsersFetchInTheRepository,
+  UrlInBoth,
+  Nowhere,
+};
+enum class PushDefinition { None, PushUrlInTheRepository, SamePushUrlInTheUsers, OtherPushUrlInTheUsers,
+                            PushRewrittenByTheUsers, OlderRemoteFileToo };
+
+struct RemoteState {
+  std::string name;
+  RemoteScope scope{};
+  PushDefinition push{};
+  bool linked = false;
+};
+
+void PrintTo(const RemoteState& state, std::ostream* out) { *out << state.name; }
+
+class RemoteDefinitionTest : public ConfigStates, public ::testing::WithParamInterface<RemoteState> {
+ protected:
+  std::string url() const { return path("remotes/app.git"); }
+  std::string other() const { return path("remotes/other.git"); }
+  static std::string section(const std::string& body) { return "[remote \"origin\"]\n" + body; }
+  std::string urlLine() const { return "\turl = " + url() + "\n"; }
+  static std::string fetchLine() { return "\tfetch = +refs/heads/*:refs/remotes/origin/*\n"; }
+
+  void define(RemoteScope scope) {
+    if (scope == RemoteScope::Repository) return;
+    git(app, {"config", "--remove-section", "remote.origin"});
+    const std::string whole = section(urlLine() + fetchLine());
+    switch (scope) {
+      case RemoteScope::Repository:
+      case RemoteScope::Nowhere: break;
+      case RemoteScope::Users: append(globalFile(), whole); break;
+      case RemoteScope::Xdg: append(home + "/.config/git/config", whole); break;
+      case RemoteScope::System:
+        writeFile(path("system.gitconfig"), whole);
+        dropVariable("GIT_CONFIG_NOSYSTEM");
+        setVariable("GIT_CONFIG_SYSTEM", path("system.gitconfig"));
+        break;
+      case RemoteScope::IncludedByTheUsers:
+        writeFile(home + "/remote.inc", whole);
+        append(globalFile(), "[include]\n\tpath = remote.inc\n");
+        break;
+      case RemoteScope::GlobalFileFromTheEnvironment: {
+        std::ifstream users(home + "/.gitconfig");
+        writeFile(path("global.gitconfig"), std::string(std::istreambuf_iterator<char>(users), {}) + whole);
+        setVariable("GIT_CONFIG_GLOBAL", path("global.gitconfig"));
+        break;
+      }
+      case RemoteScope::Environment:
+        setVariable("GIT_CONFIG_COUNT", "2");
+        setVariable("GIT_CONFIG_KEY_0", "remote.origin.url");
+        setVariable("GIT_CONFIG_VALUE_0", url());
+        setVariable("GIT_CONFIG_KEY_1", "remote.origin.fetch");
+        setVariable("GIT_CONFIG_VALUE_1", "+refs/heads/*:refs/remotes/origin/*");
+        break;
+      case RemoteScope::RemotesFile:
+        writeFile(app + "/.git/remotes/origin", "URL: " + url() + "\nPull: +refs/heads/*:refs/remotes/origin/*\n");
+        break;
+      case RemoteScope::BranchesFile: writeFile(app + "/.git/branches/origin", url() + "#done\n"); break;
+      case RemoteScope::UrlInTheUsersFetchInTheRepository:
+        git(app, {"config", "remote.origin.fetch", "+refs/heads/*:refs/remotes/origin/*"});
+        append(globalFile(), section(urlLine()));
+        break;
+      case RemoteScope::UrlInBoth:
+        git(app, {"config", "remote.origin.url", url()});
+        git(app, {"config", "remote.origin.fetch", "+refs/heads/*:refs/remotes/origin/*"});
+        append(globalFile(), section(urlLine()));
+        break;
+    }
+  }
+
+  void define(PushDefinition push) {
+    switch (push) {
+      case PushDefinition::None: break;
+      case PushDefinition::PushUrlInTheRepository: git(app, {"config", "remote.origin.pushurl", url()}); break;
+      case PushDefinition::SamePushUrlInTheUsers: append(globalFile(), section("\tpushurl = " + url() + "\n")); break;
+      case PushDefinition::OtherPushUrlInTheUsers:
+        append(globalFile(), section("\tpushurl = " + other() + "\n"));
+        break;
+      case PushDefinition::PushRewrittenByTheUsers:
+        append(globalFile(), "[url \"" + other() + "\"]\n\tpushInsteadOf = " + url() + "\n");
+        break;
+      case PushDefinition::OlderRemoteFileToo:
+        writeFile(app + "/.git/remotes/origin", "URL: " + other() + "\nPull: +refs/heads/*:refs/remotes/origin/*\n");
+        break;
+    }
+  }
+};
+
+TEST_P(RemoteDefinitionTest, TheListOffersTheBranchExactlyWhereGitGivesItsRemoteOneUrl) {
+  const RemoteState& state = GetParam();
+  publishedRepository("app");
+  const std::string where = state.linked ? path("w/app-done") : app;
+  if (state.linked) {
+    git(app, {"worktree", "add", "-q", "-b", "done", where, "main"});
+  } else {
+    git(app, {"branch", "done"});
+  }
+  git(app, {"push", "-q", "-u", "origin", "done"});
+  // Another URL that holds the same branches, so that only the URLs differ.
+  git(root, {"clone", "-q", "--bare", url(), other()});
+  watch();
+  define(state.scope);
+  define(state.push);
+
+  // git's answer: the URLs the cleanup action checks, and the upstream it fetches.
+  const Result<std::string> fetchUrls = gitSays(where, {"remote", "get-url", "--all", "origin"});
+  const Result<std::string> pushUrls = gitSays(where, {"remote", "get-url", "--push", "--all", "origin"});
+  const bool oneUrl = fetchUrls && pushUrls && *fetchUrls == *pushUrls && !fetchUrls->empty() &&
+                      fetchUrls->find('\n') == std::string::npos;
+  const Result<std::string> upstream = gitSays(where, {"for-each-ref", "--format=%(upstream)", "refs/heads/done"});
+  const bool tracked = upstream && *upstream == "refs/remotes/origin/done";
+
+  const std::string listed = agreed(listRequest());
+  const bool offers = offered(listed).count(where + " done") != 0;
+  EXPECT_EQ(offers, oneUrl && tracked) << listed << "\nfetch URLs: "
+                                       << (fetchUrls ? *fetchUrls : fetchUrls.error().message)
+                                       << "\npush URLs: " << (pushUrls ? *pushUrls : pushUrls.error().message);
+  if (!offers) return;
+  const std::string cleaned = ask({"cleanup", "--config", config(), where, "done"}, true);
+  EXPECT_EQ(errorOf(cleaned), std::nullopt) << cleaned;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generated, RemoteDefinitionTest,
+    ::testing::ValuesIn(generate<RemoteState>(
+        Dimension<RemoteState, RemoteScope>{
+            &RemoteState::scope,
+            {{RemoteScope::Repository, "InTheRepository"},
+             {RemoteScope::Users, "InTheUsers"},
+             {RemoteScope::Xdg, "InTheXdgFile"},
+             {RemoteScope::System, "InTheSystems"},
+             {RemoteScope::IncludedByTheUsers, "IncludedByTheUsers"},
+             {RemoteScope::GlobalFileFromTheEnvironment, "InTheGlobalFileOfTheEnvironment"},
+             {RemoteScope::Environment, "InTheEnvironment"},
+             {RemoteScope::RemotesFile, "InARemotesFile"},
+             {RemoteScope::BranchesFile, "InABranchesFile"},
+             {RemoteScope::UrlInTheUsersFetchInTheRepository, "UrlInTheUsersFetchInTheRepository"},
+             {RemoteScope::UrlInBoth, "UrlInBoth"},
+             {RemoteScope::Nowhere, "Nowhere"}}},
+        Dimension<RemoteState, PushDefinition>{
+            &RemoteState::push,
+            {{PushDefinition::None, ""},
+             {PushDefinition::PushUrlInTheRepository, "_PushUrlInTheRepository"},
+             {PushDefinition::SamePushUrlInTheUsers, "_SamePushUrlInTheUsers"},
+             {PushDefinition::OtherPushUrlInTheUsers, "_OtherPushUrlInTheUsers"},
+             {PushDefinition::PushRewrittenByTheUsers, "_PushRewrittenByTheUsers"},
+             {PushDefinition::OlderRemoteFileToo, "_OlderRemoteFileToo"}}},
+        Dimension<RemoteState, bool>{&RemoteState::linked, {{false, "_BranchCheckedOutNowhere"},
+                                                            {true, "_BranchInALinkedWorktree"}}})),
+    stateName<RemoteState>);
+
 }  // namespace
 }  // namespace orvane::engine
