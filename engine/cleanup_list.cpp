@@ -71,8 +71,8 @@ class ListEligibility {
     if (!merge.starts_with(kHeads) || merge.find_first_of("\r\n") != std::string::npos) return false;
     if (!plainRefName(merge) && !engine_.git(r.Path, {"check-ref-format", merge})) return false;
     const std::string& remote = *config->remote;
+    if (!cached(remotes_, configuredBy(r.Path) + '\0' + remote, [&] { return singleUrl(r, remote); })) return false;
     const std::string key = sharedBy(r.Path) + '\0' + remote;
-    if (!cached(remotes_, key, [&] { return singleUrl(r, remote); })) return false;
     const auto& target = cached(defaults_, key, [&] { return trackedDefault(r.Path, remote); });
     if (!target || kHeads + r.Branch == target->ref) return false;
     // Pushed: the caller took only records ahead 0 of the upstream the scan
@@ -99,7 +99,7 @@ class ListEligibility {
   // The branches' remotes and merge refs, the remotes' URLs and any URL
   // rewriting, once per configuration.
   const std::optional<ConfigValues>& configValues(const Repository& r) {
-    return cached(configs_, sharedBy(r.Path), [&]() -> std::optional<ConfigValues> {
+    return cached(configs_, configuredBy(r.Path), [&]() -> std::optional<ConfigValues> {
       auto listed = engine_.git(r.Path, {"config", "-z", "--show-scope", "--get-regexp",
                                          "^(branch\\..*\\.(remote|merge)|remote\\..*\\.(url|pushurl)|url\\..*)$"});
       ConfigValues values;
@@ -209,6 +209,15 @@ class ListEligibility {
     });
   }
 
+  // What the configuration's answers for a worktree folder are kept under:
+  // as `sharedBy`, unless the user's files may give one worktree of a
+  // repository settings of its own.
+  const std::string& configuredBy(const std::string& path) {
+    const PlainRepositoryReader* reader = engine_.plainRepositories;
+    if (reader == nullptr || reader->worktreesShareConfiguration()) return sharedBy(path);
+    return cached(ownConfigurations_, path, [&] { return "folder " + path; });
+  }
+
   // Each folder's files are read once per list.
   const std::optional<PlainRepository>& plainAt(const std::string& path) {
     return cached(plains_, path, [&] { return engine_.readPlain(path); });
@@ -217,6 +226,7 @@ class ListEligibility {
   const Engine& engine_;
   std::map<std::string, std::optional<PlainRepository>> plains_;
   std::map<std::string, std::string> sharers_;
+  std::map<std::string, std::string> ownConfigurations_;
   std::map<std::string, Result<std::vector<std::string>>> worktrees_;
   std::map<std::string, std::optional<ConfigValues>> configs_;
   std::map<std::string, bool> remotes_;  // fetches from and pushes to one URL

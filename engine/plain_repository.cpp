@@ -255,6 +255,10 @@ class UserConfiguration {
  public:
   explicit UserConfiguration(const std::vector<std::string>& environment) : environment_(environment) {}
 
+  /// Whether a file includes another under a condition, which may hold in
+  /// one worktree of a repository and not in another.
+  bool includesConditionally() const { return conditional_; }
+
   MaybeError check() {
     const auto value = [&](const char* name) { return environmentValue(environment_, name); };
     home_ = value("HOME");
@@ -291,6 +295,7 @@ class UserConfiguration {
       if (v.section == "includeif" && v.subsection && v.subsection->starts_with("hasconfig:")) {
         return Error{path + ": include on the configuration's own values"};
       }
+      conditional_ = conditional_ || v.section == "includeif";
       std::string included = *v.value;
       if (included.starts_with("~/")) {
         if (home_.empty()) return Error{path + ": include of " + included + " without a home folder"};
@@ -305,9 +310,10 @@ class UserConfiguration {
 
   const std::vector<std::string>& environment_;
   std::string home_;
+  bool conditional_ = false;
 };
 
-MaybeError checkEnvironment(const std::vector<std::string>& environment) {
+MaybeError checkEnvironment(const std::vector<std::string>& environment, bool& conditionalIncludes) {
   for (const std::string& entry : environment) {
     const std::string name = environmentName(entry);
     for (const char* refused : kRefusedVariables) {
@@ -319,13 +325,19 @@ MaybeError checkEnvironment(const std::vector<std::string>& environment) {
   }
   auto git = findGit(environmentValue(environment, "PATH"));
   if (!git) return git.error();
-  return UserConfiguration(environment).check();
+  UserConfiguration user(environment);
+  MaybeError failed = user.check();
+  conditionalIncludes = user.includesConditionally();
+  return failed;
 }
 
 }  // namespace
 
-PlainRepositoryReader::PlainRepositoryReader(const std::vector<std::string>& environment)
-    : refusal_(checkEnvironment(environment)), owner_(::geteuid()) {}
+PlainRepositoryReader::PlainRepositoryReader(const std::vector<std::string>& environment) : owner_(::geteuid()) {
+  bool conditional = false;
+  refusal_ = checkEnvironment(environment, conditional);
+  sharedConfiguration_ = !conditional;
+}
 
 std::optional<PlainRepository> PlainRepositoryReader::read(const std::string& folder) const {
   auto plain = readOrExplain(folder);

@@ -92,6 +92,15 @@ class ConfigStates : public testing::GoldenWorkspace {
     return ProcessGitRunner(env).run(Deadline::after(kRunDeadline), dir, args);
   }
 
+  // Whether git, in `dir`, gives `remote` one fetch URL and the same one push
+  // URL, as the cleanup action checks.
+  bool gitGivesOneUrl(const std::string& dir, const std::string& remote) const {
+    const Result<std::string> fetchUrls = gitSays(dir, {"remote", "get-url", "--all", remote});
+    const Result<std::string> pushUrls = gitSays(dir, {"remote", "get-url", "--push", "--all", remote});
+    return fetchUrls && pushUrls && *fetchUrls == *pushUrls && !fetchUrls->empty() &&
+           fetchUrls->find('\n') == std::string::npos;
+  }
+
   void append(const std::string& file, const std::string& text) {
     fs::create_directories(fs::path(file).parent_path());
     std::ofstream(file, std::ios::app) << text;
@@ -524,18 +533,13 @@ TEST_P(RemoteDefinitionTest, TheListOffersTheBranchExactlyWhereGitGivesItsRemote
   define(state.push);
 
   // git's answer: the URLs the cleanup action checks, and the upstream it fetches.
-  const Result<std::string> fetchUrls = gitSays(where, {"remote", "get-url", "--all", "origin"});
-  const Result<std::string> pushUrls = gitSays(where, {"remote", "get-url", "--push", "--all", "origin"});
-  const bool oneUrl = fetchUrls && pushUrls && *fetchUrls == *pushUrls && !fetchUrls->empty() &&
-                      fetchUrls->find('\n') == std::string::npos;
+  const bool oneUrl = gitGivesOneUrl(where, "origin");
   const Result<std::string> upstream = gitSays(where, {"for-each-ref", "--format=%(upstream)", "refs/heads/done"});
   const bool tracked = upstream && *upstream == "refs/remotes/origin/done";
 
   const std::string listed = agreed(listRequest());
   const bool offers = offered(listed).count(where + " done") != 0;
-  EXPECT_EQ(offers, oneUrl && tracked) << listed << "\nfetch URLs: "
-                                       << (fetchUrls ? *fetchUrls : fetchUrls.error().message)
-                                       << "\npush URLs: " << (pushUrls ? *pushUrls : pushUrls.error().message);
+  EXPECT_EQ(offers, oneUrl && tracked) << listed << "\none URL: " << oneUrl << ", tracked: " << tracked;
   if (!offers) return;
   const std::string cleaned = ask({"cleanup", "--config", config(), where, "done"}, true);
   EXPECT_EQ(errorOf(cleaned), std::nullopt) << cleaned;
@@ -569,6 +573,114 @@ INSTANTIATE_TEST_SUITE_P(
         Dimension<RemoteState, bool>{&RemoteState::linked, {{false, "_BranchCheckedOutNowhere"},
                                                             {true, "_BranchInALinkedWorktree"}}})),
     stateName<RemoteState>);
+
+// ---------------------------------------------------------------------------
+// A file that the user's files include on a condition that one worktree of
+// the requested repository meets, giving it settings of its own: each
+// branch is offered exactly where git, in that branch's own folder, gives
+// its remote one fetch and push URL.
+
+enum class Condition { OnBranchA, GitdirOfA, GitdirOfAIgnoringCase, GitdirOfTheLinked, OnBranchMain, OnBranchGlob,
+                       GitdirOfAll, HasTheRemotesUrl };
+enum class IncludedSetting { OtherPushUrl, SamePushUrl, SecondUrl, UrlRewritten, PushRewritten, BranchesElsewhere };
+
+struct WorktreeState {
+  std::string name;
+  Condition condition{};
+  IncludedSetting setting{};
+  bool xdg = false;  // the include is in the XDG file, not ~/.gitconfig
+};
+
+void PrintTo(const WorktreeState& state, std::ostream* out) { *out << state.name; }
+
+class WorktreeIncludeTest : public ConfigStates, public ::testing::WithParamInterface<WorktreeState> {
+ protected:
+  std::string condition(Condition c) const {
+    std::string upper = app;
+    for (char& letter : upper) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    switch (c) {
+      case Condition::OnBranchA: return "onbranch:done-a";
+      case Condition::GitdirOfA: return "gitdir:" + app + "/.git/worktrees/app-a";
+      case Condition::GitdirOfAIgnoringCase: return "gitdir/i:" + upper + "/.git/worktrees/app-a";
+      case Condition::GitdirOfTheLinked: return "gitdir:" + app + "/.git/";  // inside it: not the main worktree's
+      case Condition::OnBranchMain: return "onbranch:main";
+      case Condition::OnBranchGlob: return "onbranch:done-*";
+      case Condition::GitdirOfAll: return "gitdir:" + root + "/**";
+      case Condition::HasTheRemotesUrl: return "hasconfig:remote.*.url:" + path("remotes/app.git");
+    }
+    return "";
+  }
+
+  std::string setting(IncludedSetting s) const {
+    const std::string url = path("remotes/app.git"), other = path("remotes/other.git");
+    switch (s) {
+      case IncludedSetting::OtherPushUrl: return "[remote \"origin\"]\n\tpushurl = " + other + "\n";
+      case IncludedSetting::SamePushUrl: return "[remote \"origin\"]\n\tpushurl = " + url + "\n";
+      case IncludedSetting::SecondUrl: return "[remote \"origin\"]\n\turl = " + other + "\n";
+      case IncludedSetting::UrlRewritten: return "[url \"" + other + "\"]\n\tinsteadOf = " + url + "\n";
+      case IncludedSetting::PushRewritten: return "[url \"" + other + "\"]\n\tpushInsteadOf = " + url + "\n";
+      case IncludedSetting::BranchesElsewhere: {
+        std::string text;
+        for (const char* branch : {"done-a", "done-b", "done-n"}) {
+          text += "[branch \"" + std::string(branch) + "\"]\n\tremote = elsewhere\n";
+        }
+        return text;
+      }
+    }
+    return "";
+  }
+};
+
+TEST_P(WorktreeIncludeTest, EachBranchIsOfferedWhereGitInItsOwnFolderGivesItsRemoteOneUrl) {
+  const WorktreeState& state = GetParam();
+  publishedRepository("app");
+  const std::map<std::string, std::string> folders = {
+      {"done-a", path("w/app-a")}, {"done-b", path("w/app-b")}, {"done-n", app}};
+  for (const auto& [branch, folder] : folders) {
+    if (folder == app) {
+      git(app, {"branch", branch});
+    } else {
+      git(app, {"worktree", "add", "-q", "-b", branch, folder, "main"});
+    }
+    git(app, {"push", "-q", "-u", "origin", branch});
+  }
+  watch();
+  writeFile(home + "/worktree.inc", setting(state.setting));
+  append(state.xdg ? home + "/.config/git/config" : globalFile(),
+         "[includeIf \"" + condition(state.condition) + "\"]\n\tpath = " + home + "/worktree.inc\n");
+
+  // git's answer, branch by branch in its own folder: the remote it names and that remote's URLs.
+  std::set<std::string> expected;
+  for (const auto& [branch, folder] : folders) {
+    const Result<std::string> remote = gitSays(folder, {"config", "--get", "branch." + branch + ".remote"});
+    if (remote && gitGivesOneUrl(folder, *remote)) expected.insert(folder + " " + branch);
+  }
+  const std::string listed = agreed(listRequest());
+  EXPECT_EQ(offered(listed), expected) << listed;
+
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generated, WorktreeIncludeTest,
+    ::testing::ValuesIn(generate<WorktreeState>(
+        Dimension<WorktreeState, Condition>{&WorktreeState::condition,
+                                            {{Condition::OnBranchA, "OnTheBranchOfA"},
+                                             {Condition::GitdirOfA, "InTheGitFolderOfA"},
+                                             {Condition::GitdirOfAIgnoringCase, "InTheGitFolderOfAInAnyCase"},
+                                             {Condition::GitdirOfTheLinked, "InTheLinkedWorktreesGitFolders"},
+                                             {Condition::OnBranchMain, "OnTheMainBranch"},
+                                             {Condition::OnBranchGlob, "OnAnyFinishedBranch"},
+                                             {Condition::GitdirOfAll, "InEveryGitFolder"},
+                                             {Condition::HasTheRemotesUrl, "WithTheRemotesUrl"}}},
+        Dimension<WorktreeState, IncludedSetting>{&WorktreeState::setting,
+                                                  {{IncludedSetting::OtherPushUrl, "_OtherPushUrl"},
+                                                   {IncludedSetting::SamePushUrl, "_SamePushUrl"},
+                                                   {IncludedSetting::SecondUrl, "_SecondUrl"},
+                                                   {IncludedSetting::UrlRewritten, "_UrlRewritten"},
+                                                   {IncludedSetting::PushRewritten, "_PushRewritten"},
+                                                   {IncludedSetting::BranchesElsewhere, "_BranchesElsewhere"}}},
+        Dimension<WorktreeState, bool>{&WorktreeState::xdg, {{false, "_ByTheUsers"}, {true, "_ByTheXdgFile"}}})),
+    stateName<WorktreeState>);
 
 }  // namespace
 }  // namespace orvane::engine
