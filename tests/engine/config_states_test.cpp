@@ -582,7 +582,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 enum class Condition { OnBranchA, GitdirOfA, GitdirOfAIgnoringCase, GitdirOfTheLinked, OnBranchMain, OnBranchGlob,
                        GitdirOfAll, HasTheRemotesUrl };
-enum class IncludedSetting { OtherPushUrl, SamePushUrl, SecondUrl, UrlRewritten, PushRewritten, BranchesElsewhere };
+enum class IncludedSetting { OtherPushUrl, SamePushUrl, SecondUrl, UrlRewritten, PushRewritten, BranchesElsewhere,
+                             BranchesTrackMain };
 
 struct WorktreeState {
   std::string name;
@@ -619,10 +620,13 @@ class WorktreeIncludeTest : public ConfigStates, public ::testing::WithParamInte
       case IncludedSetting::SecondUrl: return "[remote \"origin\"]\n\turl = " + other + "\n";
       case IncludedSetting::UrlRewritten: return "[url \"" + other + "\"]\n\tinsteadOf = " + url + "\n";
       case IncludedSetting::PushRewritten: return "[url \"" + other + "\"]\n\tpushInsteadOf = " + url + "\n";
-      case IncludedSetting::BranchesElsewhere: {
+      case IncludedSetting::BranchesElsewhere:
+      case IncludedSetting::BranchesTrackMain: {
+        const bool elsewhere = s == IncludedSetting::BranchesElsewhere;
         std::string text;
         for (const char* branch : {"done-a", "done-b", "done-n"}) {
-          text += "[branch \"" + std::string(branch) + "\"]\n\tremote = elsewhere\n";
+          text += "[branch \"" + std::string(branch) + "\"]\n\t" +
+                  (elsewhere ? "remote = elsewhere" : "merge = refs/heads/main") + "\n";
         }
         return text;
       }
@@ -658,6 +662,15 @@ TEST_P(WorktreeIncludeTest, EachBranchIsOfferedWhereGitInItsOwnFolderGivesItsRem
   const std::string listed = agreed(listRequest());
   EXPECT_EQ(offered(listed), expected) << listed;
 
+  // The scan: each worktree's upstream as git gives it there.
+  const json scanned = json::parse(agreed({"scan", "--config", config()}));
+  for (const json& entry : scanned["repositories"]) {
+    const std::string branch = entry["branch"], folder = entry["path"];
+    if (entry["not_checked_out"] == true || branch.empty()) continue;
+    const Result<std::string> upstream =
+        gitSays(folder, {"for-each-ref", "--format=%(upstream)", "refs/heads/" + branch});
+    EXPECT_EQ(entry["upstream"], upstream ? *upstream : upstream.error().message) << folder;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -678,7 +691,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                    {IncludedSetting::SecondUrl, "_SecondUrl"},
                                                    {IncludedSetting::UrlRewritten, "_UrlRewritten"},
                                                    {IncludedSetting::PushRewritten, "_PushRewritten"},
-                                                   {IncludedSetting::BranchesElsewhere, "_BranchesElsewhere"}}},
+                                                   {IncludedSetting::BranchesElsewhere, "_BranchesElsewhere"},
+                                                   {IncludedSetting::BranchesTrackMain, "_BranchesTrackMain"}}},
         Dimension<WorktreeState, bool>{&WorktreeState::xdg, {{false, "_ByTheUsers"}, {true, "_ByTheXdgFile"}}})),
     stateName<WorktreeState>);
 
