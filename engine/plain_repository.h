@@ -5,7 +5,8 @@
 // us, an ordinary ".git" folder (or a linked worktree's "gitdir:" file), a
 // valid HEAD, the objects and refs folders, a config file that git reads no
 // differently, and well-formed refs, every read succeeding. For anything
-// else the answer is "not plain", and the caller asks git.
+// else the answer is "not plain", and the caller asks git. Remotes kept in
+// the older files under "remotes" or "branches" are not plain either.
 
 #include <optional>
 #include <string>
