@@ -51,8 +51,9 @@ const std::string kHeads = "refs/heads/";
 // remote's checks and default branch once, "merged" for every branch with two
 // calls per default commit, and "pushed" from the scan's own ahead count. A
 // record that these answers do not settle exactly gets the per-branch check.
-// The worktrees of a plain repository share one configuration and one set of
-// branches and remote refs, so they share these answers too.
+// The worktrees of a plain repository share one set of branches and remote
+// refs, so they share these answers too, and its configuration's answers
+// unless the user's files include others on a condition.
 class ListEligibility {
  public:
   explicit ListEligibility(const Engine& engine) : engine_(engine) {}
