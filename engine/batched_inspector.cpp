@@ -8,7 +8,8 @@
 namespace orvane::engine {
 
 const char kBranchListFormat[] =
-    "--format=%(refname)%00%(objectname)%00%(upstream)%00%(upstream:track,nobracket)%00%(worktreepath)";
+    "--format=%(refname)%00%(objectname)%00%(upstream)%00%(upstream:short)%00%(upstream:track,nobracket)%00"
+    "%(worktreepath)";
 
 namespace {
 
@@ -27,8 +28,9 @@ std::vector<ListedBranch> parseBranchList(const std::string& text) {
   // is cut short and its branch is checked out anyway.
   for (const std::string& line : splitText(text, '\n')) {
     std::vector<std::string> fields = splitText(line, '\0');
-    if (fields.size() != 5 || !fields[0].starts_with(kHeads)) continue;
-    branches.push_back(ListedBranch{fields[0].substr(kHeads.size()), fields[1], fields[2], fields[3], fields[4]});
+    if (fields.size() != 6 || !fields[0].starts_with(kHeads)) continue;
+    branches.push_back(
+        ListedBranch{fields[0].substr(kHeads.size()), fields[1], fields[2], fields[3], fields[4], fields[5]});
   }
   return branches;
 }
@@ -79,7 +81,7 @@ RepositoryInspection BatchedRepositoryInspector::inspectRepository(const Reposit
 bool BatchedRepositoryInspector::inspectWorktree(Repository& entry, const ListedWorktree& listed,
                                                  const std::vector<ListedBranch>& branches) {
   if (listed.detached) {
-    std::optional<bool> dirty = agreeingDirty(entry.Path, listed.head, "(detached)");
+    std::optional<bool> dirty = agreeingDirty(entry.Path, listed.head, "(detached)", "");
     if (!dirty) return false;
     entry.Detached = true;
     entry.Head = listed.head;
@@ -93,9 +95,11 @@ bool BatchedRepositoryInspector::inspectWorktree(Repository& entry, const Listed
   for (const ListedBranch& candidate : branches) {
     if (candidate.name == name) branch = &candidate;
   }
-  // An unborn branch has no ref yet; its error text comes from git itself.
+  // An unborn branch has no ref yet; its error text comes from git itself,
+  // and so does that of an upstream whose ref is gone.
   if (branch == nullptr || branch->head != listed.head) return false;
-  std::optional<bool> dirty = agreeingDirty(entry.Path, listed.head, name);
+  if (!branch->upstream.empty() && branch->track == "gone") return false;
+  std::optional<bool> dirty = agreeingDirty(entry.Path, listed.head, name, branch->upstreamShort);
   if (!dirty) return false;
   entry.Branch = name;
   entry.Dirty = *dirty;
@@ -104,15 +108,19 @@ bool BatchedRepositoryInspector::inspectWorktree(Repository& entry, const Listed
 }
 
 // Whether the worktree has changes or untracked files, read only when its
-// status names the head and branch that git listed for it.
+// status names the head, branch and upstream that git listed for it: the
+// list was made in another folder, and the user's files may give one
+// worktree a branch configuration of its own. git never shortens two
+// existing refs to one name, so only a missing upstream can be mistaken.
 std::optional<bool> BatchedRepositoryInspector::agreeingDirty(const std::string& path,
                                                               const std::string& head,
-                                                              const std::string& branch) {
+                                                              const std::string& branch,
+                                                              const std::string& upstream) {
   auto status = engine_.git(path, {"status", "--porcelain=v2", "--branch", "-z", "--no-ahead-behind",
                                    "--untracked-files=normal", "--ignore-submodules=none"});
   if (!status) return std::nullopt;
-  std::string oid, shown;
-  bool dirty = false;
+  std::string oid, shown, shownUpstream;
+  bool dirty = false, upstreamFound = false;
   for (const std::string& field : splitText(*status, '\0')) {
     if (field.empty()) continue;
     if (!field.starts_with("# ")) {
@@ -121,8 +129,11 @@ std::optional<bool> BatchedRepositoryInspector::agreeingDirty(const std::string&
     }
     if (field.starts_with("# branch.oid ")) oid = field.substr(13);
     if (field.starts_with("# branch.head ")) shown = field.substr(14);
+    if (field.starts_with("# branch.upstream ")) shownUpstream = field.substr(18);
+    if (field.starts_with("# branch.ab ")) upstreamFound = true;
   }
-  if (oid != head || shown != branch) return std::nullopt;
+  if (oid != head || shown != branch || shownUpstream != upstream) return std::nullopt;
+  if (!upstream.empty() && !upstreamFound) return std::nullopt;
   return dirty;
 }
 

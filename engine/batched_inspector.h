@@ -18,11 +18,12 @@ namespace orvane::engine {
 
 /// One local branch as the branch list gives it.
 struct ListedBranch {
-  std::string name;      // without "refs/heads/"
-  std::string head;      // full object name
-  std::string upstream;  // full ref name; empty when none is configured
-  std::string track;     // git's "ahead 1, behind 2", "gone" or empty
-  std::string worktree;  // where it is checked out; empty when nowhere
+  std::string name;           // without "refs/heads/"
+  std::string head;           // full object name
+  std::string upstream;       // full ref name; empty when none is configured
+  std::string upstreamShort;  // as git shortens it
+  std::string track;          // git's "ahead 1, behind 2", "gone" or empty
+  std::string worktree;       // where it is checked out; empty when nowhere
 };
 
 /// The for-each-ref format whose lines `parseBranchList` reads.
@@ -46,7 +47,7 @@ class BatchedRepositoryInspector : public RepositoryInspector {
   bool inspectWorktree(Repository& entry, const ListedWorktree& listed,
                        const std::vector<ListedBranch>& branches);
   std::optional<bool> agreeingDirty(const std::string& path, const std::string& head,
-                                    const std::string& branch);
+                                    const std::string& branch, const std::string& upstream);
   MaybeError fillBranch(Repository& entry, const ListedBranch& branch, const std::string& ref);
 
   const Engine& engine_;

@@ -51,8 +51,9 @@ const std::string kHeads = "refs/heads/";
 // remote's checks and default branch once, "merged" for every branch with two
 // calls per default commit, and "pushed" from the scan's own ahead count. A
 // record that these answers do not settle exactly gets the per-branch check.
-// The worktrees of a plain repository share one configuration and one set of
-// branches and remote refs, so they share these answers too.
+// The worktrees of a plain repository share one set of branches and remote
+// refs, so they share these answers too, and its configuration's answers
+// unless the user's files include others on a condition.
 class ListEligibility {
  public:
   explicit ListEligibility(const Engine& engine) : engine_(engine) {}
@@ -71,8 +72,8 @@ class ListEligibility {
     if (!merge.starts_with(kHeads) || merge.find_first_of("\r\n") != std::string::npos) return false;
     if (!plainRefName(merge) && !engine_.git(r.Path, {"check-ref-format", merge})) return false;
     const std::string& remote = *config->remote;
+    if (!cached(remotes_, configuredBy(r.Path) + '\0' + remote, [&] { return singleUrl(r, remote); })) return false;
     const std::string key = sharedBy(r.Path) + '\0' + remote;
-    if (!cached(remotes_, key, [&] { return singleUrl(r, remote); })) return false;
     const auto& target = cached(defaults_, key, [&] { return trackedDefault(r.Path, remote); });
     const std::optional<DefaultTarget>& tracked = target.settled ? target.target : askedDefault(r.Path, remote);
     if (!tracked || kHeads + r.Branch == tracked->ref) return false;
@@ -92,8 +93,8 @@ class ListEligibility {
     std::optional<std::string> remote;
     std::optional<std::string> merge;
   };
-  // Every value of each listed key, in git's order.
-  using ConfigValues = std::map<std::string, std::vector<std::optional<std::string>>>;
+  // Every value of each listed key with its scope, in git's order.
+  using ConfigValues = std::map<std::string, std::vector<ConfigEntry>>;
   template <typename Map, typename Make>
   static typename Map::mapped_type& cached(Map& map, const std::string& key, Make make) {
     auto found = map.find(key);
@@ -104,8 +105,8 @@ class ListEligibility {
   // The branches' remotes and merge refs, the remotes' URLs and any URL
   // rewriting, once per configuration.
   const std::optional<ConfigValues>& configValues(const Repository& r) {
-    return cached(configs_, sharedBy(r.Path), [&]() -> std::optional<ConfigValues> {
-      auto listed = engine_.git(r.Path, {"config", "-z", "--get-regexp",
+    return cached(configs_, configuredBy(r.Path), [&]() -> std::optional<ConfigValues> {
+      auto listed = engine_.git(r.Path, {"config", "-z", "--show-scope", "--get-regexp",
                                          "^(branch\\..*\\.(remote|merge)|remote\\..*\\.(url|pushurl)|url\\..*)$"});
       ConfigValues values;
       if (!listed) {
@@ -113,7 +114,7 @@ class ListEligibility {
         if (listed.error().message == "git: exit status 1") return values;
         return std::nullopt;
       }
-      for (ConfigEntry& entry : parseConfigList(*listed, false)) values[entry.key].push_back(std::move(entry.value));
+      for (ConfigEntry& entry : parseConfigList(*listed, true)) values[entry.key].push_back(std::move(entry));
       return values;
     });
   }
@@ -128,15 +129,19 @@ class ListEligibility {
     for (const char* name : {"remote", "merge"}) {
       auto values = all->find("branch." + r.Branch + "." + name);
       if (values == all->end()) continue;
-      if (!values->second.back()) return std::nullopt;
-      (std::string(name) == "remote" ? config.remote : config.merge) = *values->second.back();
+      const std::optional<std::string>& last = values->second.back().value;
+      if (!last) return std::nullopt;
+      (std::string(name) == "remote" ? config.remote : config.merge) = *last;
     }
     return config;
   }
 
   // Whether `remote` fetches from and pushes to one and the same URL. A
-  // remote with one plain URL and no push URL does, as long as no URL is
-  // rewritten (url.<base>.insteadOf and pushInsteadOf); git is asked otherwise.
+  // remote with one plain URL in the repository's own config file and no
+  // push URL does, as long as no URL is rewritten (url.<base>.insteadOf and
+  // pushInsteadOf); git is asked otherwise. To git, a remote that only the
+  // user's files or the environment define is none of the repository's, and
+  // one without a URL may come from the older remote files.
   bool singleUrl(const Repository& r, const std::string& remote) {
     if (!plainRemoteName(remote)) return false;
     const std::optional<ConfigValues>& all = configValues(r);
@@ -145,9 +150,9 @@ class ListEligibility {
     };
     if (all && !rewrites(*all) && all->count("remote." + remote + ".pushurl") == 0) {
       auto urls = all->find("remote." + remote + ".url");
-      if (urls != all->end() && urls->second.size() == 1 && urls->second.front() && !urls->second.front()->empty() &&
-          urls->second.front()->find_first_of("\r\n") == std::string::npos) {
-        return true;
+      if (urls != all->end() && urls->second.size() == 1 && urls->second.front().scope == "local") {
+        const std::optional<std::string>& url = urls->second.front().value;
+        if (url && !url->empty() && url->find_first_of("\r\n") == std::string::npos) return true;
       }
     }
     return !namedRemote(engine_, r.Path, remote);
@@ -221,6 +226,15 @@ class ListEligibility {
     });
   }
 
+  // What the configuration's answers for a worktree folder are kept under:
+  // as `sharedBy`, unless the user's files may give one worktree of a
+  // repository settings of its own.
+  const std::string& configuredBy(const std::string& path) {
+    const PlainRepositoryReader* reader = engine_.plainRepositories;
+    if (reader == nullptr || reader->worktreesShareConfiguration()) return sharedBy(path);
+    return cached(ownConfigurations_, path, [&] { return "folder " + path; });
+  }
+
   // Each folder's files are read once per list.
   const std::optional<PlainRepository>& plainAt(const std::string& path) {
     return cached(plains_, path, [&] { return engine_.readPlain(path); });
@@ -229,6 +243,7 @@ class ListEligibility {
   const Engine& engine_;
   std::map<std::string, std::optional<PlainRepository>> plains_;
   std::map<std::string, std::string> sharers_;
+  std::map<std::string, std::string> ownConfigurations_;
   std::map<std::string, Result<std::vector<std::string>>> worktrees_;
   std::map<std::string, std::optional<ConfigValues>> configs_;
   std::map<std::string, bool> remotes_;  // fetches from and pushes to one URL

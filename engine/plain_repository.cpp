@@ -68,6 +68,25 @@ Result<std::string> validHead(const std::string& gitDir) {
   return notPlain(gitDir + "/HEAD is not plain");
 }
 
+// git reads a remote from the older files in "remotes" and "branches" when
+// no configuration gives it a URL, so a branch list that names upstreams may
+// wait on one or stop at it: only none at all is plain.
+MaybeError noOlderRemotes(const std::string& common) {
+  for (const char* kept : {"remotes", "branches"}) {
+    const std::string folder = joinPath(common, kept);
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+      if (errno == ENOENT) continue;
+      return systemError("lstat", folder, errno);
+    }
+    if (!S_ISDIR(info.st_mode)) return notPlain(folder + " is not a folder");
+    auto entries = readFolder(folder);
+    if (!entries) return entries.error();
+    if (!entries->empty()) return notPlain(folder + " defines remotes");
+  }
+  return std::nullopt;
+}
+
 // A worktree's registration as read: its path and what its HEAD file holds.
 struct Registered {
   std::string path;
@@ -258,6 +277,10 @@ class UserConfiguration {
  public:
   explicit UserConfiguration(const std::vector<std::string>& environment) : environment_(environment) {}
 
+  /// Whether a file includes another under a condition, which may hold in
+  /// one worktree of a repository and not in another.
+  bool includesConditionally() const { return conditional_; }
+
   MaybeError check() {
     const auto value = [&](const char* name) { return environmentValue(environment_, name); };
     home_ = value("HOME");
@@ -290,6 +313,11 @@ class UserConfiguration {
     // must be understood either way.
     for (const ConfigVariable& v : *variables) {
       if ((v.section != "include" && v.section != "includeif") || v.key != "path") continue;
+      // git stops every command where a file included on a remote's URL sets one.
+      if (v.section == "includeif" && v.subsection && v.subsection->starts_with("hasconfig:")) {
+        return Error{path + ": include on the configuration's own values"};
+      }
+      conditional_ = conditional_ || v.section == "includeif";
       std::string included = *v.value;
       if (included.starts_with("~/")) {
         if (home_.empty()) return Error{path + ": include of " + included + " without a home folder"};
@@ -304,9 +332,10 @@ class UserConfiguration {
 
   const std::vector<std::string>& environment_;
   std::string home_;
+  bool conditional_ = false;
 };
 
-MaybeError checkEnvironment(const std::vector<std::string>& environment) {
+MaybeError checkEnvironment(const std::vector<std::string>& environment, bool& conditionalIncludes) {
   for (const std::string& entry : environment) {
     const std::string name = environmentName(entry);
     for (const char* refused : kRefusedVariables) {
@@ -318,13 +347,19 @@ MaybeError checkEnvironment(const std::vector<std::string>& environment) {
   }
   auto git = findGit(environmentValue(environment, "PATH"));
   if (!git) return git.error();
-  return UserConfiguration(environment).check();
+  UserConfiguration user(environment);
+  MaybeError failed = user.check();
+  conditionalIncludes = user.includesConditionally();
+  return failed;
 }
 
 }  // namespace
 
-PlainRepositoryReader::PlainRepositoryReader(const std::vector<std::string>& environment)
-    : refusal_(checkEnvironment(environment)), owner_(::geteuid()) {}
+PlainRepositoryReader::PlainRepositoryReader(const std::vector<std::string>& environment) : owner_(::geteuid()) {
+  bool conditional = false;
+  refusal_ = checkEnvironment(environment, conditional);
+  sharedConfiguration_ = !conditional;
+}
 
 std::optional<PlainRepository> PlainRepositoryReader::read(const std::string& folder) const {
   auto plain = readOrExplain(folder);
@@ -407,6 +442,7 @@ Result<PlainRepository> PlainRepositoryReader::readRepository(const std::string&
   auto config = readConfigFile(joinPath(common, "config"));
   if (!config) return config.error();
   if (MaybeError failed = checkUnderstood(*config, ConfigScope::Repository)) return *failed;
+  if (MaybeError failed = noOlderRemotes(common)) return *failed;
   std::optional<bool> setsFilters;
   if (ownFolder) {
     setsFilters =

@@ -6,7 +6,8 @@
 // valid HEAD, the objects and refs folders, a config file that git reads no
 // differently, and well-formed, plainly named refs among files git reads
 // without waiting, every read succeeding. For anything else the answer is
-// "not plain", and the caller asks git.
+// "not plain", and the caller asks git. Remotes kept in the older files
+// under "remotes" or "branches" are not plain either.
 
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ class PlainRepositoryReader {
   bool enabled() const { return !refusal_; }
   /// Why the reader is off in this run; empty while it is on.
   std::string refusal() const { return refusal_ ? refusal_->message : ""; }
+  /// Whether every worktree of a plain repository reads the same
+  /// configuration: not where the user's files include others under a
+  /// condition (a branch, a git folder) that one worktree may meet alone.
+  bool worktreesShareConfiguration() const { return sharedConfiguration_; }
 
   /// The repository whose ".git" entry is in `folder` (a canonical path), or
   /// nothing when it is not plain.
@@ -61,6 +66,7 @@ class PlainRepositoryReader {
   Result<PlainRepository> readRepository(const std::string& folder, bool identityOnly) const;
 
   MaybeError refusal_;
+  bool sharedConfiguration_ = true;
   unsigned owner_;  // the effective user, who must own what git would check
 };
 

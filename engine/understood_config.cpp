@@ -59,7 +59,7 @@ const std::initializer_list<Rule> kCoreRules = {
     {"askpass", Kind::Text},
     {"whitespace", Kind::Text},
     {"eol", Kind::Choice, {"lf", "crlf", "native"}},
-    {"untrackedcache", Kind::BooleanOr, {"keep"}},
+    {"untrackedcache", Kind::Text},  // any other word keeps the cache as it is
     {"preloadindex", Kind::Boolean},
     {"fsmonitor", Kind::Any},
     {"commitgraph", Kind::Boolean},
@@ -91,8 +91,27 @@ const std::initializer_list<Rule> kColorRules = {
     {"pager", Kind::Boolean},
 };
 const std::initializer_list<Rule> kPagerRules = {{"color", Kind::Boolean}};
+// Of these sections, other commands read the rest; every command reads these
+// keys as it prepares the repository's settings, and stops at a bad value.
 const std::initializer_list<Rule> kPackRules = {
-    {"packsizelimit", Kind::Refused}, {"compression", Kind::Integer, {}, -1, 9}};
+    {"packsizelimit", Kind::Refused},
+    {"compression", Kind::Integer, {}, -1, 9},
+    {"usesparse", Kind::Boolean},
+    {"readreverseindex", Kind::Boolean},
+    {"usebitmapboundarytraversal", Kind::Boolean},
+    {"usepathwalk", Kind::Boolean},
+};
+const std::initializer_list<Rule> kFetchRules = {
+    {"negotiationalgorithm", Kind::Choice, {"consecutive", "default", "noop", "skipping"}},
+    {"writecommitgraph", Kind::Boolean},
+};
+const std::initializer_list<Rule> kGcRules = {{"writecommitgraph", Kind::Boolean}};
+const std::initializer_list<Rule> kIndexRules = {
+    {"version", Kind::Integer, {}, -999999999, 999999999}, {"sparse", Kind::Boolean}, {"skiphash", Kind::Boolean}};
+// Checked whenever a remote is read, the branch list's upstreams included.
+const std::initializer_list<Rule> kTransferRules = {{"credentialsinurl", Kind::Choice, {"allow", "warn", "die"}}};
+// A colour git cannot parse stops every command; colours are not vouched for.
+const std::initializer_list<Rule> kAdviceColorRules = {{"hint", Kind::Refused}};
 const std::initializer_list<Rule> kSparseRules = {{"expectfilesoutsideofpatterns", Kind::Boolean}};
 const std::initializer_list<Rule> kWorktreeRules = {{"guessremote", Kind::Boolean}};
 const std::initializer_list<Rule> kRemoteDefaults = {{"pushdefault", Kind::Text}};
@@ -193,6 +212,11 @@ const std::initializer_list<Rule>* rulesFor(const ConfigVariable& v) {
   if (v.section == "color" && !sub) return &kColorRules;
   if (v.section == "pager" && !sub) return &kPagerRules;
   if (v.section == "pack" && !sub) return &kPackRules;
+  if (v.section == "fetch" && !sub) return &kFetchRules;
+  if (v.section == "gc" && !sub) return &kGcRules;
+  if (v.section == "index" && !sub) return &kIndexRules;
+  if (v.section == "transfer" && !sub) return &kTransferRules;
+  if (v.section == "color" && sub && *v.subsection == "advice") return &kAdviceColorRules;
   if (v.section == "sparse" && !sub) return &kSparseRules;
   if (v.section == "worktree" && !sub) return &kWorktreeRules;
   if (v.section == "remote") return sub ? &kRemoteRules : &kRemoteDefaults;

@@ -34,6 +34,16 @@ TEST(UnderstoodConfig, ValuesGitRefusesAreNotUnderstood) {
       {"[remote \"o\"]\n\tpush = ^refs/heads/a:refs/heads/b\n", false},
       {"[remote \"o\"]\n\tfetch = ^0123456789abcdef0123456789ABCDEF01234567\n", false},
       {"[remote \"o\"]\n\tfetch = ^0123456789abcdef0123456789abcdef012345678\n", true},
+      // Read by every command as it starts, in sections otherwise left to other commands.
+      {"[core]\n\tuntrackedCache\n", false},
+      {"[core]\n\tuntrackedCache = anything\n", true},
+      {"[fetch]\n\tnegotiationAlgorithm = bogus\n", false},
+      {"[fetch]\n\tnegotiationAlgorithm = skipping\n\tprune = whatever\n", true},
+      {"[index]\n\tversion = 4\n", true},
+      {"[index]\n\tversion = four\n", false},
+      {"[transfer]\n\tcredentialsInUrl = warn\n", true},
+      {"[transfer]\n\tcredentialsInUrl = WARN\n", false},
+      {"[color \"advice\"]\n\thint = red\n", false},
   };
   for (const Case& c : cases) EXPECT_EQ(understood(c.file), c.understood) << c.file;
 }

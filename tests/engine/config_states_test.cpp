@@ -1,0 +1,700 @@
+// Generated states of what a cleanup list, a scan and an action's check of
+// the watched repositories read of git's configuration: values that git takes
+// in a file but that stop a command as it starts, the older remote files of
+// another repository, a remote defined outside the repository's own config
+// file, and settings that the user's files include for one worktree only.
+// Each state is asked of the engine with its file reader on and off, and of
+// git itself: the replies must be the same, and they must be git's answer.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+
+#include "engine/command.h"
+#include "engine/environment.h"
+#include "engine/plain_repository.h"
+#include "tests/engine/golden_workspace.h"
+
+namespace orvane::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// One value of a generated dimension and its part of the state's name.
+template <typename T>
+struct Named {
+  T value;
+  const char* name;
+};
+
+// The product of the dimensions' values, each state named by its parts.
+template <typename State, typename... Dimensions>
+std::vector<State> generate(const Dimensions&... dimensions) {
+  std::vector<State> states{State{}};
+  const auto multiply = [&](const auto& dimension, auto member) {
+    std::vector<State> grown;
+    for (const State& state : states) {
+      for (const auto& named : dimension.values) {
+        State next = state;
+        next.*member = named.value;
+        next.name += named.name;
+        grown.push_back(std::move(next));
+      }
+    }
+    states = std::move(grown);
+  };
+  (multiply(dimensions, dimensions.member), ...);
+  return states;
+}
+
+template <typename State, typename T>
+struct Dimension {
+  T State::*member;
+  std::vector<Named<T>> values;
+};
+
+template <typename State>
+std::string stateName(const ::testing::TestParamInfo<State>& info) {
+  return info.param.name;
+}
+
+// The engine and git asked under one environment, which a state may change.
+class ConfigStates : public testing::GoldenWorkspace {
+ protected:
+  ConfigStates() : env(environment()), app(path("w/app")), odd(path("w/odd")) {}
+
+  std::string ask(const std::vector<std::string>& args, bool readFiles) const {
+    ProcessGitRunner engineRunner(env);
+    StringOutput out;
+    RunSeams seams{env, &engineRunner};
+    seams.readRepositoryFiles = readFiles;
+    execute(args, out, seams);
+    return out.text;
+  }
+
+  // The reply with the file reader on, which must be the one with it off.
+  std::string agreed(const std::vector<std::string>& args) const {
+    const std::string on = ask(args, true);
+    EXPECT_EQ(on, ask(args, false)) << args[0] << " with the file reader on and off";
+    return on;
+  }
+
+  Result<std::string> gitSays(const std::string& dir, const std::vector<std::string>& args) const {
+    return ProcessGitRunner(env).run(Deadline::after(kRunDeadline), dir, args);
+  }
+
+  // Whether git, in `dir`, gives `remote` one fetch URL and the same one push
+  // URL, as the cleanup action checks.
+  bool gitGivesOneUrl(const std::string& dir, const std::string& remote) const {
+    const Result<std::string> fetchUrls = gitSays(dir, {"remote", "get-url", "--all", remote});
+    const Result<std::string> pushUrls = gitSays(dir, {"remote", "get-url", "--push", "--all", remote});
+    return fetchUrls && pushUrls && *fetchUrls == *pushUrls && !fetchUrls->empty() &&
+           fetchUrls->find('\n') == std::string::npos;
+  }
+
+  void append(const std::string& file, const std::string& text) {
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream(file, std::ios::app) << text;
+  }
+
+  void setVariable(const std::string& name, const std::string& value) {
+    dropVariable(name);
+    env.push_back(name + "=" + value);
+  }
+  void dropVariable(const std::string& name) {
+    std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name + "="); });
+  }
+
+  // The user's global file that git reads under `env`.
+  std::string globalFile() const {
+    const std::string chosen = environmentValue(env, "GIT_CONFIG_GLOBAL");
+    return chosen.empty() ? home + "/.gitconfig" : chosen;
+  }
+
+  std::string config() const { return path("config.json"); }
+  void watch() { writeFile(config(), "{\"watched_folders\":[\"" + path("w") + "\"]}"); }
+
+  std::vector<std::string> listRequest() const { return {"cleanup-list", "--config", config(), app, "main"}; }
+
+  // The branches a list offers, each as "path branch"; none for an error.
+  static std::set<std::string> offered(const std::string& reply) {
+    std::set<std::string> branches;
+    const json parsed = json::parse(reply);
+    if (!parsed.is_array()) return branches;
+    for (const json& candidate : parsed) {
+      branches.insert(candidate["path"].get<std::string>() + " " + candidate["branch"].get<std::string>());
+    }
+    return branches;
+  }
+
+  static std::optional<std::string> errorOf(const std::string& reply) {
+    const json parsed = json::parse(reply);
+    if (!parsed.is_object() || !parsed.contains("error")) return std::nullopt;
+    return parsed["error"].get<std::string>();
+  }
+
+  std::vector<std::string> env;
+  const std::string app, odd;
+};
+
+// ---------------------------------------------------------------------------
+// Another repository, "odd", beside the requested "app" and its merged and
+// pushed branch "done": whatever stops git's identity, worktree list or
+// branch list of either stops every list and action of "app" with git's
+// words, and puts them among the scan's errors.
+
+class OtherRepositoryStates : public ConfigStates {
+ protected:
+  void makeWorkspace(bool linked) {
+    publishedRepository("app");
+    git(app, {"branch", "done"});
+    git(app, {"push", "-q", "-u", "origin", "done"});
+    publishedRepository("odd");
+    git(odd, {"branch", "side"});
+    if (linked) git(odd, {"worktree", "add", "-q", "-b", "linked", path("w/odd-linked")});
+    watch();
+  }
+
+  // What git says first as the engine asks `repo` about itself; nothing
+  // when all three answer.
+  std::optional<std::string> gitStops(const std::string& repo) const {
+    const std::vector<std::vector<std::string>> asked = {
+        {"rev-parse", "--path-format=absolute", "--git-common-dir"},
+        {"worktree", "list", "--porcelain", "-z"},
+        {"for-each-ref", "--format=%(refname:strip=2)%00%(upstream)%00%(worktreepath)", "refs/heads/"},
+    };
+    for (const std::vector<std::string>& args : asked) {
+      Result<std::string> said = gitSays(repo, args);
+      if (!said) return said.error().message;
+    }
+    return std::nullopt;
+  }
+
+  // The list, an action's check and the scan, against git's answer for the
+  // first repository of the walk that git stops at.
+  void expectGitsAnswer() {
+    std::string repo = app;
+    std::optional<std::string> stop = gitStops(app);
+    if (!stop) {
+      repo = odd;
+      stop = gitStops(odd);
+    }
+    const std::string listed = agreed(listRequest());
+    const std::string acted = agreed({"rewrite", "--config", config(), app, "main"});
+    const json scanned = json::parse(agreed({"scan", "--config", config()}));
+    if (stop) {
+      EXPECT_EQ(errorOf(listed), stop) << listed;
+      EXPECT_EQ(errorOf(acted), "resolve watched repositories: " + repo + ": " + *stop) << acted;
+      const json& errors = scanned["errors"];
+      const bool reported = std::any_of(errors.begin(), errors.end(), [&](const json& error) {
+        return error["path"] == repo && error["error"] == *stop;
+      });
+      EXPECT_TRUE(reported) << "git's words are not among the scan's errors: " << *stop << "\n" << scanned.dump();
+    } else {
+      EXPECT_EQ(offered(listed), std::set<std::string>{app + " done"}) << listed;
+      EXPECT_EQ(scanned["errors"], json::array()) << scanned.dump();
+    }
+  }
+};
+
+// A value git reads as a command starts, and where it is written.
+struct StartupValue {
+  const char* section;  // as the header writes it
+  const char* key;
+  const char* value;  // null: the key written alone
+};
+
+enum class Holder { OtherWithWorktree, OtherAlone, Requested, Global, GlobalInclude, IncludedOnTheOthersUrl };
+
+struct StartupState {
+  std::string name;
+  StartupValue setting{};
+  Holder holder{};
+};
+
+void PrintTo(const StartupState& state, std::ostream* out) { *out << state.name; }
+
+class StartupValueTest : public OtherRepositoryStates, public ::testing::WithParamInterface<StartupState> {};
+
+TEST_P(StartupValueTest, RepliesAreGitsWhetherACommandStartsOrNot) {
+  const StartupState& state = GetParam();
+  makeWorkspace(state.holder != Holder::OtherAlone);
+  const StartupValue& v = state.setting;
+  const std::string text =
+      "[" + std::string(v.section) + "]\n\t" + v.key + (v.value ? std::string(" = ") + v.value : "") + "\n";
+  switch (state.holder) {
+    case Holder::OtherWithWorktree:
+    case Holder::OtherAlone: append(odd + "/.git/config", text); break;
+    case Holder::Requested: append(app + "/.git/config", text); break;
+    case Holder::Global: append(globalFile(), text); break;
+    case Holder::GlobalInclude:
+      writeFile(home + "/startup.inc", text);
+      append(globalFile(), "[include]\n\tpath = startup.inc\n");
+      break;
+    case Holder::IncludedOnTheOthersUrl:
+      writeFile(home + "/startup.inc", text);
+      append(globalFile(), "[includeIf \"hasconfig:remote.*.url:" + path("remotes/odd.git") +
+                               "\"]\n\tpath = startup.inc\n");
+      break;
+  }
+  expectGitsAnswer();
+}
+
+const StartupValue kStartupValues[] = {
+    {"core", "untrackedCache", nullptr},
+    {"core", "untrackedCache", "keep"},
+    {"core", "untrackedCache", "bogus"},
+    {"core", "commitGraph", "bogus"},
+    {"core", "multiPackIndex", "bogus"},
+    {"fetch", "negotiationAlgorithm", "bogus"},
+    {"fetch", "negotiationAlgorithm", nullptr},
+    {"fetch", "negotiationAlgorithm", "skipping"},
+    {"fetch", "negotiationAlgorithm", "Skipping"},
+    {"fetch", "writeCommitGraph", "bogus"},
+    {"fetch", "writeCommitGraph", "false"},
+    {"fetch", "prune", "bogus"},
+    {"gc", "writeCommitGraph", "bogus"},
+    {"gc", "writeCommitGraph", "08"},
+    {"gc", "writeCommitGraph", "on"},
+    {"gc", "auto", "bogus"},
+    {"index", "version", "bogus"},
+    {"index", "version", ""},
+    {"index", "version", "1k"},
+    {"index", "version", "4"},
+    {"index", "sparse", "bogus"},
+    {"index", "sparse", nullptr},
+    {"index", "skipHash", "bogus"},
+    {"pack", "useSparse", "bogus"},
+    {"pack", "useSparse", "yes"},
+    {"pack", "readReverseIndex", "bogus"},
+    {"transfer", "credentialsInUrl", "bogus"},
+    {"transfer", "credentialsInUrl", nullptr},
+    {"transfer", "credentialsInUrl", "WARN"},
+    {"transfer", "credentialsInUrl", "warn"},
+    {"color \"advice\"", "hint", "bogus"},
+    {"color \"advice\"", "hint", nullptr},
+    {"color \"advice\"", "hint", "red"},
+    {"color \"advice\"", "other", "bogus"},
+    {"color", "advice", "bogus"},
+    {"color \"status\"", "header", "bogus"},  // stops a status only: a row with an error
+    {"feature", "manyFiles", "bogus"},
+    {"commitGraph", "generationVersion", "bogus"},
+    {"worktree", "guessRemote", "bogus"},
+    {"remote", "pushDefault", nullptr},
+    {"remote \"other\"", "url", "/nowhere"},  // refused in a file included on a remote's URL
+};
+
+// Letters and digits kept, everything else an underscore.
+std::string identifier(std::string text) {
+  std::erase(text, '"');
+  for (char& c : text) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return text;
+}
+
+std::vector<StartupState> startupStates() {
+  std::vector<std::string> names;
+  for (const StartupValue& v : kStartupValues) {
+    const std::string value = v.value == nullptr ? "NoValue" : *v.value == '\0' ? "Empty" : identifier(v.value);
+    names.push_back(identifier(v.section) + "_" + v.key + "_" + value + "_");
+  }
+  std::vector<Named<StartupValue>> values;
+  for (std::size_t i = 0; i < names.size(); ++i) values.push_back({kStartupValues[i], names[i].c_str()});
+  return generate<StartupState>(
+      Dimension<StartupState, StartupValue>{&StartupState::setting, values},
+      Dimension<StartupState, Holder>{&StartupState::holder,
+                                      {{Holder::OtherWithWorktree, "InTheOther"},
+                                       {Holder::OtherAlone, "InTheOtherAlone"},
+                                       {Holder::Requested, "InTheRequested"},
+                                       {Holder::Global, "InTheUsers"},
+                                       {Holder::GlobalInclude, "InAFileTheUsersIncludes"},
+                                       {Holder::IncludedOnTheOthersUrl, "InAFileTheUsersIncludeOnTheOthersUrl"}}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, StartupValueTest, ::testing::ValuesIn(startupStates()), stateName<StartupState>);
+
+// ---------------------------------------------------------------------------
+// The older remote files of "odd": git reads them for a remote that no
+// config gives a URL, so they decide its branch list, or make it wait.
+
+enum class OlderFile { Remotes, Branches };
+enum class OlderContent { WellFormed, BadRefspec, Garbage, Empty, Folder, Link, Fifo };
+enum class OlderUse { BranchOfItsOwn, Origin, Nobody };
+
+struct OlderRemoteState {
+  std::string name;
+  OlderFile file{};
+  OlderContent content{};
+  OlderUse use{};
+  bool linked = false;
+};
+
+void PrintTo(const OlderRemoteState& state, std::ostream* out) { *out << state.name; }
+
+class OlderRemoteFileTest : public OtherRepositoryStates, public ::testing::WithParamInterface<OlderRemoteState> {
+ protected:
+  void makeFile(const OlderRemoteState& state) {
+    const char* remote = state.use == OlderUse::BranchOfItsOwn ? "ghost"
+                         : state.use == OlderUse::Origin       ? "origin"
+                                                               : "unused";
+    if (state.use == OlderUse::BranchOfItsOwn) {
+      git(odd, {"config", "branch.side.remote", remote});
+      git(odd, {"config", "branch.side.merge", "refs/heads/side"});
+    }
+    const bool remotes = state.file == OlderFile::Remotes;
+    const std::string file = odd + "/.git/" + (remotes ? "remotes/" : "branches/") + remote;
+    const std::string url = path("remotes/odd.git");
+    fs::create_directories(fs::path(file).parent_path());
+    switch (state.content) {
+      case OlderContent::WellFormed:
+        writeFile(file,
+                  remotes ? "URL: " + url + "\nPull: refs/heads/side:refs/remotes/ghost/side\n" : url + "#side\n");
+        break;
+      case OlderContent::BadRefspec:
+        writeFile(file,
+                  remotes ? "URL: " + url + "\nPull: refs/heads/bad..x:refs/remotes/ghost/x\n" : url + "#bad..x\n");
+        break;
+      case OlderContent::Garbage: writeFile(file, remotes ? "garbage\n" : "#\n"); break;
+      case OlderContent::Empty: writeFile(file, ""); break;
+      case OlderContent::Folder: fs::create_directories(file); break;
+      case OlderContent::Link:
+        writeFile(path("elsewhere/remote"), "URL: " + url + "\n");
+        fs::create_symlink(path("elsewhere/remote"), file);
+        break;
+      case OlderContent::Fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); break;
+    }
+  }
+};
+
+TEST_P(OlderRemoteFileTest, RepliesAreGitsOrTheReaderGivesUp) {
+  const OlderRemoteState& state = GetParam();
+  makeWorkspace(state.linked);
+  makeFile(state);
+  if (state.content != OlderContent::Fifo) return expectGitsAnswer();
+  // git would wait on it until the run's deadline: the reader gives the
+  // repository up, whichever of its folders it is asked about.
+  const PlainRepositoryReader reader(env);
+  ASSERT_TRUE(reader.enabled()) << reader.refusal();
+  for (const std::string& folder : state.linked ? std::vector<std::string>{odd, path("w/odd-linked")}
+                                                : std::vector<std::string>{odd}) {
+    EXPECT_FALSE(reader.readOrExplain(folder).ok()) << folder;
+    EXPECT_FALSE(reader.readIdentity(folder).has_value()) << folder;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generated, OlderRemoteFileTest,
+    ::testing::ValuesIn(generate<OlderRemoteState>(
+        Dimension<OlderRemoteState, OlderFile>{&OlderRemoteState::file,
+                                               {{OlderFile::Remotes, "Remotes"}, {OlderFile::Branches, "Branches"}}},
+        Dimension<OlderRemoteState, OlderContent>{&OlderRemoteState::content,
+                                                  {{OlderContent::WellFormed, "WellFormed"},
+                                                   {OlderContent::BadRefspec, "BadRefspec"},
+                                                   {OlderContent::Garbage, "Garbage"},
+                                                   {OlderContent::Empty, "Empty"},
+                                                   {OlderContent::Folder, "Folder"},
+                                                   {OlderContent::Link, "Link"},
+                                                   {OlderContent::Fifo, "Fifo"}}},
+        Dimension<OlderRemoteState, OlderUse>{&OlderRemoteState::use,
+                                              {{OlderUse::BranchOfItsOwn, "ForABranch"},
+                                               {OlderUse::Origin, "ForOrigin"},
+                                               {OlderUse::Nobody, "ForNobody"}}},
+        Dimension<OlderRemoteState, bool>{&OlderRemoteState::linked, {{true, "WithWorktree"}, {false, "Alone"}}})),
+    stateName<OlderRemoteState>);
+
+// ---------------------------------------------------------------------------
+// Where the requested repository's remote "origin" is defined: to git, a
+// remote that only the user's files or the environment define is none of the
+// repository's ("No such remote"), and the cleanup action refuses a branch
+// that tracks it. The list offers "done" exactly where git gives its remote
+// one fetch and push URL, and then the cleanup action removes it.
+
+enum class RemoteScope {
+  Repository,
+  Users,
+  Xdg,
+  System,
+  IncludedByTheUsers,
+  GlobalFileFromTheEnvironment,
+  Environment,
+  RemotesFile,
+  BranchesFile,
+  UrlInTheUsersFetchInTheRepository,
+  UrlInBoth,
+  Nowhere,
+};
+enum class PushDefinition { None, PushUrlInTheRepository, SamePushUrlInTheUsers, OtherPushUrlInTheUsers,
+                            PushRewrittenByTheUsers, OlderRemoteFileToo };
+
+struct RemoteState {
+  std::string name;
+  RemoteScope scope{};
+  PushDefinition push{};
+  bool linked = false;
+};
+
+void PrintTo(const RemoteState& state, std::ostream* out) { *out << state.name; }
+
+class RemoteDefinitionTest : public ConfigStates, public ::testing::WithParamInterface<RemoteState> {
+ protected:
+  std::string url() const { return path("remotes/app.git"); }
+  std::string other() const { return path("remotes/other.git"); }
+  static std::string section(const std::string& body) { return "[remote \"origin\"]\n" + body; }
+  std::string urlLine() const { return "\turl = " + url() + "\n"; }
+  static std::string fetchLine() { return "\tfetch = +refs/heads/*:refs/remotes/origin/*\n"; }
+
+  void define(RemoteScope scope) {
+    if (scope == RemoteScope::Repository) return;
+    git(app, {"config", "--remove-section", "remote.origin"});
+    const std::string whole = section(urlLine() + fetchLine());
+    switch (scope) {
+      case RemoteScope::Repository:
+      case RemoteScope::Nowhere: break;
+      case RemoteScope::Users: append(globalFile(), whole); break;
+      case RemoteScope::Xdg: append(home + "/.config/git/config", whole); break;
+      case RemoteScope::System:
+        writeFile(path("system.gitconfig"), whole);
+        dropVariable("GIT_CONFIG_NOSYSTEM");
+        setVariable("GIT_CONFIG_SYSTEM", path("system.gitconfig"));
+        break;
+      case RemoteScope::IncludedByTheUsers:
+        writeFile(home + "/remote.inc", whole);
+        append(globalFile(), "[include]\n\tpath = remote.inc\n");
+        break;
+      case RemoteScope::GlobalFileFromTheEnvironment: {
+        std::ifstream users(home + "/.gitconfig");
+        writeFile(path("global.gitconfig"), std::string(std::istreambuf_iterator<char>(users), {}) + whole);
+        setVariable("GIT_CONFIG_GLOBAL", path("global.gitconfig"));
+        break;
+      }
+      case RemoteScope::Environment:
+        setVariable("GIT_CONFIG_COUNT", "2");
+        setVariable("GIT_CONFIG_KEY_0", "remote.origin.url");
+        setVariable("GIT_CONFIG_VALUE_0", url());
+        setVariable("GIT_CONFIG_KEY_1", "remote.origin.fetch");
+        setVariable("GIT_CONFIG_VALUE_1", "+refs/heads/*:refs/remotes/origin/*");
+        break;
+      case RemoteScope::RemotesFile:
+        writeFile(app + "/.git/remotes/origin", "URL: " + url() + "\nPull: +refs/heads/*:refs/remotes/origin/*\n");
+        break;
+      case RemoteScope::BranchesFile: writeFile(app + "/.git/branches/origin", url() + "#done\n"); break;
+      case RemoteScope::UrlInTheUsersFetchInTheRepository:
+        git(app, {"config", "remote.origin.fetch", "+refs/heads/*:refs/remotes/origin/*"});
+        append(globalFile(), section(urlLine()));
+        break;
+      case RemoteScope::UrlInBoth:
+        git(app, {"config", "remote.origin.url", url()});
+        git(app, {"config", "remote.origin.fetch", "+refs/heads/*:refs/remotes/origin/*"});
+        append(globalFile(), section(urlLine()));
+        break;
+    }
+  }
+
+  void define(PushDefinition push) {
+    switch (push) {
+      case PushDefinition::None: break;
+      case PushDefinition::PushUrlInTheRepository: git(app, {"config", "remote.origin.pushurl", url()}); break;
+      case PushDefinition::SamePushUrlInTheUsers: append(globalFile(), section("\tpushurl = " + url() + "\n")); break;
+      case PushDefinition::OtherPushUrlInTheUsers:
+        append(globalFile(), section("\tpushurl = " + other() + "\n"));
+        break;
+      case PushDefinition::PushRewrittenByTheUsers:
+        append(globalFile(), "[url \"" + other() + "\"]\n\tpushInsteadOf = " + url() + "\n");
+        break;
+      case PushDefinition::OlderRemoteFileToo:
+        writeFile(app + "/.git/remotes/origin", "URL: " + other() + "\nPull: +refs/heads/*:refs/remotes/origin/*\n");
+        break;
+    }
+  }
+};
+
+TEST_P(RemoteDefinitionTest, TheListOffersTheBranchExactlyWhereGitGivesItsRemoteOneUrl) {
+  const RemoteState& state = GetParam();
+  publishedRepository("app");
+  const std::string where = state.linked ? path("w/app-done") : app;
+  if (state.linked) {
+    git(app, {"worktree", "add", "-q", "-b", "done", where, "main"});
+  } else {
+    git(app, {"branch", "done"});
+  }
+  git(app, {"push", "-q", "-u", "origin", "done"});
+  // Another URL that holds the same branches, so that only the URLs differ.
+  git(root, {"clone", "-q", "--bare", url(), other()});
+  watch();
+  define(state.scope);
+  define(state.push);
+
+  // git's answer: the URLs the cleanup action checks, and the upstream it fetches.
+  const bool oneUrl = gitGivesOneUrl(where, "origin");
+  const Result<std::string> upstream = gitSays(where, {"for-each-ref", "--format=%(upstream)", "refs/heads/done"});
+  const bool tracked = upstream && *upstream == "refs/remotes/origin/done";
+
+  const std::string listed = agreed(listRequest());
+  const bool offers = offered(listed).count(where + " done") != 0;
+  EXPECT_EQ(offers, oneUrl && tracked) << listed << "\none URL: " << oneUrl << ", tracked: " << tracked;
+  if (!offers) return;
+  const std::string cleaned = ask({"cleanup", "--config", config(), where, "done"}, true);
+  EXPECT_EQ(errorOf(cleaned), std::nullopt) << cleaned;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generated, RemoteDefinitionTest,
+    ::testing::ValuesIn(generate<RemoteState>(
+        Dimension<RemoteState, RemoteScope>{
+            &RemoteState::scope,
+            {{RemoteScope::Repository, "InTheRepository"},
+             {RemoteScope::Users, "InTheUsers"},
+             {RemoteScope::Xdg, "InTheXdgFile"},
+             {RemoteScope::System, "InTheSystems"},
+             {RemoteScope::IncludedByTheUsers, "IncludedByTheUsers"},
+             {RemoteScope::GlobalFileFromTheEnvironment, "InTheGlobalFileOfTheEnvironment"},
+             {RemoteScope::Environment, "InTheEnvironment"},
+             {RemoteScope::RemotesFile, "InARemotesFile"},
+             {RemoteScope::BranchesFile, "InABranchesFile"},
+             {RemoteScope::UrlInTheUsersFetchInTheRepository, "UrlInTheUsersFetchInTheRepository"},
+             {RemoteScope::UrlInBoth, "UrlInBoth"},
+             {RemoteScope::Nowhere, "Nowhere"}}},
+        Dimension<RemoteState, PushDefinition>{
+            &RemoteState::push,
+            {{PushDefinition::None, ""},
+             {PushDefinition::PushUrlInTheRepository, "_PushUrlInTheRepository"},
+             {PushDefinition::SamePushUrlInTheUsers, "_SamePushUrlInTheUsers"},
+             {PushDefinition::OtherPushUrlInTheUsers, "_OtherPushUrlInTheUsers"},
+             {PushDefinition::PushRewrittenByTheUsers, "_PushRewrittenByTheUsers"},
+             {PushDefinition::OlderRemoteFileToo, "_OlderRemoteFileToo"}}},
+        Dimension<RemoteState, bool>{&RemoteState::linked, {{false, "_BranchCheckedOutNowhere"},
+                                                            {true, "_BranchInALinkedWorktree"}}})),
+    stateName<RemoteState>);
+
+// ---------------------------------------------------------------------------
+// A file that the user's files include on a condition that one worktree of
+// the requested repository meets, giving it settings of its own: each
+// branch is offered exactly where git, in that branch's own folder, gives
+// its remote one fetch and push URL.
+
+enum class Condition { OnBranchA, GitdirOfA, GitdirOfAIgnoringCase, GitdirOfTheLinked, OnBranchMain, OnBranchGlob,
+                       GitdirOfAll, HasTheRemotesUrl };
+enum class IncludedSetting { OtherPushUrl, SamePushUrl, SecondUrl, UrlRewritten, PushRewritten, BranchesElsewhere,
+                             BranchesTrackMain };
+
+struct WorktreeState {
+  std::string name;
+  Condition condition{};
+  IncludedSetting setting{};
+  bool xdg = false;  // the include is in the XDG file, not ~/.gitconfig
+};
+
+void PrintTo(const WorktreeState& state, std::ostream* out) { *out << state.name; }
+
+class WorktreeIncludeTest : public ConfigStates, public ::testing::WithParamInterface<WorktreeState> {
+ protected:
+  std::string condition(Condition c) const {
+    std::string upper = app;
+    for (char& letter : upper) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    switch (c) {
+      case Condition::OnBranchA: return "onbranch:done-a";
+      case Condition::GitdirOfA: return "gitdir:" + app + "/.git/worktrees/app-a";
+      case Condition::GitdirOfAIgnoringCase: return "gitdir/i:" + upper + "/.git/worktrees/app-a";
+      case Condition::GitdirOfTheLinked: return "gitdir:" + app + "/.git/";  // inside it: not the main worktree's
+      case Condition::OnBranchMain: return "onbranch:main";
+      case Condition::OnBranchGlob: return "onbranch:done-*";
+      case Condition::GitdirOfAll: return "gitdir:" + root + "/**";
+      case Condition::HasTheRemotesUrl: return "hasconfig:remote.*.url:" + path("remotes/app.git");
+    }
+    return "";
+  }
+
+  std::string setting(IncludedSetting s) const {
+    const std::string url = path("remotes/app.git"), other = path("remotes/other.git");
+    switch (s) {
+      case IncludedSetting::OtherPushUrl: return "[remote \"origin\"]\n\tpushurl = " + other + "\n";
+      case IncludedSetting::SamePushUrl: return "[remote \"origin\"]\n\tpushurl = " + url + "\n";
+      case IncludedSetting::SecondUrl: return "[remote \"origin\"]\n\turl = " + other + "\n";
+      case IncludedSetting::UrlRewritten: return "[url \"" + other + "\"]\n\tinsteadOf = " + url + "\n";
+      case IncludedSetting::PushRewritten: return "[url \"" + other + "\"]\n\tpushInsteadOf = " + url + "\n";
+      case IncludedSetting::BranchesElsewhere:
+      case IncludedSetting::BranchesTrackMain: {
+        const bool elsewhere = s == IncludedSetting::BranchesElsewhere;
+        std::string text;
+        for (const char* branch : {"done-a", "done-b", "done-n"}) {
+          text += "[branch \"" + std::string(branch) + "\"]\n\t" +
+                  (elsewhere ? "remote = elsewhere" : "merge = refs/heads/main") + "\n";
+        }
+        return text;
+      }
+    }
+    return "";
+  }
+};
+
+TEST_P(WorktreeIncludeTest, EachBranchIsOfferedWhereGitInItsOwnFolderGivesItsRemoteOneUrl) {
+  const WorktreeState& state = GetParam();
+  publishedRepository("app");
+  const std::map<std::string, std::string> folders = {
+      {"done-a", path("w/app-a")}, {"done-b", path("w/app-b")}, {"done-n", app}};
+  for (const auto& [branch, folder] : folders) {
+    if (folder == app) {
+      git(app, {"branch", branch});
+    } else {
+      git(app, {"worktree", "add", "-q", "-b", branch, folder, "main"});
+    }
+    git(app, {"push", "-q", "-u", "origin", branch});
+  }
+  watch();
+  writeFile(home + "/worktree.inc", setting(state.setting));
+  append(state.xdg ? home + "/.config/git/config" : globalFile(),
+         "[includeIf \"" + condition(state.condition) + "\"]\n\tpath = " + home + "/worktree.inc\n");
+
+  // git's answer, branch by branch in its own folder: the remote it names and that remote's URLs.
+  std::set<std::string> expected;
+  for (const auto& [branch, folder] : folders) {
+    const Result<std::string> remote = gitSays(folder, {"config", "--get", "branch." + branch + ".remote"});
+    if (remote && gitGivesOneUrl(folder, *remote)) expected.insert(folder + " " + branch);
+  }
+  const std::string listed = agreed(listRequest());
+  EXPECT_EQ(offered(listed), expected) << listed;
+
+  // The scan: each worktree's upstream as git gives it there.
+  const json scanned = json::parse(agreed({"scan", "--config", config()}));
+  for (const json& entry : scanned["repositories"]) {
+    const std::string branch = entry["branch"], folder = entry["path"];
+    if (entry["not_checked_out"] == true || branch.empty()) continue;
+    const Result<std::string> upstream =
+        gitSays(folder, {"for-each-ref", "--format=%(upstream)", "refs/heads/" + branch});
+    EXPECT_EQ(entry["upstream"], upstream ? *upstream : upstream.error().message) << folder;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generated, WorktreeIncludeTest,
+    ::testing::ValuesIn(generate<WorktreeState>(
+        Dimension<WorktreeState, Condition>{&WorktreeState::condition,
+                                            {{Condition::OnBranchA, "OnTheBranchOfA"},
+                                             {Condition::GitdirOfA, "InTheGitFolderOfA"},
+                                             {Condition::GitdirOfAIgnoringCase, "InTheGitFolderOfAInAnyCase"},
+                                             {Condition::GitdirOfTheLinked, "InTheLinkedWorktreesGitFolders"},
+                                             {Condition::OnBranchMain, "OnTheMainBranch"},
+                                             {Condition::OnBranchGlob, "OnAnyFinishedBranch"},
+                                             {Condition::GitdirOfAll, "InEveryGitFolder"},
+                                             {Condition::HasTheRemotesUrl, "WithTheRemotesUrl"}}},
+        Dimension<WorktreeState, IncludedSetting>{&WorktreeState::setting,
+                                                  {{IncludedSetting::OtherPushUrl, "_OtherPushUrl"},
+                                                   {IncludedSetting::SamePushUrl, "_SamePushUrl"},
+                                                   {IncludedSetting::SecondUrl, "_SecondUrl"},
+                                                   {IncludedSetting::UrlRewritten, "_UrlRewritten"},
+                                                   {IncludedSetting::PushRewritten, "_PushRewritten"},
+                                                   {IncludedSetting::BranchesElsewhere, "_BranchesElsewhere"},
+                                                   {IncludedSetting::BranchesTrackMain, "_BranchesTrackMain"}}},
+        Dimension<WorktreeState, bool>{&WorktreeState::xdg, {{false, "_ByTheUsers"}, {true, "_ByTheXdgFile"}}})),
+    stateName<WorktreeState>);
+
+}  // namespace
+}  // namespace orvane::engine
