@@ -1,5 +1,6 @@
 #include "app/core/configuration/repository_names.h"
 
+#include "app/core/configuration/configuration.h"
 #include "app/core/configuration/file_system_path.h"
 #include "app/core/configuration/repository_identity.h"
 #include "app/core/discovery/discovery_cancellation.h"
@@ -52,6 +53,21 @@ RepositoryNames::Question askingEngine(const EngineClient& client) {
     }
     return name;
   };
+}
+
+QStringList engineNamesOfEntries(const Configuration& configuration, const QStringList& reported,
+                                 const RepositoryNames::Question& ask) {
+  RepositoryNames known(reported);
+  RepositoryNames asking(reported, ask);
+  QStringList names;
+  const QStringList entries =
+      configuration.excludedRepos + configuration.productionRepos + configuration.repoSafety.keys();
+  for (const QString& entry : entries) {
+    if (known.of(entry)) continue;
+    const std::optional<QString> name = asking.of(entry);
+    if (name && !names.contains(*name)) names.append(*name);
+  }
+  return names;
 }
 
 }  // namespace orvane

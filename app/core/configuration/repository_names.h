@@ -19,6 +19,7 @@
 
 namespace orvane {
 
+struct Configuration;
 struct EngineClient;
 
 class RepositoryNames {
@@ -49,5 +50,13 @@ class RepositoryNames {
 /// stopped at its first answer, which is the folder's own repository when it
 /// has one. Blocks until the engine has gone; a failed search names nothing.
 RepositoryNames::Question askingEngine(const EngineClient& client);
+
+/// The names `ask` gives the repositories that entries of `configuration`
+/// (exclusions, production entries, override keys) name where neither
+/// `reported` nor git's files tell the name: an excluded repository is in no
+/// scan, and a separate or bare git folder's name only the engine knows.
+/// Blocks for one question per such repository.
+QStringList engineNamesOfEntries(const Configuration& configuration, const QStringList& reported,
+                                 const RepositoryNames::Question& ask);
 
 }  // namespace orvane

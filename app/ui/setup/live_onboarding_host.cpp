@@ -16,6 +16,8 @@ namespace {
 const QString kFolderPanelMessage = QStringLiteral(
     "Choose the folders that hold your projects; orvane finds every repository inside.");
 
+}  // namespace
+
 QStringList scannedRepositories(const AppModel& model) {
   QStringList paths;
   for (const Repository& row : model.repositories()) {
@@ -24,13 +26,14 @@ QStringList scannedRepositories(const AppModel& model) {
   return paths;
 }
 
-}  // namespace
-
 std::unique_ptr<OnboardingCoordinator> makeLiveOnboarding(AppModel& model,
                                                           WindowPresenter& presenter,
                                                           LiveOnboardingOptions options) {
   // Inspections and review answers read the draft of the coordinator made below.
   auto host = std::make_shared<QPointer<OnboardingCoordinator>>();
+  const auto reported = [&model, named = options.engineNamedRepositories] {
+    return scannedRepositories(model) + named;
+  };
   OnboardingHostServices services{
       .reads = std::make_shared<OnboardingEngineReadService>(
           model.client(),
@@ -43,7 +46,7 @@ std::unique_ptr<OnboardingCoordinator> makeLiveOnboarding(AppModel& model,
           .save = [&model](const Configuration& configuration) {
             model.saveConfiguration(configuration);
           },
-          .scannedRepositories = [&model] { return scannedRepositories(model); },
+          .scannedRepositories = reported,
           .check = [client = model.client()](const Configuration& configuration) {
             checkConfiguration(client, configuration);
           }}),
@@ -54,8 +57,8 @@ std::unique_ptr<OnboardingCoordinator> makeLiveOnboarding(AppModel& model,
             return OnboardingReviewSubject{draft.effectiveSafety(id),
                                            draft.policies().value(id).production};
           }),
-      .settings = [&model] {
-        return onboardingSettings(model.configuration(), scannedRepositories(model));
+      .settings = [&model, reported] {
+        return onboardingSettings(model.configuration(), reported());
       },
       .chooseFolders = [&presenter](OnboardingHostServices::FolderChoice done) {
         presenter.chooseFolders(kFolderPanelMessage, std::move(done));

@@ -3,6 +3,7 @@
 // The setup host over the running application.
 
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -19,7 +20,14 @@ struct LiveOnboardingOptions {
   std::function<void()> openMenu;
   /// Runs the repairs requested during setup once it is saved.
   std::function<void(const QList<OnboardingReview>&)> reviewRepairs;
+  /// Repository paths the engine gave entries of the configuration that
+  /// neither its scan nor git's files name; setup matches entries with these
+  /// as with the scanned repositories.
+  QStringList engineNamedRepositories;
 };
+
+/// The repository paths of `model`'s last scan, each once, in report order.
+QStringList scannedRepositories(const AppModel& model);
 
 /// A setup over `model`'s configuration as it is now: folder searches and
 /// inspections through its engine client, inspections and review answers

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+#include "app/core/configuration/repository_names.h"
 #include "app/ui/application/orvane_app.h"
+#include "app/ui/model/background_task.h"
 #include "app/ui/setup/live_onboarding_host.h"
 #include "app/ui/setup/onboarding_review_runner.h"
 #include "app/ui/setup/onboarding_window.h"
@@ -29,18 +31,38 @@ SetupAssistant::~SetupAssistant() = default;
 void SetupAssistant::openWhenReady() {
   AppModel& model = app_.model();
   // Setup starts from what the engine watches, which the first refresh tells.
-  if (opened_ || !presenter_ || !model.hasAcceptedAgreement() || !model.configurationLoaded() ||
+  if (opening_ || !presenter_ || !model.hasAcceptedAgreement() || !model.configurationLoaded() ||
       !model.hasRefreshed()) {
     return;
   }
-  opened_ = true;
+  opening_ = true;
+  runInBackground<QStringList>(
+      this,
+      [configuration = model.configuration(), scanned = scannedRepositories(model),
+       client = model.client()] {
+        return engineNamesOfEntries(configuration, scanned, askingEngine(client));
+      },
+      [this](const BackgroundOutcome<QStringList>& named) {
+        // A question that failed names nothing: git's files and the scan still do.
+        QStringList names;
+        try {
+          names = named.get();
+        } catch (const std::exception&) {
+        }
+        open(names);
+      });
+}
+
+void SetupAssistant::open(const QStringList& engineNamedRepositories) {
+  AppModel& model = app_.model();
   coordinator_ = makeLiveOnboarding(
       model, *presenter_,
       {.openMenu =
            [this] {
              if (!app_.menuWindow() || !app_.menuWindow()->isVisible()) app_.toggleMenu();
            },
-       .reviewRepairs = [this](const QList<OnboardingReview>& reviews) { reviews_->run(reviews); }});
+       .reviewRepairs = [this](const QList<OnboardingReview>& reviews) { reviews_->run(reviews); },
+       .engineNamedRepositories = engineNamedRepositories});
   window_ = std::make_unique<OnboardingWindow>(*coordinator_);
   connect(coordinator_.get(), &OnboardingCoordinator::closed, this, &SetupAssistant::closed);
   window_->show();

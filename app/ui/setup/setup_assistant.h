@@ -1,10 +1,13 @@
 #pragma once
 
 // "orvane --setup": the setup assistant over the running application. It
-// opens once the agreement is accepted, the configuration is loaded and the
-// first refresh has ended, and is gone for good once the user closes it.
+// opens once the agreement is accepted, the configuration is loaded, the
+// first refresh has ended and the engine has named the repositories of
+// entries that neither the scan nor git's files name, and is gone for good
+// once the user closes it.
 
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 
@@ -30,6 +33,7 @@ class SetupAssistant : public QObject {
 
  private:
   void openWhenReady();
+  void open(const QStringList& engineNamedRepositories);
   void closed();
 
   OrvaneApp& app_;
@@ -37,7 +41,7 @@ class SetupAssistant : public QObject {
   std::unique_ptr<OnboardingReviewRunner> reviews_;
   std::unique_ptr<OnboardingCoordinator> coordinator_;
   std::unique_ptr<OnboardingWindow> window_;
-  bool opened_ = false;
+  bool opening_ = false;
 };
 
 }  // namespace orvane

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "app/core/configuration/configuration_check.h"
+#include "app/core/configuration/repository_names.h"
 #include "app/core/engine_client/engine_failure.h"
 #include "app/core/setup/onboarding_configuration_commit.h"
 #include "app/core/setup/onboarding_review_answers.h"
@@ -231,6 +232,28 @@ TEST(OnboardingConfigurationTest, EntriesOfEveryLayoutNameTheRepositoryTheEngine
   EXPECT_EQ(written.repoSafety, expected);
   EXPECT_EQ(written.productionRepos, current.productionRepos);
   EXPECT_NO_THROW(checkConfiguration(world.client(), written));
+}
+
+TEST(OnboardingConfigurationTest, AnExcludedRepositoryOnlyTheEngineNamesIsRecognised) {
+  testing::GitWorld world;
+  const QList<testing::Layout> layouts = testing::layouts(world);
+  const testing::Layout& separate = layouts[2];
+  Configuration current({world.path("ws")}, {}, 60);
+  current.excludedRepos = {separate.entry};
+  world.save(current);
+  QStringList reported;
+  for (const Repository& row : world.client().scan().repositories) reported.append(row.repoPath);
+  reported += engineNamesOfEntries(current, reported, askingEngine(world.client()));
+
+  const OnboardingSettings before = onboardingSettings(current, reported);
+  EXPECT_TRUE(before.excludedRepositories.contains(separate.repoPath));
+  EXPECT_FALSE(before.existingRepositoryIDs.contains(separate.repoPath));
+
+  // Chosen after all: the exclusion goes, however it was written.
+  OnboardingFinish finish{.session = QUuid::createUuid(), .revision = 1, .base = before};
+  finish.selected = {OnboardingRepository{separate.repoPath, separate.repoPath, "sep.git"}};
+  const Configuration written = configurationWith(current, before, finish.merging(before));
+  EXPECT_TRUE(written.excludedRepos.isEmpty()) << written.excludedRepos.join(", ").toStdString();
 }
 
 TEST(OnboardingConfigurationTest, AnExclusionNamesItsRepositoryHoweverItIsSpelled) {

@@ -35,6 +35,14 @@ using testing::waitUntil;
 class LiveOnboardingWindowTest : public ::testing::Test, protected testing::SetupWorkspace {
  protected:
   QWidget* step() const { return window->currentStep(); }
+  /// The running application over the built engine and this workspace.
+  std::unique_ptr<OrvaneApp> application() {
+    return std::make_unique<OrvaneApp>(
+        AppModelServices{world.client(), ConfigurationStore(world.configPath), harness.agreement,
+                         harness.resourcesFolder, nullptr, harness.presenter,
+                         std::make_unique<testing::ManualTimer>()},
+        std::make_unique<NullTrayIcon>(true), [] {});
+  }
   static QWidget* step(const SetupAssistant& assistant) {
     return assistant.window()->currentStep();
   }
@@ -144,11 +152,8 @@ TEST_F(LiveOnboardingWindowTest, WhatTheEngineWatchesIsWatchedAlreadyAndTheDoneS
   Configuration handwritten({projects}, {}, 60);
   handwritten.repositoryOrder = {a1};
   world.save(handwritten);
-  OrvaneApp app(AppModelServices{world.client(), ConfigurationStore(world.configPath),
-                                 harness.agreement, harness.resourcesFolder, nullptr,
-                                 harness.presenter, std::make_unique<testing::ManualTimer>()},
-                std::make_unique<NullTrayIcon>(true), [] {});
-  SetupAssistant assistant(app, harness.presenter);
+  const std::unique_ptr<OrvaneApp> app = application();
+  SetupAssistant assistant(*app, harness.presenter);
   ASSERT_TRUE(waitUntil([&] { return assistant.window(); }, "the setup window"));
   OnboardingCoordinator& setup = *assistant.coordinator();
   const OnboardingDraft& draft = setup.draft();
@@ -166,7 +171,7 @@ TEST_F(LiveOnboardingWindowTest, WhatTheEngineWatchesIsWatchedAlreadyAndTheDoneS
   setup.send(OnboardingSelectionIntent::selectRepository(b2, false));
   const QString a4 = world.makeRepo("projects/a4");
   // The application's next scan registers both meanwhile.
-  AppModel& model = app.model();
+  AppModel& model = app->model();
   model.rescan();
   ASSERT_TRUE(waitUntil([&] {
     return !model.isBusy() && model.configuration().repositoryOrder.contains(a4);
@@ -182,6 +187,33 @@ TEST_F(LiveOnboardingWindowTest, WhatTheEngineWatchesIsWatchedAlreadyAndTheDoneS
   EXPECT_EQ(ConfigurationStore(world.configPath).load().excludedRepos, QStringList{b2});
   EXPECT_EQ(testing::scannedRepositories(world), (QSet<QString>{a1, a2, a3, a4, b1}));
   ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }, "the model's rescan"));
+}
+
+TEST_F(LiveOnboardingWindowTest, AnExclusionOfARepositoryOnlyTheEngineNamesIsLeftOut) {
+  const QString projects = world.path("projects");
+  // A separate git folder, left out by the folder a user names for it.
+  const QString store = world.path("store/sep.git"), work = world.path("projects/sep");
+  QDir().mkpath(world.path("store"));
+  world.git(world.path("projects"), {"init", "-q", "--separate-git-dir", store, "sep"});
+  world.commitFile(work, "README", "Initial commit");
+  Configuration handwritten({projects}, {}, 60);
+  handwritten.excludedRepos = {work};
+  world.save(handwritten);
+  const std::unique_ptr<OrvaneApp> app = application();
+  SetupAssistant assistant(*app, harness.presenter);
+  ASSERT_TRUE(waitUntil([&] { return assistant.window(); }, "the setup window"));
+  OnboardingCoordinator& setup = *assistant.coordinator();
+  const OnboardingDraft& draft = setup.draft();
+
+  setup.chooseFolders();
+  harness.presenter->folderChoices.last()(QStringList{projects});
+  ASSERT_TRUE(waitUntil([&] { return testing::everythingRead(draft); }, "the search and checks"));
+  ASSERT_TRUE(testing::rowOf(draft, store)) << "the engine reports it under its git folder";
+  EXPECT_FALSE(testing::rowOf(draft, store)->alreadyWatching);
+  EXPECT_FALSE(draft.selectedIDs().contains(store));
+  EXPECT_TRUE(draft.selectedIDs().contains(paths["a1"]) ||
+              testing::rowOf(draft, paths["a1"])->alreadyWatching);
+  ASSERT_TRUE(waitUntil([&] { return !app->model().isBusy(); }, "the model to settle"));
 }
 
 }  // namespace
