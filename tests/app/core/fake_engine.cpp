@@ -121,13 +121,17 @@ bool processGroupGone(qint64 group) {
 
 std::exception_ptr cancelAtFirstEvent(const EngineClient& client, const QStringList& folders,
                                       DiscoveryCancellation& cancellation) {
-  std::promise<void> firstEvent;
+  std::promise<void> firstEvent, cancelled;
   std::exception_ptr outcome;
   std::thread worker([&] {
     bool announced = false;
     try {
       client.discover(folders, cancellation, [&](const DiscoveryEvent&) {
-        if (!std::exchange(announced, true)) firstEvent.set_value();
+        if (std::exchange(announced, true)) return;
+        firstEvent.set_value();
+        // Held until the cancel is in: a fast engine may otherwise have
+        // finished its whole search before it.
+        cancelled.get_future().wait();
       });
     } catch (...) {
       outcome = std::current_exception();
@@ -136,6 +140,7 @@ std::exception_ptr cancelAtFirstEvent(const EngineClient& client, const QStringL
   });
   firstEvent.get_future().wait();
   cancellation.cancel();
+  cancelled.set_value();
   worker.join();
   return outcome;
 }
