@@ -289,8 +289,9 @@ class OddRepositoryTest : public PlainRepositoryTest, public ::testing::WithPara
       // git reads the line after the last branch to see that the branches end.
       git(odd, {"pack-refs", "--all"});
       const std::string id = git(odd, {"rev-parse", "main"});
-      writeFile(odd + "/.git/packed-refs", "# pack-refs with: peeled fully-peeled sorted \n" + id + " refs/heads/main\n" +
-                                               id + " refs/heads/side\n" + id + " refs/remotes/../../x\n");
+      writeFile(odd + "/.git/packed-refs", "# pack-refs with: peeled fully-peeled sorted \n" + id +
+                                               " refs/heads/main\n" + id + " refs/heads/side\n" + id +
+                                               " refs/remotes/../../x\n");
     } else if (state == "OwnedByAnotherUser") {
       for (const auto& entry : fs::recursive_directory_iterator(odd)) ::lchown(entry.path().c_str(), 65534, 65534);
       ::lchown(odd.c_str(), 65534, 65534);

@@ -228,7 +228,9 @@ TEST(OnboardingConfigurationTest, EntriesOfEveryLayoutNameTheRepositoryTheEngine
   SafetySettings changed = tagsOn();
   changed.publish = PublishPolicy::Off;
   QMap<QString, SafetySettings> expected;
-  for (const QString& repository : std::as_const(repositories)) expected.insert(repository, changed);
+  for (const QString& repository : std::as_const(repositories)) {
+    expected.insert(repository, changed);
+  }
   EXPECT_EQ(written.repoSafety, expected);
   EXPECT_EQ(written.productionRepos, current.productionRepos);
   EXPECT_NO_THROW(checkConfiguration(world.client(), written));

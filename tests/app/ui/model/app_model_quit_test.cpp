@@ -33,7 +33,8 @@ struct QuitWorld {
   /// recorded among the calls.
   int started() const {
     int total = 0;
-    for (const QString& count : QDir(harness.engine.folder.path()).entryList({"count.*"}, QDir::Files)) {
+    const QDir folder(harness.engine.folder.path());
+    for (const QString& count : folder.entryList({"count.*"}, QDir::Files)) {
       total += runs(count.mid(6));
     }
     return total;
