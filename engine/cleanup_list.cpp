@@ -72,7 +72,8 @@ class ListEligibility {
     if (!merge.starts_with(kHeads) || merge.find_first_of("\r\n") != std::string::npos) return false;
     if (!plainRefName(merge) && !engine_.git(r.Path, {"check-ref-format", merge})) return false;
     const std::string& remote = *config->remote;
-    if (!cached(remotes_, configuredBy(r.Path) + '\0' + remote, [&] { return singleUrl(r, remote); })) return false;
+    const std::string configured = configuredBy(r.Path) + '\0' + remote;
+    if (!cached(remotes_, configured, [&] { return singleUrl(r, remote); })) return false;
     const std::string key = sharedBy(r.Path) + '\0' + remote;
     const auto& target = cached(defaults_, key, [&] { return trackedDefault(r.Path, remote); });
     const std::optional<DefaultTarget>& tracked = target.settled ? target.target : askedDefault(r.Path, remote);
@@ -229,10 +230,10 @@ class ListEligibility {
   // What the configuration's answers for a worktree folder are kept under:
   // as `sharedBy`, unless the user's files may give one worktree of a
   // repository settings of its own.
-  const std::string& configuredBy(const std::string& path) {
+  std::string configuredBy(const std::string& path) {
     const PlainRepositoryReader* reader = engine_.plainRepositories;
     if (reader == nullptr || reader->worktreesShareConfiguration()) return sharedBy(path);
-    return cached(ownConfigurations_, path, [&] { return "folder " + path; });
+    return "folder " + path;
   }
 
   // Each folder's files are read once per list.
@@ -243,7 +244,6 @@ class ListEligibility {
   const Engine& engine_;
   std::map<std::string, std::optional<PlainRepository>> plains_;
   std::map<std::string, std::string> sharers_;
-  std::map<std::string, std::string> ownConfigurations_;
   std::map<std::string, Result<std::vector<std::string>>> worktrees_;
   std::map<std::string, std::optional<ConfigValues>> configs_;
   std::map<std::string, bool> remotes_;  // fetches from and pushes to one URL

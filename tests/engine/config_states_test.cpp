@@ -72,19 +72,10 @@ class ConfigStates : public testing::GoldenWorkspace {
  protected:
   ConfigStates() : env(environment()), app(path("w/app")), odd(path("w/odd")) {}
 
-  std::string ask(const std::vector<std::string>& args, bool readFiles) const {
-    ProcessGitRunner engineRunner(env);
-    StringOutput out;
-    RunSeams seams{env, &engineRunner};
-    seams.readRepositoryFiles = readFiles;
-    execute(args, out, seams);
-    return out.text;
-  }
-
   // The reply with the file reader on, which must be the one with it off.
   std::string agreed(const std::vector<std::string>& args) const {
-    const std::string on = ask(args, true);
-    EXPECT_EQ(on, ask(args, false)) << args[0] << " with the file reader on and off";
+    const std::string on = reply(args, true, env);
+    EXPECT_EQ(on, reply(args, false, env)) << args[0] << " with the file reader on and off";
     return on;
   }
 
@@ -541,7 +532,7 @@ TEST_P(RemoteDefinitionTest, TheListOffersTheBranchExactlyWhereGitGivesItsRemote
   const bool offers = offered(listed).count(where + " done") != 0;
   EXPECT_EQ(offers, oneUrl && tracked) << listed << "\none URL: " << oneUrl << ", tracked: " << tracked;
   if (!offers) return;
-  const std::string cleaned = ask({"cleanup", "--config", config(), where, "done"}, true);
+  const std::string cleaned = reply({"cleanup", "--config", config(), where, "done"}, true, env);
   EXPECT_EQ(errorOf(cleaned), std::nullopt) << cleaned;
 }
 

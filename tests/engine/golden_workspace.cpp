@@ -119,9 +119,14 @@ void GoldenWorkspace::buildWorkspace() {
 }
 
 std::string GoldenWorkspace::reply(const std::vector<std::string>& args, bool readFiles) {
-  ProcessGitRunner engineRunner(counter.environment());
+  return reply(args, readFiles, counter.environment());
+}
+
+std::string GoldenWorkspace::reply(const std::vector<std::string>& args, bool readFiles,
+                                   const std::vector<std::string>& environment) {
+  ProcessGitRunner engineRunner(environment);
   StringOutput out;
-  RunSeams seams{counter.environment(), &engineRunner};
+  RunSeams seams{environment, &engineRunner};
   seams.readRepositoryFiles = readFiles;
   execute(args, out, seams);
   return out.text;

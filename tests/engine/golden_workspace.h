@@ -28,6 +28,9 @@ class GoldenWorkspace : public GitFixture {
   /// The engine's reply to the command line `args`, exactly as printed;
   /// `readFiles` false asks git about every repository.
   std::string reply(const std::vector<std::string>& args, bool readFiles = true);
+  /// The same with the engine and its git run under `environment`.
+  static std::string reply(const std::vector<std::string>& args, bool readFiles,
+                           const std::vector<std::string>& environment);
 
   GitCallCounter counter;
 

@@ -57,16 +57,17 @@ RepositoryNames::Question askingEngine(const EngineClient& client) {
 
 QStringList engineNamesOfEntries(const Configuration& configuration, const QStringList& reported,
                                  const RepositoryNames::Question& ask) {
-  RepositoryNames known(reported);
-  RepositoryNames asking(reported, ask);
+  // The engine is asked only where the reports and the files name nothing,
+  // so what it answers is what they could not tell.
   QStringList names;
+  RepositoryNames asking(reported, [&](const QString& folder) {
+    const std::optional<QString> name = ask(folder);
+    if (name && !names.contains(*name)) names.append(*name);
+    return name;
+  });
   const QStringList entries =
       configuration.excludedRepos + configuration.productionRepos + configuration.repoSafety.keys();
-  for (const QString& entry : entries) {
-    if (known.of(entry)) continue;
-    const std::optional<QString> name = asking.of(entry);
-    if (name && !names.contains(*name)) names.append(*name);
-  }
+  for (const QString& entry : entries) asking.of(entry);
   return names;
 }
 
