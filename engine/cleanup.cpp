@@ -33,7 +33,7 @@ Result<MergeTargets> remoteTargets(const Engine& engine, const Repository& r, co
 
 // The same from the local tracking refs, without the network.
 Result<MergeTargets> trackedTargets(const Engine& engine, const Repository& r, const UpstreamRef& up) {
-  auto target = trackedDefault(engine, r.Path, up.remote);
+  auto target = trackedDefaultFromGit(engine, r.Path, up.remote);
   if (!target) return target.error();
   auto upstreamCommit = engine.git(r.Path, {"rev-parse", "--verify", r.Upstream});
   if (!upstreamCommit) return upstreamCommit.error();
@@ -96,7 +96,7 @@ Result<std::string> cleanupStatus(const Engine& engine, const std::string& path)
                            "--ignore-submodules=none"});
 }
 
-Result<DefaultTarget> trackedDefault(const Engine& engine, const std::string& path, const std::string& remote) {
+Result<DefaultTarget> trackedDefaultFromGit(const Engine& engine, const std::string& path, const std::string& remote) {
   auto tracking = engine.git(path, {"symbolic-ref", "--quiet", "refs/remotes/" + remote + "/HEAD"});
   if (!tracking) return tracking.error();
   const std::string prefix = "refs/remotes/" + remote + "/";

@@ -36,7 +36,7 @@ struct DefaultTarget {
   std::string ref;
   std::string commit;
 };
-Result<DefaultTarget> trackedDefault(const Engine& engine, const std::string& path, const std::string& remote);
+Result<DefaultTarget> trackedDefaultFromGit(const Engine& engine, const std::string& path, const std::string& remote);
 
 /// Fails unless `r` may be cleaned up: not the main worktree, not the default
 /// branch, and its head merged into the default branch and on its upstream.

@@ -75,7 +75,7 @@ class ListEligibility {
     const std::string configured = configuredBy(r.Path) + '\0' + remote;
     if (!cached(remotes_, configured, [&] { return singleUrl(r, remote); })) return false;
     const std::string key = sharedBy(r.Path) + '\0' + remote;
-    const auto& target = cached(defaults_, key, [&] { return trackedDefault(r.Path, remote); });
+    const auto& target = cached(defaults_, key, [&] { return trackedDefaultFromFiles(r.Path, remote); });
     const std::optional<DefaultTarget>& tracked = target.settled ? target.target : askedDefault(r.Path, remote);
     if (!tracked || kHeads + r.Branch == tracked->ref) return false;
     // Pushed: the caller took only records ahead 0 of the upstream the scan
@@ -164,7 +164,7 @@ class ListEligibility {
   // each folder, as the refs it follows may be a worktree's own.
   const std::optional<DefaultTarget>& askedDefault(const std::string& path, const std::string& remote) {
     return cached(askedDefaults_, path + '\0' + remote, [&]() -> std::optional<DefaultTarget> {
-      auto target = engine::trackedDefault(engine_, path, remote);
+      auto target = trackedDefaultFromGit(engine_, path, remote);
       if (!target) return std::nullopt;
       return *target;
     });
@@ -174,7 +174,7 @@ class ListEligibility {
   // a symbolic HEAD naming one of the remote's own branches that is no
   // symbolic ref itself. git follows a longer chain to its end, but only so
   // deep, so that is left to git.
-  FromFiles trackedDefault(const std::string& path, const std::string& remote) {
+  FromFiles trackedDefaultFromFiles(const std::string& path, const std::string& remote) {
     const std::optional<PlainRepository>& plain = plainAt(path);
     const std::string prefix = "refs/remotes/" + remote + "/";
     const std::optional<LooseRef> head = plain ? readLooseRef(plain->identity, prefix + "HEAD") : std::nullopt;

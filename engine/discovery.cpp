@@ -9,13 +9,12 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "engine/canonical_path.h"
 #include "engine/folder_entries.h"
+#include "engine/found_repositories.h"
 #include "engine/json_writer.h"
-#include "engine/plain_repository.h"
 #include "engine/report.h"
 #include "engine/system_error.h"
 #include "engine/worktree_paths.h"
@@ -167,23 +166,20 @@ MaybeError discover(const Engine& engine, Output& out) {
       writeJson(json, ScanError{path, error.message});
     });
   };
-  std::set<std::string> seen;
-  auto found = [&](const std::string& path) {
-    const std::optional<PlainRepository> plain = engine.readPlain(path);
-    auto id = plain ? Result<std::string>(plain->identity) : engine.commonFromGit(path);
-    if (!id) return failed(path, id.error());
-    if (!seen.insert(*id).second) return;
-    auto paths = plain ? Result<std::vector<std::string>>(plain->worktrees) : engine.worktreesFromGit(path);
-    if (!paths) return failed(path, paths.error());
-    if (paths->empty()) return;  // a bare repository with no worktree
-    DiscoveredRepository repository{path, repositoryPath(*paths, path), ""};
+  const auto report = [&](const FoundRepository& found) {
+    std::vector<std::string> paths;
+    for (const ListedWorktree& worktree : found.listed) paths.push_back(worktree.path);
+    if (paths.empty()) return;  // a bare repository with no worktree
+    DiscoveredRepository repository{found.path, repositoryPath(paths, found.path), ""};
     repository.Name = lastElement(repository.RepoPath);
     emit([&](JsonWriter& json) {
       json.key("repository");
       writeJson(json, repository);
     });
   };
-  walkRepositories(engine, found, failed);
+  FoundRepositories repositories(engine, [](const FoundRepository&) { return true; }, report, failed);
+  walkRepositories(engine, [&](const std::string& path) { repositories.found(path); }, failed);
+  repositories.finish();
 
   if (writeError) return writeError;
   if (engine.ctx.expired()) return Error{kDeadlineExceeded, ErrorKind::DeadlineExceeded};

@@ -7,6 +7,7 @@
 #include "engine/canonical_path.h"
 #include "engine/discovery.h"
 #include "engine/folder_entries.h"
+#include "engine/found_repositories.h"
 #include "engine/missing_worktrees.h"
 #include "engine/plain_repository.h"
 #include "engine/repository_inspector.h"
@@ -21,7 +22,12 @@ namespace {
 class Scan {
  public:
   Scan(const Engine& engine, RepositoryInspector& inspector)
-      : engine_(engine), inspector_(inspector) {
+      : engine_(engine),
+        inspector_(inspector),
+        repositories_(
+            engine, [this](const FoundRepository& repository) { return admit(repository); },
+            [this](const FoundRepository& repository) { report(repository); },
+            [this](const std::string& path, const Error& error) { addError(path, error); }) {
     for (const std::string& excluded : engine.config.ExcludedRepos) {
       if (auto id = excludedIdentity(excluded)) excludedIDs_.insert(*id);
     }
@@ -31,6 +37,7 @@ class Scan {
     walkRepositories(
         engine_, [this](const std::string& path) { found(path); },
         [this](const std::string& path, const Error& error) { addError(path, error); });
+    repositories_.finish();
     if (engine_.ctx.expired()) addError("", Error{kDeadlineExceeded, ErrorKind::DeadlineExceeded});
     std::stable_sort(report_.Repositories.begin(), report_.Repositories.end(),
                      [](const Repository& a, const Repository& b) {
@@ -47,39 +54,41 @@ class Scan {
       if (std::optional<PlainRepository> other = engine_.readIdentity(path)) {
         if (!other->worktrees.empty()) return foundElsewhere(path, *other);
         // A linked worktree of a repository found before adds nothing.
-        if (seenRepos_.count(other->identity) != 0) return;
+        if (repositories_.seen(other->identity)) return;
       }
     }
-    // The identity and worktree list from the repository's files where git
-    // would certainly answer the same; the inspection still checks each
-    // listed head against the worktree's own status before it uses it.
-    std::optional<PlainRepository> plain = engine_.readPlain(path);
-    auto id = plain ? Result<std::string>(plain->identity) : engine_.commonFromGit(path);
-    if (!id) return addError(path, id.error());
-    if (!seenRepos_.insert(*id).second) return;
-    Result<std::vector<ListedWorktree>> listed = plain ? plain->listed : listWorktrees(engine_, path);
-    if (!listed) return addError(path, listed.error());
+    repositories_.found(path);
+  }
+
+  // Registered paths are kept first, so an excluded repository's vanished
+  // worktrees are no scan problem either.
+  bool admit(const FoundRepository& repository) {
+    for (const ListedWorktree& registered : repository.listed) registeredPaths_.insert(cleanPath(registered.path));
+    return excludedIDs_.count(repository.identity) == 0;
+  }
+
+  // The inspection still checks each listed head against the worktree's
+  // own status before it uses it.
+  void report(const FoundRepository& repository) {
+    const std::string& path = repository.path;
+    const std::string& id = repository.identity;
     std::vector<std::string> paths;
-    for (const ListedWorktree& worktree : *listed) paths.push_back(worktree.path);
-    for (const std::string& registered : paths) registeredPaths_.insert(cleanPath(registered));
-    // Registered paths are kept first, so an excluded repository's vanished
-    // worktrees are no scan problem either.
-    if (excludedIDs_.count(*id) != 0) return;
+    for (const ListedWorktree& worktree : repository.listed) paths.push_back(worktree.path);
 
     RepositoryUnit unit;
     unit.foundPath = path;
     unit.listBranches = !paths.empty();
-    unit.readFromFiles = plain.has_value();
+    unit.readFromFiles = repository.readFromFiles;
     Repository& shared = unit.shared;
     shared.RepoPath = repositoryPath(paths, path);
     shared.Name = lastElement(shared.RepoPath);
-    shared.Production = engine_.production.count(*id) != 0;
-    shared.Safety = effectiveSafety(*id);
-    MissingWorktreePreview preview = missingWorktreePreview(engine_, path, &paths, &*id);
+    shared.Production = engine_.production.count(id) != 0;
+    shared.Safety = effectiveSafety(id);
+    MissingWorktreePreview preview = missingWorktreePreview(engine_, path, &paths, &id);
     shared.MissingWorktrees = std::move(preview.missing);
     shared.PruneToken = std::move(preview.token);
 
-    for (const ListedWorktree& worktree : *listed) {
+    for (const ListedWorktree& worktree : repository.listed) {
       auto real = canonical(worktree.path);
       if (!real) {
         // A vanished worktree is among the missing ones.
@@ -87,7 +96,7 @@ class Scan {
         continue;
       }
       if (seenPaths_.insert(*real).second) {
-        unit.worktrees.push_back(UnitWorktree{*real, worktree, &worktree == &listed->front()});
+        unit.worktrees.push_back(UnitWorktree{*real, worktree, &worktree == &repository.listed.front()});
       }
     }
     RepositoryInspection inspection = inspector_.inspectRepository(unit);
@@ -99,7 +108,7 @@ class Scan {
   // show that git answers it without an error, so it gets no entries, and
   // only its identity and its worktree count for the repositories after it.
   void foundElsewhere(const std::string& path, const PlainRepository& other) {
-    if (!seenRepos_.insert(other.identity).second) return;
+    if (!repositories_.markSeen(other.identity)) return;
     registeredPaths_.insert(cleanPath(path));
     if (excludedIDs_.count(other.identity) != 0) return;
     seenPaths_.insert(path);  // a walked folder is canonical
@@ -132,7 +141,7 @@ class Scan {
   const Engine& engine_;
   RepositoryInspector& inspector_;
   Report report_;
-  std::set<std::string> seenRepos_;
+  FoundRepositories repositories_;
   std::set<std::string> registeredPaths_;
   std::set<std::string> excludedIDs_;
   std::set<std::string> seenPaths_;

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string_view>
+
+#include "engine/canonical_path.h"
 
 namespace orvane::engine {
 
@@ -40,9 +43,28 @@ bool exists(const std::string& path) {
 }
 
 // git names a repository whose work tree is set apart from its git directory
-// (a submodule's, kept in the superproject's .git/modules) by that directory.
+// by that directory: a submodule's, kept in the superproject's .git/modules,
+// and one whose ".git" is a file or link naming a git folder elsewhere.
 bool isGitDirectory(const std::string& path) {
   return !exists(path + "/.git") && exists(path + "/HEAD") && exists(path + "/objects");
+}
+
+// The work tree of the git folder `gitDir`: `dir`'s when `dir`'s own git
+// folder is that very one (the folder whose ".git" names it), else the one
+// the git folder's configuration sets (a submodule's, asked from one of its
+// linked worktrees). Nothing else tells it: the git folder keeps no record of it.
+std::optional<std::string> workTreeOf(const Engine& engine, const std::string& gitDir, const std::string& dir) {
+  Result<std::string> own = engine.git(dir, {"rev-parse", "--path-format=absolute", "--git-dir", "--show-toplevel"});
+  // A path holding a line break gives more lines than two, and no answer.
+  const std::size_t cut = own ? own->find('\n') : std::string::npos;
+  if (cut != std::string::npos && own->find('\n', cut + 1) == std::string::npos && cut + 1 < own->size()) {
+    auto ownGitDir = canonical(own->substr(0, cut));
+    auto listedGitDir = canonical(gitDir);
+    if (ownGitDir && listedGitDir && *ownGitDir == *listedGitDir) return own->substr(cut + 1);
+  }
+  Result<std::string> top = engine.git(gitDir, {"rev-parse", "--show-toplevel"});
+  if (top && !top->empty()) return *top;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -54,11 +76,15 @@ Result<std::vector<ListedWorktree>> listWorktrees(const Engine& engine, const st
   // Only the first record can be the main worktree.
   const bool mainListed = !listed.empty() && listing->starts_with("worktree " + listed.front().path + '\0');
   if (mainListed && isGitDirectory(listed.front().path)) {
-    // When git cannot name it (its folder is gone), the listing stays as git gave it.
-    Result<std::string> top = engine.git(listed.front().path, {"rev-parse", "--show-toplevel"});
-    if (top && !top->empty()) listed.front().path = *top;
+    // When nothing names it (asked from a linked worktree, or its folder is
+    // gone), the listing stays as git gave it.
+    if (auto workTree = workTreeOf(engine, listed.front().path, dir)) listed.front().path = *workTree;
   }
   return listed;
+}
+
+bool mainListedAsGitDirectory(const std::vector<ListedWorktree>& listed) {
+  return !listed.empty() && isGitDirectory(listed.front().path);
 }
 
 }  // namespace orvane::engine

@@ -21,9 +21,16 @@ struct ListedWorktree {
 /// The records of the non-bare worktrees with a path, in git's order.
 std::vector<ListedWorktree> parseWorktreeList(const std::string& listing);
 
-/// Runs the listing in `dir`; its error is returned unchanged. A submodule's
-/// main worktree, which git lists under the submodule's git directory, is
-/// given as the folder that git checks the submodule out in.
+/// Runs the listing in `dir`; its error is returned unchanged. A main
+/// worktree that git lists under its git directory (a submodule's, or one
+/// whose ".git" is a file or link naming a git folder elsewhere) is given as
+/// its work tree: the folder git checks a submodule out in, or `dir` when
+/// `dir`'s ".git" names that git directory itself.
 Result<std::vector<ListedWorktree>> listWorktrees(const Engine& engine, const std::string& dir);
+
+/// Whether the main worktree is still listed as its git directory: asked
+/// from a linked worktree of a separate git folder, whose work tree only the
+/// folder whose ".git" names it tells.
+bool mainListedAsGitDirectory(const std::vector<ListedWorktree>& listed);
 
 }  // namespace orvane::engine

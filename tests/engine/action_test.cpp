@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/child_process.h"
 #include "engine/scan.h"
@@ -64,6 +67,69 @@ TEST_F(ActionTest, ASubmoduleIsScannedAndPushedThroughItsOwnFolder) {
 
   EXPECT_EQ(resultOf(act("push", kilo, "main")), "ok");
   EXPECT_EQ(git(subRemote, {"rev-parse", "main"}), head);
+}
+
+// Repositories whose git folder lies outside their work folder, named by the
+// work folder's ".git": each is reported, and pushed, at its work folder.
+struct SeparateLayout {
+  const char* what;
+  bool gitLink;      // ".git" is a symbolic link to the git folder, not a "gitdir:" file
+  bool linkedFirst;  // with a linked worktree that the walk meets before the work folder
+};
+
+TEST_F(ActionTest, ARepositoryWithItsGitFolderElsewhereIsScannedAndPushedAtItsWorkFolder) {
+  const SeparateLayout layouts[] = {
+      {"a .git file naming a separate git folder", false, false},
+      {"a .git link to a git folder elsewhere", true, false},
+      {"a separate git folder whose linked worktree is walked first", false, true},
+  };
+  int row = 0;
+  for (const SeparateLayout& layout : layouts) {
+    SCOPED_TRACE(layout.what);
+    const std::string name = "sep" + std::to_string(row++);
+    const std::string folder = watched + "/" + name;
+    const std::string gitFolder = path("gitdirs/" + name + ".git");
+    fs::create_directories(path("gitdirs"));
+    if (layout.gitLink) {
+      makeClone(remote, "ws/" + name);
+      fs::rename(folder + "/.git", gitFolder);
+      fs::create_directory_symlink(gitFolder, folder + "/.git");
+    } else {
+      git(root, {"clone", "-q", "--separate-git-dir", gitFolder, remote, folder});
+    }
+    const std::string linked = watched + "/a-" + name;  // before the work folder in walk order
+    if (layout.linkedFirst) git(folder, {"worktree", "add", "-q", "-b", "side", linked});
+    const std::string head = commitFile(folder, name + ".txt", "s\n", "Separate");
+
+    const ChildOutcome scanned = runChild(
+        ChildRequest{ORVANE_ENGINE_PATH, {"scan", "--config", configPath}, root, environment()}, Deadline::after(60s));
+    ASSERT_TRUE(scanned.succeeded()) << scanned.out << scanned.err;
+    const nlohmann::json report = nlohmann::json::parse(scanned.out);
+    EXPECT_EQ(report["errors"], nlohmann::json::array()) << scanned.out;
+    std::vector<std::string> paths;
+    for (const nlohmann::json& entry : report["repositories"]) {
+      const std::string at = entry["path"];
+      if (at != folder && at != linked) continue;
+      paths.push_back(at + " " + entry["branch"].get<std::string>());
+      EXPECT_EQ(entry["repo_path"], folder) << entry;
+      EXPECT_EQ(entry["name"], name) << entry;
+      EXPECT_FALSE(entry.contains("error")) << entry;
+      EXPECT_EQ(entry["ahead"], at == folder ? 1 : 0) << entry;
+    }
+    std::vector<std::string> expected;
+    if (layout.linkedFirst) expected.push_back(linked + " side");
+    expected.push_back(folder + " main");
+    std::sort(paths.begin(), paths.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(paths, expected) << scanned.out;
+    EXPECT_EQ(scanned.out.find(gitFolder), std::string::npos) << scanned.out;
+
+    const ChildOutcome pushed =
+        runChild(ChildRequest{ORVANE_ENGINE_PATH, {"push", "--config", configPath, folder, "main"}, root, environment()},
+                 Deadline::after(60s));
+    ASSERT_TRUE(pushed.succeeded()) << pushed.out << pushed.err;
+    EXPECT_EQ(git(remote, {"rev-parse", "main"}), head);
+  }
 }
 
 TEST_F(ActionTest, AFailedActionStillAppendsItsLine) {

@@ -154,6 +154,31 @@ TEST_F(DiscoveryTest, BareRepositoryNamesItsFirstPresentWorktree) {
                 path("w/proj/second") + "\",\"name\":\"second\"}}\n{\"done\":true}\n");
 }
 
+TEST_F(DiscoveryTest, AGitFolderKeptElsewhereNamesTheWorkFolderWhoseGitEntryNamesIt) {
+  fs::create_directories(path("gitdirs"));
+  git(root, {"init", "-q", "--separate-git-dir", path("gitdirs/sep.git"), path("w/sep")});
+  commitFile(path("w/sep"), "s.txt", "s\n", "Separate");
+  git(path("w/sep"), {"worktree", "add", "-q", "-b", "side", path("w/a-side")});
+  makeRepo("w/link");
+  fs::rename(path("w/link/.git"), path("gitdirs/link.git"));
+  fs::create_directory_symlink(path("gitdirs/link.git"), path("w/link/.git"));
+  git(root, {"init", "-q", "--separate-git-dir", path("gitdirs/away.git"), path("away")});
+  commitFile(path("away"), "a.txt", "a\n", "Away");
+  git(path("away"), {"worktree", "add", "-q", "-b", "near", path("w/near")});
+
+  // The linked worktree "a-side" comes first, but its repository waits for
+  // the folder that names its git folder; nothing names the one of "near",
+  // whose work folder is not watched, so git's listing stands.
+  const auto line = [](const std::string& found, const std::string& repoPath, const std::string& name) {
+    return "{\"repository\":{\"path\":\"" + found + "\",\"repo_path\":\"" + repoPath + "\",\"name\":\"" + name +
+           "\"}}\n";
+  };
+  EXPECT_EQ(discoverText({path("w")}), line(path("w/link"), path("w/link"), "link") +
+                                           line(path("w/a-side"), path("w/sep"), "sep") +
+                                           line(path("w/near"), path("gitdirs/away.git"), "away.git") +
+                                           "{\"done\":true}\n");
+}
+
 TEST_F(DiscoveryTest, PassedDeadlineEndsWithoutTheDoneLine) {
   makeRepo("w/repo");
   Engine engine = makeEngine();

@@ -249,6 +249,11 @@ class OddRepositoryTest : public PlainRepositoryTest, public ::testing::WithPara
     } else if (state == "SymlinkedGitFolder") {
       fs::rename(odd + "/.git", path("elsewhere-odd.git"));
       fs::create_directory_symlink(path("elsewhere-odd.git"), odd + "/.git");
+    } else if (state == "SeparateGitFolder" || state == "SeparateGitFolderWalkedThroughALinkedWorktreeFirst") {
+      fs::rename(odd + "/.git", path("elsewhere-odd.git"));
+      writeFile(odd + "/.git", "gitdir: " + path("elsewhere-odd.git") + "\n");
+      git(odd, {"worktree", "repair"});
+      if (state != "SeparateGitFolder") git(odd, {"worktree", "add", "-q", "-b", "early", path("w/aae-early")});
     } else if (state == "WorktreeConfigLinkedToDevZero") {
       fs::create_symlink("/dev/zero", odd + "/.git/config.worktree");
     } else if (state == "FilterInConfig") {
@@ -411,6 +416,8 @@ const OddState kOddStates[] = {
     {"BareFoundThroughItsWorktree"},
     {"InsideAnotherRepositorysIgnoredFolder"},
     {"SymlinkedGitFolder"},
+    {"SeparateGitFolder"},
+    {"SeparateGitFolderWalkedThroughALinkedWorktreeFirst"},
     {"OwnedByAnotherUser", true},
     {"PlainAlone", false, false},
     {"BadConfigLineAlone", false, false},
@@ -419,6 +426,7 @@ const OddState kOddStates[] = {
     {"CorruptPackedRefsAlone", false, false},
     {"BrokenLooseRefAlone", false, false},
     {"SymlinkedGitFolderAlone", false, false},
+    {"SeparateGitFolderAlone", false, false},
     {"OwnedByAnotherUserAlone", true, false},
     {"WorktreeConfigLinkedToDevZeroAlone", false, false},
     {"FilterInConfig"},

@@ -36,12 +36,11 @@ QList<Layout> layouts(const GitWorld& world) {
   return {
       {"an ordinary repository's subfolder", plain + "/src/", plain, true},
       {"a linked worktree", path("plain-side"), plain, true},
-      {"a .git file pointing at a separate git folder", path("work/sep"), path("store/sep.git"),
-       false},
+      {"a .git file pointing at a separate git folder", path("work/sep"), path("work/sep"), false},
       {"a submodule's subfolder", path("super/sub/src"), path("super/sub"), false},
       {"a bare repository's second worktree", path("wb"), path("wa"), false},
       {"a bare repository itself", bare, path("wa"), false},
-      {"a .git that is a symbolic link", path("work/a"), path("store/a.git"), false},
+      {"a .git that is a symbolic link", path("work/a"), path("work/a"), false},
   };
 }
 

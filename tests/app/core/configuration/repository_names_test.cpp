@@ -56,6 +56,31 @@ TEST(RepositoryNamesTest, EveryLayoutIsNamedAsTheEngineReportsIt) {
   }
 }
 
+TEST(RepositoryNamesTest, EntriesWrittenUnderASeparateGitFolderNameTheRepositoryAtItsWorkFolder) {
+  testing::GitWorld world;
+  const QString store = world.path("store/sep.git"), sep = world.path("work/sep");
+  QDir().mkpath(world.path("store"));
+  QDir().mkpath(world.path("work"));
+  world.git(world.path("work"), {"init", "-q", "--separate-git-dir", store, "sep"});
+  world.commitFile(sep, "README", "Initial commit");
+  // Written when the engine still reported the repository under its git folder.
+  Configuration configuration({world.path("work")}, {}, 60);
+  configuration.productionRepos = {store};
+  SafetySettings tags;
+  tags.pushTags = true;
+  configuration.repoSafety.insert(store, tags);
+  world.save(configuration);
+  const ScanReport report = world.client().scan();
+  ASSERT_TRUE(report.errors.isEmpty()) << report.errors[0].error.toStdString();
+  ASSERT_EQ(report.repositories.size(), 1);
+  const Repository& row = report.repositories[0];
+  EXPECT_EQ(row.repoPath, sep);
+  EXPECT_TRUE(row.production);
+  EXPECT_EQ(row.safety.value_or(SafetySettings()).pushTags, true);
+  EXPECT_EQ(RepositoryNames({row.repoPath}).of(store), sep);
+  EXPECT_TRUE(sameRepository(store, sep));
+}
+
 TEST(RepositoryNamesTest, ThePathsOfNoRepositoryAndAnEngineThatFailsNameNothing) {
   testing::GitWorld world;
   const QString plain = world.path("plain");

@@ -253,7 +253,7 @@ TEST(OnboardingConfigurationTest, AnExcludedRepositoryOnlyTheEngineNamesIsRecogn
 
   // Chosen after all: the exclusion goes, however it was written.
   OnboardingFinish finish{.session = QUuid::createUuid(), .revision = 1, .base = before};
-  finish.selected = {OnboardingRepository{separate.repoPath, separate.repoPath, "sep.git"}};
+  finish.selected = {OnboardingRepository{separate.repoPath, separate.repoPath, "sep"}};
   const Configuration written = configurationWith(current, before, finish.merging(before));
   EXPECT_TRUE(written.excludedRepos.isEmpty()) << written.excludedRepos.join(", ").toStdString();
 }

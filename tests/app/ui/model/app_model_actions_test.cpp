@@ -413,6 +413,29 @@ TEST(AppModelActionsTest, AnOutcomeThatChangesNothingWritesNothingAndAFailedWrit
   EXPECT_EQ(model.configuration(), before);
 }
 
+// A model over `world`'s engine and configuration, with its first scan in.
+std::unique_ptr<AppModel> scannedModel(const testing::GitWorld& world, ModelHarness& harness) {
+  auto model = std::make_unique<AppModel>(
+      AppModelServices{world.client(), ConfigurationStore(world.configPath), harness.agreement,
+                       harness.resourcesFolder, nullptr, harness.presenter,
+                       std::make_unique<testing::ManualTimer>()});
+  EXPECT_TRUE(testing::waitUntil([&] { return !model->isBusy(); })) << "the first scan";
+  return model;
+}
+
+// Clicking `row` pushes its one waiting commit, `subject`, to `remote`, and
+// the rescan shows nothing waiting.
+void expectClickPushes(AppModel& model, const Repository& row, const testing::GitWorld& world,
+                       const QString& remote, const QString& subject) {
+  model.activate(row);
+  ASSERT_TRUE(model.isBusy());
+  ASSERT_TRUE(testing::waitUntil([&] { return !model.isBusy(); }));
+  EXPECT_TRUE(model.actionErrors().isEmpty());
+  EXPECT_EQ(model.errorMessage(), std::nullopt);
+  EXPECT_EQ(model.totalCommits(), 0);
+  EXPECT_EQ(world.git(remote, {"log", "-1", "--format=%s", "main"}), subject);
+}
+
 TEST(AppModelActionsEngineTest, AClickedBranchIsPushedAndTheRowShowsNothingWaiting) {
   testing::GitWorld world;
   ModelHarness harness;  // the agreement and its store only
@@ -420,19 +443,45 @@ TEST(AppModelActionsEngineTest, AClickedBranchIsPushedAndTheRowShowsNothingWaiti
   const QString clone = world.makeClone(remote, "work/project");
   world.commitFile(clone, "notes.txt", "Add notes");
   world.save(Configuration({world.path("work")}, {}, 60));
-  AppModel model(AppModelServices{world.client(), ConfigurationStore(world.configPath),
-                                  harness.agreement, harness.resourcesFolder, nullptr,
-                                  harness.presenter, std::make_unique<testing::ManualTimer>()});
-  ASSERT_TRUE(testing::waitUntil([&] { return !model.isBusy(); }));
-  ASSERT_EQ(model.totalCommits(), 1);
+  const std::unique_ptr<AppModel> model = scannedModel(world, harness);
+  ASSERT_EQ(model->totalCommits(), 1);
+  expectClickPushes(*model, model->repositories().value(0), world, remote, "Add notes");
+}
 
-  model.activate(model.repositories().value(0));
-  ASSERT_TRUE(model.isBusy());
-  ASSERT_TRUE(testing::waitUntil([&] { return !model.isBusy(); }));
-  EXPECT_TRUE(model.actionErrors().isEmpty());
-  EXPECT_EQ(model.errorMessage(), std::nullopt);
-  EXPECT_EQ(model.totalCommits(), 0);
-  EXPECT_EQ(world.git(remote, {"log", "-1", "--format=%s", "main"}), "Add notes");
+TEST(AppModelActionsEngineTest, ARepositoryWithItsGitFolderElsewhereShowsItsCountsAndIsPushed) {
+  struct Layout {
+    const char* what;
+    bool gitLink;  // ".git" is a symbolic link to the git folder, not a "gitdir:" file
+  };
+  for (const Layout& layout : {Layout{"a .git file naming a separate git folder", false},
+                               Layout{"a .git link to a git folder elsewhere", true}}) {
+    SCOPED_TRACE(layout.what);
+    testing::GitWorld world;
+    ModelHarness harness;  // the agreement and its store only
+    const QString remote = world.makeBare("remote.git");
+    world.makeClone(remote, "seed");
+    const QString work = world.path("work/project"), gitFolder = world.path("gitdirs/project.git");
+    QDir().mkpath(world.path("gitdirs"));
+    if (layout.gitLink) {
+      world.git(world.path("gitdirs"), {"clone", "-q", remote, work});
+      ASSERT_TRUE(QDir().rename(work + "/.git", gitFolder));
+      ASSERT_TRUE(QFile::link(gitFolder, work + "/.git"));
+    } else {
+      world.git(world.path("gitdirs"), {"clone", "-q", "--separate-git-dir", gitFolder, remote, work});
+    }
+    world.commitFile(work, "notes.txt", "Add notes");
+    world.save(Configuration({world.path("work")}, {}, 60));
+    const std::unique_ptr<AppModel> model = scannedModel(world, harness);
+    ASSERT_EQ(model->repositories().size(), 1);
+    const Repository row = model->repositories().value(0);
+    EXPECT_EQ(row.path, work);
+    EXPECT_EQ(row.repoPath, work);
+    EXPECT_EQ(row.name, "project");
+    EXPECT_EQ(row.ahead, 1);
+    EXPECT_EQ(row.error, std::nullopt);
+    EXPECT_EQ(model->totalCommits(), 1);
+    expectClickPushes(*model, row, world, remote, "Add notes");
+  }
 }
 
 }  // namespace

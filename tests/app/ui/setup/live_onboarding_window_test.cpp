@@ -208,9 +208,10 @@ TEST_F(LiveOnboardingWindowTest, AnExclusionOfARepositoryOnlyTheEngineNamesIsLef
   setup.chooseFolders();
   harness.presenter->folderChoices.last()(QStringList{projects});
   ASSERT_TRUE(waitUntil([&] { return testing::everythingRead(draft); }, "the search and checks"));
-  ASSERT_TRUE(testing::rowOf(draft, store)) << "the engine reports it under its git folder";
-  EXPECT_FALSE(testing::rowOf(draft, store)->alreadyWatching);
-  EXPECT_FALSE(draft.selectedIDs().contains(store));
+  ASSERT_TRUE(testing::rowOf(draft, work)) << "the engine reports it under its work folder";
+  EXPECT_FALSE(testing::rowOf(draft, store));
+  EXPECT_FALSE(testing::rowOf(draft, work)->alreadyWatching);
+  EXPECT_FALSE(draft.selectedIDs().contains(work));
   EXPECT_TRUE(draft.selectedIDs().contains(paths["a1"]) ||
               testing::rowOf(draft, paths["a1"])->alreadyWatching);
   ASSERT_TRUE(waitUntil([&] { return !app->model().isBusy(); }, "the model to settle"));
