@@ -146,13 +146,15 @@ class ConfigStates : public testing::GoldenWorkspace {
 class OtherRepositoryStates : public ConfigStates {
  protected:
   void makeWorkspace(bool linked) {
-    publishedRepository("app");
-    git(app, {"branch", "done"});
-    git(app, {"push", "-q", "-u", "origin", "done"});
-    publishedRepository("odd");
-    git(odd, {"branch", "side"});
-    if (linked) git(odd, {"worktree", "add", "-q", "-b", "linked", path("w/odd-linked")});
-    watch();
+    buildOnce(linked ? "other-linked" : "other-alone", [&] {
+      publishedRepository("app");
+      git(app, {"branch", "done"});
+      git(app, {"push", "-q", "-u", "origin", "done"});
+      publishedRepository("odd");
+      git(odd, {"branch", "side"});
+      if (linked) git(odd, {"worktree", "add", "-q", "-b", "linked", path("w/odd-linked")});
+      watch();
+    });
   }
 
   // What git says first as the engine asks `repo` about itself; nothing
@@ -509,17 +511,19 @@ class RemoteDefinitionTest : public ConfigStates, public ::testing::WithParamInt
 
 TEST_P(RemoteDefinitionTest, TheListOffersTheBranchExactlyWhereGitGivesItsRemoteOneUrl) {
   const RemoteState& state = GetParam();
-  publishedRepository("app");
   const std::string where = state.linked ? path("w/app-done") : app;
-  if (state.linked) {
-    git(app, {"worktree", "add", "-q", "-b", "done", where, "main"});
-  } else {
-    git(app, {"branch", "done"});
-  }
-  git(app, {"push", "-q", "-u", "origin", "done"});
-  // Another URL that holds the same branches, so that only the URLs differ.
-  git(root, {"clone", "-q", "--bare", url(), other()});
-  watch();
+  buildOnce(state.linked ? "remote-linked" : "remote-alone", [&] {
+    publishedRepository("app");
+    if (state.linked) {
+      git(app, {"worktree", "add", "-q", "-b", "done", where, "main"});
+    } else {
+      git(app, {"branch", "done"});
+    }
+    git(app, {"push", "-q", "-u", "origin", "done"});
+    // Another URL that holds the same branches, so that only the URLs differ.
+    git(root, {"clone", "-q", "--bare", url(), other()});
+    watch();
+  });
   define(state.scope);
   define(state.push);
 
@@ -628,18 +632,20 @@ class WorktreeIncludeTest : public ConfigStates, public ::testing::WithParamInte
 
 TEST_P(WorktreeIncludeTest, EachBranchIsOfferedWhereGitInItsOwnFolderGivesItsRemoteOneUrl) {
   const WorktreeState& state = GetParam();
-  publishedRepository("app");
   const std::map<std::string, std::string> folders = {
       {"done-a", path("w/app-a")}, {"done-b", path("w/app-b")}, {"done-n", app}};
-  for (const auto& [branch, folder] : folders) {
-    if (folder == app) {
-      git(app, {"branch", branch});
-    } else {
-      git(app, {"worktree", "add", "-q", "-b", branch, folder, "main"});
+  buildOnce("worktrees", [&] {
+    publishedRepository("app");
+    for (const auto& [branch, folder] : folders) {
+      if (folder == app) {
+        git(app, {"branch", branch});
+      } else {
+        git(app, {"worktree", "add", "-q", "-b", branch, folder, "main"});
+      }
+      git(app, {"push", "-q", "-u", "origin", branch});
     }
-    git(app, {"push", "-q", "-u", "origin", branch});
-  }
-  watch();
+    watch();
+  });
   writeFile(home + "/worktree.inc", setting(state.setting));
   append(state.xdg ? home + "/.config/git/config" : globalFile(),
          "[includeIf \"" + condition(state.condition) + "\"]\n\tpath = " + home + "/worktree.inc\n");

@@ -232,9 +232,15 @@ class GeneratedRefStateTest : public testing::GoldenWorkspace, public ::testing:
   };
 
   void SetUp() override {
+    app = path("w/app");
+    buildOnce("refs", [this] { build(); });
+    std::ifstream(path("older")) >> older;
+  }
+
+  void build() {
     makeBare("remotes/app.git");
-    app = makeRepo("w/app");
-    older = git(app, {"rev-parse", "HEAD"});
+    makeRepo("w/app");
+    writeFile(path("older"), git(app, {"rev-parse", "HEAD"}));
     const std::string head = commit(app, "second.txt", "2\n", "Second");
     std::ofstream(app + "/.git/config", std::ios::app)
         << remote("origin") << remote("mirror") << branch("main", "origin") << branch("done", "origin")
@@ -432,7 +438,7 @@ TEST_P(GeneratedRefStateTest, RepliesAreTheSameWithTheFileReaderOnAndOffAndAgree
   if (gitWaits) {
     // git would wait until the run's deadline: the reader must give up, so
     // that the engine asks git there exactly as with the reader off.
-    const PlainRepositoryReader reader(counter.environment());
+    const PlainRepositoryReader reader(environment());
     ASSERT_TRUE(reader.enabled()) << reader.refusal();
     EXPECT_FALSE(reader.read(odd)) << "the reader answered for " << odd;
     EXPECT_FALSE(reader.readIdentity(odd)) << "the reader answered the identity of " << odd;
@@ -445,14 +451,14 @@ TEST_P(GeneratedRefStateTest, RepliesAreTheSameWithTheFileReaderOnAndOffAndAgree
   const std::string config = path("config.json");
   const std::vector<std::string> list = {"cleanup-list", "--config", config, app, "home"};
   const std::vector<std::string> action = {"rewrite", "--config", config, app, "home"};
-  const std::string listed = reply(list, true);
-  EXPECT_EQ(listed, reply(list, false));
-  const std::string acted = reply(action, true);
-  EXPECT_EQ(acted, reply(action, false));
+  const std::string listed = reply(list, true, environment());
+  EXPECT_EQ(listed, reply(list, false, environment()));
+  const std::string acted = reply(action, true, environment());
+  EXPECT_EQ(acted, reply(action, false, environment()));
   std::string scanned;
   if (scanReached) {
-    scanned = reply({"scan", "--config", config}, true);
-    EXPECT_EQ(scanned, reply({"scan", "--config", config}, false));
+    scanned = reply({"scan", "--config", config}, true, environment());
+    EXPECT_EQ(scanned, reply({"scan", "--config", config}, false, environment()));
   }
 
   const Told told = askGit();

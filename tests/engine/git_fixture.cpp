@@ -1,8 +1,10 @@
 #include "tests/engine/git_fixture.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "engine/canonical_path.h"
@@ -28,6 +30,18 @@ std::vector<std::string> isolatedEnvironment(const std::string& home) {
   };
 }
 
+// One folder for the whole test program. Each test works in the same place
+// inside it, one after another, so that a workspace built by one test can be
+// copied for the next with every absolute path in its files still right.
+const std::string& programFolder() {
+  static const TempFolder folder;
+  // Passable, not readable: tests that run a scan as another user open their
+  // own folder inside to it.
+  static const int passable = ::chmod(folder.path().c_str(), 0711);
+  (void)passable;
+  return folder.path();
+}
+
 }  // namespace
 
 TempFolder::TempFolder() {
@@ -36,13 +50,19 @@ TempFolder::TempFolder() {
   path_ = pattern;
 }
 
+TempFolder::TempFolder(std::string path) : path_(std::move(path)) {
+  fs::remove_all(path_);
+  fs::create_directories(path_);
+}
+
 TempFolder::~TempFolder() {
   std::error_code ignored;
   fs::remove_all(path_, ignored);
 }
 
 GitFixture::GitFixture()
-    : root(canonical(temp.path()).value()),
+    : temp(programFolder() + "/test"),
+      root(canonical(temp.path()).value()),
       home(root + "/home"),
       runner(isolatedEnvironment(home)) {
   fs::create_directories(home);
@@ -50,6 +70,22 @@ GitFixture::GitFixture()
             "[user]\n\tname = Orvane Test\n\temail = test@orvane.invalid\n"
             "[init]\n\tdefaultBranch = main\n"
             "[protocol \"file\"]\n\tallow = always\n");
+}
+
+bool GitFixture::buildOnce(const std::string& name, const std::function<void()>& build) {
+  const fs::path kept = programFolder() + "/built/" + name;
+  constexpr auto everything = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
+  if (fs::exists(kept)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(root)) fs::remove_all(entry.path());
+    fs::copy(kept, root, everything);
+    return false;
+  }
+  build();
+  // A workspace built with a failure is no start for the next test.
+  if (HasFailure()) return true;
+  fs::create_directories(kept);
+  fs::copy(root, kept, everything);
+  return true;
 }
 
 std::string GitFixture::path(const std::string& relative) const { return root + "/" + relative; }

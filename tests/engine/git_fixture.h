@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace orvane::engine::testing {
 class TempFolder {
  public:
   TempFolder();
+  /// `path` itself, emptied first.
+  explicit TempFolder(std::string path);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -52,6 +55,11 @@ class GitFixture : public ::testing::Test {
   /// Writes `file` (relative to `repo`) and commits it; returns the commit's hash.
   std::string commitFile(const std::string& repo, const std::string& file,
                          const std::string& content, const std::string& message);
+  /// Runs `build` in the first test of the program that asks for `name` and
+  /// keeps what it made; each later test gets a copy in its own folder, at
+  /// the same paths, instead. True when it built.
+  bool buildOnce(const std::string& name, const std::function<void()>& build);
+
   /// An engine over this test's runner, with a fresh run deadline.
   Engine makeEngine();
 

@@ -1,6 +1,7 @@
 #include "tests/engine/golden_workspace.h"
 
 #include <filesystem>
+#include <map>
 
 #include "engine/command.h"
 
@@ -32,6 +33,17 @@ std::string GoldenWorkspace::publishedRepository(const std::string& name) {
   git(clone, {"push", "-q", "-u", "origin", "main"});
   git(clone, {"remote", "set-head", "origin", "main"});
   return clone;
+}
+
+bool GoldenWorkspace::buildOnce(const std::string& name, const std::function<void()>& build) {
+  static std::map<std::string, int> datesUsed;
+  if (GitFixture::buildOnce(name, build)) {
+    datesUsed[name] = commits_;
+    return true;
+  }
+  commits_ = datesUsed[name] - 1;
+  nextDate();
+  return false;
 }
 
 void GoldenWorkspace::buildWorkspace() {

@@ -22,6 +22,9 @@ class GoldenWorkspace : public GitFixture {
   /// Commits `file` with the next fixed date; returns the commit's hash.
   std::string commit(const std::string& repo, const std::string& file, const std::string& content,
                      const std::string& message);
+  /// The same as the fixture's, with the commit dates going on from where
+  /// the build left them.
+  bool buildOnce(const std::string& name, const std::function<void()>& build);
   /// Every entry kind under w/, and config.json watching it.
   void buildWorkspace();
 

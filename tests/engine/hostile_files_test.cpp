@@ -36,19 +36,21 @@ class HostileFilesTest : public testing::GoldenWorkspace, public ::testing::With
   HostileFilesTest() : outside(path("outside")), odd(path("w/odd")) {}
 
   void SetUp() override {
-    publishedRepository("app");
-    publishedRepository("odd");
-    git(odd, {"checkout", "-q", "-b", "side"});
-    commit(odd, "side.txt", "s\n", "Side work");
-    git(odd, {"checkout", "-q", "main"});
-    git(odd, {"worktree", "add", "-q", "-b", "linked", path("w/odd-linked")});
-    writeFile(path("config.json"), "{\"watched_folders\":[\"" + path("w") + "\"]}");
-    // A folder with what a git directory's config files look like, but no
-    // HEAD, objects or refs: git takes it for no git directory.
-    writeFile(outside + "/config", "[filter \"x\"]\n\tclean = cat\n");
-    writeFile(outside + "/config.worktree", "[core]\n\tbare = false\n");
-    writeFile(outside + "/modules/m/HEAD", "ref: refs/heads/main\n");
-    writeFile(outside + "/modules/m/config", "[core]\n\tbare = false\n");
+    buildOnce("hostile", [this] {
+      publishedRepository("app");
+      publishedRepository("odd");
+      git(odd, {"checkout", "-q", "-b", "side"});
+      commit(odd, "side.txt", "s\n", "Side work");
+      git(odd, {"checkout", "-q", "main"});
+      git(odd, {"worktree", "add", "-q", "-b", "linked", path("w/odd-linked")});
+      writeFile(path("config.json"), "{\"watched_folders\":[\"" + path("w") + "\"]}");
+      // A folder with what a git directory's config files look like, but no
+      // HEAD, objects or refs: git takes it for no git directory.
+      writeFile(outside + "/config", "[filter \"x\"]\n\tclean = cat\n");
+      writeFile(outside + "/config.worktree", "[core]\n\tbare = false\n");
+      writeFile(outside + "/modules/m/HEAD", "ref: refs/heads/main\n");
+      writeFile(outside + "/modules/m/config", "[core]\n\tbare = false\n");
+    });
   }
 
   void link(const std::string& target, const std::string& file) {

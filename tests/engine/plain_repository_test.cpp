@@ -374,14 +374,17 @@ class OddRepositoryTest : public PlainRepositoryTest, public ::testing::WithPara
 
 TEST_P(OddRepositoryTest, RepliesAreTheSameWithTheFileReaderOnAndOff) {
   if (GetParam().asRoot && ::geteuid() != 0) GTEST_SKIP() << "only the superuser can give files away";
-  const std::string app = publishedRepository("app");
-  git(app, {"branch", "done"});
-  git(app, {"push", "-q", "-u", "origin", "done"});
-  const std::string odd = publishedRepository("odd");
-  git(odd, {"branch", "side"});
-  if (GetParam().linked) git(odd, {"worktree", "add", "-q", "-b", "linked", path("w/odd-linked")});
-  fs::create_directories(path("v"));
-  writeFile(path("config.json"), "{\"watched_folders\":[\"" + path("w") + "\",\"" + path("v") + "\"]}");
+  const std::string app = path("w/app"), odd = path("w/odd");
+  buildOnce(GetParam().linked ? "odd-linked" : "odd-alone", [&] {
+    publishedRepository("app");
+    git(app, {"branch", "done"});
+    git(app, {"push", "-q", "-u", "origin", "done"});
+    publishedRepository("odd");
+    git(odd, {"branch", "side"});
+    if (GetParam().linked) git(odd, {"worktree", "add", "-q", "-b", "linked", path("w/odd-linked")});
+    fs::create_directories(path("v"));
+    writeFile(path("config.json"), "{\"watched_folders\":[\"" + path("w") + "\",\"" + path("v") + "\"]}");
+  });
   makeState(GetParam().name, odd);
 
   counter.reset();
