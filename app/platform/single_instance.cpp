@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -24,7 +25,7 @@ const QByteArray kTaken = "ok";
 constexpr unsigned long kRetryMs = 50;
 
 int remainingMs(const QDeadlineTimer& deadline) {
-  return static_cast<int>(std::min<qint64>(deadline.remainingTime(), 60'000));
+  return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
 }
 
 QString describeErrno() { return QString::fromLocal8Bit(std::strerror(errno)); }
