@@ -1,18 +1,34 @@
 // The orvane executable: the tray application over the engine beside it.
 
 #include <QApplication>
+#include <QStandardPaths>
 
+#include <iostream>
+
+#include "app/platform/single_instance.h"
 #include "app/platform/tray_icon.h"
 #include "app/ui/application/desktop_window_presenter.h"
 #include "app/ui/model/live_services.h"
 #include "app/ui/application/orvane_app.h"
-#include "app/ui/setup/setup_assistant.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("orvane"));
   // A tray application lives on with every window closed.
   QApplication::setQuitOnLastWindowClosed(false);
+
+  // One application per user: a later launch hands its request to the one
+  // running and ends, before it reads or writes anything of the user's.
+  const bool setup = QCoreApplication::arguments().contains(QStringLiteral("--setup"));
+  orvane::SingleInstance instance(
+      QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), QStringLiteral("orvane"));
+  try {
+    const QString request = QLatin1String(setup ? orvane::kSetupRequest : orvane::kOpenRequest);
+    if (instance.claim(request) == orvane::SingleInstance::Claim::HandedOver) return 0;
+  } catch (const orvane::SingleInstanceFailure& failure) {
+    std::cerr << failure.what() << '\n';
+    return 1;
+  }
 
   // The agreement window's "Quit" goes through the application too, which
   // lets a running action finish first.
@@ -24,10 +40,9 @@ int main(int argc, char** argv) {
                         std::make_unique<orvane::SystemTrayIcon>(),
                         [] { QCoreApplication::quit(); });
   running = &app;
+  QObject::connect(&instance, &orvane::SingleInstance::requestReceived, &app,
+                   &orvane::OrvaneApp::answerLaunch);
   // "--setup" also opens the setup assistant, once the agreement is accepted.
-  std::unique_ptr<orvane::SetupAssistant> setup;
-  if (QCoreApplication::arguments().contains(QStringLiteral("--setup"))) {
-    setup = std::make_unique<orvane::SetupAssistant>(app, presenter);
-  }
+  if (setup) app.openSetup();
   return QApplication::exec();
 }

@@ -11,6 +11,7 @@
 #include "app/ui/menu/menu_content.h"
 #include "app/ui/menu/menu_window.h"
 #include "app/ui/settings/settings_view.h"
+#include "app/ui/setup/setup_assistant.h"
 
 namespace orvane {
 namespace {
@@ -56,6 +57,7 @@ OrvaneApp::OrvaneApp(AppModelServices services, std::unique_ptr<TrayIcon> tray,
     : QObject(parent),
       menuIcon_(orvane::menuIcon()),
       quit_(std::move(quit)),
+      presenter_(services.presenter),
       model_(std::make_unique<AppModel>(std::move(services))),
       tray_(std::move(tray)),
       menuWindow_(std::make_unique<MenuWindow>()),
@@ -118,6 +120,23 @@ void OrvaneApp::openSettings() {
   settingsWindow_->show();
   settingsWindow_->raise();
   settingsWindow_->activateWindow();
+}
+
+void OrvaneApp::openSetup() {
+  if (setup_) {
+    setup_->bringUp();
+    return;
+  }
+  setup_ = std::make_unique<SetupAssistant>(*this, presenter_);
+}
+
+void OrvaneApp::answerLaunch(const QString& request) {
+  if (request != QLatin1String(kSetupRequest)) {
+    openMenu();
+    return;
+  }
+  openSetup();
+  if (!model_->hasAcceptedAgreement()) model_->showAgreement();
 }
 
 void OrvaneApp::showLabel() {

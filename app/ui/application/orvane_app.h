@@ -4,7 +4,8 @@
 // up to date, and holds the menu window and the "settings" window. Until the
 // agreement is accepted both windows offer only ways to read and accept it.
 // While the desktop has no tray the menu's content shows in an ordinary
-// window instead of the popup.
+// window instead of the popup. A later launch of the executable hands its
+// request to the application running, which answers it as below.
 
 #include <QIcon>
 #include <QObject>
@@ -21,6 +22,14 @@ class QWidget;
 
 namespace orvane {
 
+class SetupAssistant;
+class WindowPresenter;
+
+/// What a launch asks of the application: "orvane --setup" the setup
+/// assistant, a plain "orvane" the menu.
+inline constexpr char kSetupRequest[] = "setup";
+inline constexpr char kOpenRequest[] = "open";
+
 class OrvaneApp : public QObject {
   Q_OBJECT
 
@@ -35,6 +44,8 @@ class OrvaneApp : public QObject {
   TrayIcon& tray() { return *tray_; }
   MenuWindow* menuWindow() const { return menuWindow_.get(); }
   QWidget* settingsWindow() const { return settingsWindow_.get(); }
+  /// None until setup was asked for.
+  SetupAssistant* setup() const { return setup_.get(); }
 
   /// Shows the menu window below the tray icon, or hides it when shown.
   void toggleMenu();
@@ -42,6 +53,12 @@ class OrvaneApp : public QObject {
   void openMenu();
   /// Opens the "settings" window, or fronts it.
   void openSettings();
+  /// Opens the setup assistant once the agreement is accepted, or fronts the
+  /// one open; after the user closed it, a new one.
+  void openSetup();
+  /// A later launch's request: kSetupRequest opens setup (the agreement
+  /// window comes forward while it waits for that), anything else the menu.
+  void answerLaunch(const QString& request);
   /// "Quit": the windows close at once; the application ends once a running
   /// action has finished, and nothing new starts meanwhile.
   void quit();
@@ -57,6 +74,7 @@ class OrvaneApp : public QObject {
 
   QIcon menuIcon_;
   std::function<void()> quit_;
+  std::shared_ptr<WindowPresenter> presenter_;
   std::unique_ptr<AppModel> model_;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<MenuWindow> menuWindow_;
@@ -64,6 +82,8 @@ class OrvaneApp : public QObject {
   QPointer<QWidget> menuShown_;
   QPointer<QWidget> settingsShown_;
   bool showingAccepted_ = false;
+  // Last, as it works on the model and the windows until it goes.
+  std::unique_ptr<SetupAssistant> setup_;
 };
 
 }  // namespace orvane

@@ -28,6 +28,17 @@ SetupAssistant::SetupAssistant(OrvaneApp& app, std::shared_ptr<WindowPresenter> 
 
 SetupAssistant::~SetupAssistant() = default;
 
+void SetupAssistant::bringUp() {
+  if (window_) {
+    front();
+    return;
+  }
+  if (!closed_) return;
+  closed_ = false;
+  opening_ = false;
+  openWhenReady();
+}
+
 void SetupAssistant::openWhenReady() {
   AppModel& model = app_.model();
   // Setup starts from what the engine watches, which the first refresh tells.
@@ -65,6 +76,10 @@ void SetupAssistant::open(const QStringList& engineNamedRepositories) {
        .engineNamedRepositories = engineNamedRepositories});
   window_ = std::make_unique<OnboardingWindow>(*coordinator_);
   connect(coordinator_.get(), &OnboardingCoordinator::closed, this, &SetupAssistant::closed);
+  front();
+}
+
+void SetupAssistant::front() {
   window_->show();
   window_->raise();
   window_->activateWindow();
@@ -73,6 +88,7 @@ void SetupAssistant::open(const QStringList& engineNamedRepositories) {
 
 void SetupAssistant::closed() {
   // Gone once the signal's handlers are done; the reviews asked for run on.
+  closed_ = true;
   if (window_) window_.release()->deleteLater();
   if (coordinator_) coordinator_.release()->deleteLater();
 }

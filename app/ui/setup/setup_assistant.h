@@ -3,8 +3,8 @@
 // "orvane --setup": the setup assistant over the running application. It
 // opens once the agreement is accepted, the configuration is loaded, the
 // first refresh has ended and the engine has named the repositories of
-// entries that neither the scan nor git's files name, and is gone for good
-// once the user closes it.
+// entries that neither the scan nor git's files name, and is gone once the
+// user closes it, until setup is asked for again.
 
 #include <QObject>
 #include <QStringList>
@@ -27,6 +27,10 @@ class SetupAssistant : public QObject {
                  QObject* parent = nullptr);
   ~SetupAssistant() override;
 
+  /// Setup asked for again: fronts the window while it is open, and after the
+  /// user closed it opens a new one once ready; while it waits to open, nothing.
+  void bringUp();
+
   /// None before it opened and after it closed.
   OnboardingCoordinator* coordinator() const { return coordinator_.get(); }
   OnboardingWindow* window() const { return window_.get(); }
@@ -35,6 +39,7 @@ class SetupAssistant : public QObject {
   void openWhenReady();
   void open(const QStringList& engineNamedRepositories);
   void closed();
+  void front();
 
   OrvaneApp& app_;
   std::shared_ptr<WindowPresenter> presenter_;
@@ -42,6 +47,7 @@ class SetupAssistant : public QObject {
   std::unique_ptr<OnboardingCoordinator> coordinator_;
   std::unique_ptr<OnboardingWindow> window_;
   bool opening_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace orvane

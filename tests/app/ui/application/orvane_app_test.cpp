@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +11,8 @@
 #include "app/core/presentation/menu_presentation.h"
 #include "app/ui/menu/menu_content.h"
 #include "app/ui/settings/settings_view.h"
+#include "app/ui/setup/onboarding_window.h"
+#include "app/ui/setup/setup_assistant.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
 
@@ -187,6 +190,71 @@ TEST(OrvaneAppTest, QuitClosesTheWindowsAtOnceAndEndsOnceTheRunningActionHasFini
   EXPECT_EQ(harness.quits, 0);  // the push runs on
   ASSERT_TRUE(waitUntil([&] { return harness.quits == 1; }, "the application to end"));
   EXPECT_TRUE(model.actionErrors().isEmpty());
+}
+
+// The setup windows open now, shown or not.
+int setupWindows() {
+  int count = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (qobject_cast<OnboardingWindow*>(window)) ++count;
+  }
+  return count;
+}
+
+TEST(OrvaneAppTest, ALaunchAskingForSetupOpensOneSetupWindowAndFrontsItAfterwards) {
+  AppHarness harness(true);
+  harness.app->answerLaunch(kSetupRequest);
+  ASSERT_NE(harness.app->setup(), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return harness.app->setup()->window(); }, "the setup window"));
+  QWidget* window = harness.app->setup()->window();
+  EXPECT_TRUE(window->isVisible());
+
+  window->hide();
+  harness.app->answerLaunch(kSetupRequest);
+  EXPECT_EQ(harness.app->setup()->window(), window);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(setupWindows(), 1);
+
+  // Closed by the user, it opens anew on the next request.
+  window->findChild<QPushButton*>("cancelSetup")->click();
+  ASSERT_TRUE(waitUntil([&] { return !harness.app->setup()->window(); }, "the window to go"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  harness.app->answerLaunch(kSetupRequest);
+  ASSERT_TRUE(waitUntil([&] { return harness.app->setup()->window(); }, "a new setup window"));
+  EXPECT_TRUE(harness.app->setup()->window()->isVisible());
+  EXPECT_EQ(setupWindows(), 1);
+}
+
+TEST(OrvaneAppTest, ALaunchAskingForSetupBeforeAcceptanceOpensItOnceAccepted) {
+  AppHarness harness(false);
+  QCoreApplication::processEvents();  // the model's own start-up opens the agreement
+  ASSERT_EQ(harness.model.presenter->calls, QStringList({"open agreement", "activate"}));
+  harness.model.presenter->calls.clear();
+  harness.app->answerLaunch(kSetupRequest);
+  harness.app->answerLaunch(kSetupRequest);
+  ASSERT_NE(harness.app->setup(), nullptr);
+  EXPECT_EQ(harness.app->setup()->window(), nullptr);
+  // What the user sees meanwhile is the agreement.
+  EXPECT_EQ(harness.model.presenter->calls,
+            QStringList({"front agreement", "activate", "front agreement", "activate"}));
+
+  harness.app->model().acceptAgreement();
+  ASSERT_TRUE(waitUntil([&] { return harness.app->setup()->window(); }, "the setup window"));
+  EXPECT_TRUE(harness.app->setup()->window()->isVisible());
+  EXPECT_EQ(setupWindows(), 1);
+}
+
+TEST(OrvaneAppTest, APlainLaunchShowsTheMenuOrItsWindow) {
+  for (const bool tray : {true, false}) {
+    SCOPED_TRACE(tray ? "beside a tray" : "without a tray");
+    AppHarness harness(true, tray);
+    MenuWindow* menu = harness.app->menuWindow();
+    menu->hide();
+    harness.app->answerLaunch(kOpenRequest);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->isStandalone(), !tray);
+    EXPECT_EQ(harness.app->setup(), nullptr);
+  }
 }
 
 }  // namespace

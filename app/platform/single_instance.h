@@ -1,0 +1,72 @@
+#pragma once
+
+// The one running application of a user. A desktop lets an executable start
+// any number of times; each copy would show its own tray icon and save its
+// own settings over the others'. So the first launch holds a lock in the
+// user's runtime folder and listens on a local socket beside it; a later
+// launch hands its request over that socket to the one running and ends.
+
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <stdexcept>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace orvane {
+
+/// Neither holding the instance nor reaching the one that holds it worked;
+/// the message is for the user.
+class SingleInstanceFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class Claim {
+    /// This process is the one instance now and receives later requests.
+    Holding,
+    /// Another process is; it took the request, and this one should end.
+    HandedOver,
+  };
+
+  /// The instance `name` of the user whose runtime folder is `folder`: the
+  /// files "<name>.lock" and "<name>.socket" there. An empty folder (the
+  /// desktop names none) guards nothing: every claim holds.
+  SingleInstance(QString folder, const QString& name, QObject* parent = nullptr);
+  /// Stops listening and lets the next launch hold the instance.
+  ~SingleInstance() override;
+
+  /// Becomes the one instance, or hands `request` (one line of text) to the
+  /// one running. Waits while another launch holds the instance but does not
+  /// listen yet, or is ending; throws SingleInstanceFailure when that lasts
+  /// longer than `patience`. Blocks: call before the event loop runs.
+  Claim claim(const QString& request,
+              std::chrono::milliseconds patience = std::chrono::seconds(30));
+
+  QString lockPath() const;
+  QString socketPath() const;
+
+ signals:
+  /// What a later launch handed over while this process holds the instance.
+  void requestReceived(const QString& request);
+
+ private:
+  bool handOver(const QString& request, const QDeadlineTimer& deadline) const;
+  bool takeLock();
+  void listen();
+  void answer(QLocalSocket* socket);
+
+  QString folder_;
+  QString name_;
+  int lock_ = -1;
+  QLocalServer* server_ = nullptr;
+};
+
+}  // namespace orvane
