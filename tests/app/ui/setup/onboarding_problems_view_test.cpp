@@ -4,6 +4,8 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -245,6 +247,44 @@ TEST(OnboardingProblemsViewTest, AFindingAsksForItsReviewOnceOpenAndAgainAfterEa
   EXPECT_EQ(step.requests.size(), 2);
   EXPECT_EQ(shownTexts(*merged, "reviewRequested"), QStringList{"Review requested after setup"});
   EXPECT_TRUE(shownTexts(*merged, "guidance").isEmpty());
+}
+
+TEST(OnboardingProblemsViewTest, RequestingAReviewKeepsThePageStillUnderThePointer) {
+  FindingsStep step;
+  OnboardingProblemRow* merged = step.finding(kApi, 0);
+  ASSERT_NE(merged, nullptr);
+  click(visibleChild<QPushButton>(merged, "resolveFinding"));
+  step.answer(OnboardingReviewAvailability::available(false));
+  auto* queue = visibleChild<QPushButton>(merged, "onboarding.queue." + kApi + ".merged");
+  ASSERT_NE(queue, nullptr);
+  ASSERT_TRUE(queue->isEnabled());
+  // The page scrolled so that the button sits in the middle, as a user
+  // scrolls to what they read.
+  QScrollArea* page = step.view->scrollArea();
+  testing::settle();
+  page->ensureWidgetVisible(queue, 0, page->viewport()->height() / 2);
+  testing::settle();
+  ASSERT_GT(page->verticalScrollBar()->value(), 0);
+  // Where things are on screen, around and below the button.
+  const QList<QWidget*> around{queue, visibleChild<QPushButton>(merged, "checkAgain"),
+                               visibleChild<QPushButton>(merged, "openFolder"),
+                               step.finding(kApi, 1)};
+  auto onScreen = [&] {
+    testing::settle();
+    QList<QRect> places;
+    for (QWidget* widget : around) {
+      places.append(QRect(widget->mapTo(step.view.get(), QPoint()), widget->size()));
+    }
+    return places;
+  };
+  const QList<QRect> before = onScreen();
+
+  click(queue);
+  EXPECT_EQ(shownTexts(*merged, "reviewRequested"), QStringList{"Review requested after setup"});
+  EXPECT_FALSE(queue->isEnabled());
+  EXPECT_EQ(onScreen(), before) << "while the host looks at the review again";
+  step.answer(OnboardingReviewAvailability::available(false));
+  EXPECT_EQ(onScreen(), before) << "once it has answered";
 }
 
 TEST(OnboardingProblemsViewTest, AnIgnoredFindingShowsOnlyItsMessage) {
