@@ -62,6 +62,10 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(18, 18));
   heading->addWidget(icon);
   heading->addWidget(wrapping(styledLabel(title, TextSize::Headline, QStringLiteral("title"))), 1);
+  // Beside the title, where it takes no height: the buttons stay where they were clicked.
+  waiting_ = secondary(styledLabel(tr("Waiting for the scan…"), TextSize::Caption,
+                                   QStringLiteral("waiting")));
+  heading->addWidget(waiting_);
   column->addLayout(heading);
   column->addWidget(wrapping(styledLabel(
       title + tr(": ") + repository.branch + tr(" in ") + repository.name, TextSize::Body,
@@ -91,10 +95,6 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
   cancel->setAutoDefault(false);
   connect(cancel, &QPushButton::clicked, this, [this] { model_.dismissActionPrompt(); });
   buttons->addWidget(cancel);
-  // In the button row, so the buttons stay where they were clicked.
-  waiting_ = secondary(styledLabel(tr("Waiting for the scan…"), TextSize::Caption,
-                                   QStringLiteral("waiting")));
-  buttons->addWidget(waiting_);
   buttons->addStretch();
   auto typed = [this] { return typedName_ ? typedName_->text() : QString(); };
   if (prompt_.verb == QLatin1String("publish")) {
