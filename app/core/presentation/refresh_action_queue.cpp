@@ -21,4 +21,6 @@ void RefreshActionQueue::finish() {
   if (kept) kept();
 }
 
+void RefreshActionQueue::withdraw() { pending_ = nullptr; }
+
 }  // namespace orvane

@@ -23,6 +23,12 @@ class RefreshActionQueue final {
   /// The refresh has ended: runs the kept action, with the queue already
   /// idle, so what that action submits runs at once.
   void finish();
+  /// Drops the kept action unrun (the user took back what it would do).
+  void withdraw();
+
+  bool isRefreshing() const { return refreshing_; }
+  /// An action is kept: whatever is submitted until the refresh ends is dropped.
+  bool isHolding() const { return static_cast<bool>(pending_); }
 
  private:
   bool refreshing_ = false;

@@ -62,6 +62,10 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(18, 18));
   heading->addWidget(icon);
   heading->addWidget(wrapping(styledLabel(title, TextSize::Headline, QStringLiteral("title"))), 1);
+  // Beside the title, where it takes no height: the buttons stay where they were clicked.
+  waiting_ = secondary(styledLabel(tr("Waiting for the scan…"), TextSize::Caption,
+                                   QStringLiteral("waiting")));
+  heading->addWidget(waiting_);
   column->addLayout(heading);
   column->addWidget(wrapping(styledLabel(
       title + tr(": ") + repository.branch + tr(" in ") + repository.name, TextSize::Body,
@@ -109,8 +113,10 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
   buttons->addWidget(confirm_);
   column->addLayout(buttons);
 
-  connect(&model_, &AppModel::isBusyChanged, this, &ActionConfirmation::refresh);
-  connect(&model_, &AppModel::isStaleChanged, this, &ActionConfirmation::refresh);
+  for (auto changed : {&AppModel::isBusyChanged, &AppModel::isRefreshingChanged,
+                       &AppModel::isStaleChanged, &AppModel::heldActionChanged}) {
+    connect(&model_, changed, this, &ActionConfirmation::refresh);
+  }
   refresh();
 }
 
@@ -147,9 +153,12 @@ bool ActionConfirmation::canConfirm() const {
 }
 
 void ActionConfirmation::refresh() {
-  const bool enabled = canConfirm() && !model_.isBusy() && !model_.isStale();
+  // A refresh alone does not: the model carries the confirmation out once it ends.
+  const bool enabled = canConfirm() && !model_.actionsBlocked();
   confirm_->setEnabled(enabled);
   if (always_) always_->setEnabled(enabled);
+  const std::optional<HeldAction>& held = model_.heldAction();
+  waiting_->setVisible(held && held->confirmed && held->verb + held->key == prompt_.id());
 }
 
 void ActionConfirmation::reject() { model_.dismissActionPrompt(); }

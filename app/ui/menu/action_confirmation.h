@@ -9,6 +9,7 @@
 
 #include "app/core/scan/action_prompt.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -38,6 +39,8 @@ class ActionConfirmation : public QDialog {
   QLineEdit* typedName_ = nullptr;
   QPushButton* always_ = nullptr;
   QPushButton* confirm_ = nullptr;
+  /// Says that the confirmation was taken and waits for the running refresh.
+  QLabel* waiting_ = nullptr;
 };
 
 }  // namespace orvane

@@ -66,8 +66,10 @@ CleanupSelection::CleanupSelection(AppModel& model, QString repositoryPath, QWid
   // The list follows the model while the sheet is open.
   connect(&model_, &AppModel::cleanupCandidatesChanged, this, &CleanupSelection::rebuild);
   connect(&model_, &AppModel::repositoriesChanged, this, &CleanupSelection::rebuild);
-  connect(&model_, &AppModel::isBusyChanged, this, &CleanupSelection::refreshButtons);
-  connect(&model_, &AppModel::isStaleChanged, this, &CleanupSelection::refreshButtons);
+  for (auto changed : {&AppModel::isBusyChanged, &AppModel::isRefreshingChanged,
+                       &AppModel::isStaleChanged, &AppModel::heldActionChanged}) {
+    connect(&model_, changed, this, &CleanupSelection::refreshButtons);
+  }
   rebuild();
 }
 
@@ -132,11 +134,12 @@ void CleanupSelection::rebuild() {
 }
 
 void CleanupSelection::refreshButtons() {
-  review_->setEnabled(selected_.has_value() && !model_.isBusy() && !model_.isStale());
+  // A refresh alone does not hold the choice back: its confirmation opens at once.
+  review_->setEnabled(selected_.has_value() && !model_.actionsBlocked());
 }
 
 void CleanupSelection::review() {
-  if (!selected_ || model_.isBusy() || model_.isStale()) return;
+  if (!selected_ || model_.actionsBlocked()) return;
   for (const CleanupCandidate& candidate : candidates()) {
     if (candidate.id() == *selected_) {
       model_.requestCleanup(candidate);

@@ -90,7 +90,7 @@ RepositoryRow::RepositoryRow(AppModel& model, const Repository& repository, QWid
   for (auto changed : {&AppModel::configurationChanged, &AppModel::actionErrorsChanged,
                        &AppModel::isBusyChanged, &AppModel::isRefreshingChanged,
                        &AppModel::isStaleChanged, &AppModel::cleanupCandidatesChanged,
-                       &AppModel::repositoriesChanged}) {
+                       &AppModel::repositoriesChanged, &AppModel::heldActionChanged}) {
     connect(&model_, changed, this, &RepositoryRow::refresh);
   }
   refresh();
@@ -203,7 +203,10 @@ void RepositoryRow::refresh() {
   counts_->setText(counts.value_or(QString()));
   counts_->setVisible(counts.has_value());
   branch_->setText(r.detached ? QStringLiteral("Detached HEAD") : r.branch);
-  actionLabel_->setText(actionLabel(r, primary));
+  // A click the running refresh holds back says so on its row until it runs.
+  const std::optional<HeldAction>& held = model_.heldAction();
+  actionLabel_->setText(held && held->key == r.id() ? tr("Waits for the scan to end")
+                                                    : actionLabel(r, primary));
   dirty_->setVisible(r.dirty);
   notCheckedOut_->setVisible(r.isCheckedOutNowhere());
   path_->setText(r.path);
@@ -212,7 +215,7 @@ void RepositoryRow::refresh() {
   missingLine_->setVisible(missing > 0);
   missingText_->setText(QString::number(missing) +
                         tr(" worktrees point to folders that no longer exist"));
-  prune_->setEnabled(!model_.isBusy() && !model_.isStale() && r.pruneToken.has_value());
+  prune_->setEnabled(!blocked && r.pruneToken.has_value());
 
   const bool anyMore = switches.pushTags.value_or(false) || switches.pullRebase.value_or(false) ||
                        switches.rewriteHistory.value_or(false) ||

@@ -172,7 +172,9 @@ QList<Repository> AppModel::repositoryRepresentatives() const {
   return representatives;
 }
 
-bool AppModel::actionsBlocked() const { return (isBusy_ && !isRefreshing_) || isStale_; }
+bool AppModel::actionsBlocked() const {
+  return (isBusy_ && !isRefreshing_) || isStale_ || refreshActions_.isHolding();
+}
 
 bool AppModel::canAcceptAgreement() const {
   return agreementGate_.has_value() && !hasAcceptedAgreement_;

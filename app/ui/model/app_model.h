@@ -52,6 +52,15 @@ inline bool samePublishedValue(const std::optional<AgreementDocument>&,
 /// Branch key to the error text shown under that branch.
 using ActionErrors = QMap<QString, QString>;
 
+/// A click that the running refresh holds back until it ends: the verb, the
+/// branch key it is for, and whether it confirms a prompt (or requests one).
+struct HeldAction {
+  QString verb;
+  QString key;
+  bool confirmed = false;
+  friend bool operator==(const HeldAction&, const HeldAction&) = default;
+};
+
 /// The seams the model is built from.
 struct AppModelServices {
   EngineClient client;
@@ -135,6 +144,8 @@ class AppModel : public QObject {
   const std::optional<QString>& agreementError() const { return agreementError_; }
   const QList<RepositorySelection>& repositorySelections() const { return repositorySelections_; }
   const std::optional<QString>& additionMessage() const { return additionMessage_; }
+  /// The click that waits for the running refresh, if one does.
+  const std::optional<HeldAction>& heldAction() const { return heldAction_; }
 
   // The four fields the views' sheets are bound to.
   void setErrorMessage(const std::optional<QString>& message);
@@ -149,7 +160,8 @@ class AppModel : public QObject {
   QList<Repository> menuRepositories() const;
   /// The first entry of each repository, in display order.
   QList<Repository> repositoryRepresentatives() const;
-  /// An action runs, or the data are stale; a refresh alone does not block.
+  /// An action runs, the data are stale, or the running refresh already
+  /// holds a click back; a refresh alone does not block.
   bool actionsBlocked() const;
   bool canAcceptAgreement() const;
 
@@ -242,6 +254,7 @@ class AppModel : public QObject {
   void agreementErrorChanged();
   void repositorySelectionsChanged();
   void additionMessageChanged();
+  void heldActionChanged();
 
  private:
   // Start-up.
@@ -261,6 +274,18 @@ class AppModel : public QObject {
   void endRefresh();
 
   // Actions.
+  /// Runs `step` now, or holds it (as `held`) until the running refresh
+  /// ends; dropped when the refresh holds another click already.
+  void submitAction(const HeldAction& held, std::function<void()> step);
+  /// The confirmation a request of `verb` on `repository` needs; none when it runs at once.
+  std::optional<ActionPrompt> promptFor(const QString& verb, const Repository& repository,
+                                        const std::optional<CleanupCandidate>& candidate) const;
+  void showPrompt(const ActionPrompt& prompt, bool inSettings);
+  /// Whether the prompt with this id is on show in a sheet.
+  bool isShown(const QString& promptID) const;
+  void setHeldAction(const std::optional<HeldAction>& held);
+  /// Drops a held confirmation whose prompt is no longer on show.
+  void releaseHeldConfirmation();
   void requestCurrent(const QString& verb, const Repository& repository,
                       const std::optional<CleanupCandidate>& candidate, bool inSettings);
   void perform(const QString& verb, const Repository& repository,
@@ -360,6 +385,7 @@ class AppModel : public QObject {
   /// The candidate chosen in the cleanup sheet, taken once the sheet has closed.
   std::optional<CleanupCandidate> pendingCleanup_;
   RefreshActionQueue refreshActions_;
+  std::optional<HeldAction> heldAction_;
   /// Every engine run starts through it, so quitting can stop them.
   std::shared_ptr<ShutdownLauncher> launcher_;
   bool quitting_ = false;

@@ -48,10 +48,23 @@ void AppModel::activate(const Repository& repository) {
 
 void AppModel::request(const QString& verb, const Repository& repository,
                        const std::optional<CleanupCandidate>& candidate, bool inSettings) {
-  QPointer<AppModel> model(this);
   const QString key = repository.id();
+  // A confirmation opens at once on the rows on show, so the click shows
+  // its answer now; only the confirmed action waits for the refresh.
+  if (refreshActions_.isRefreshing() && hasAcceptedAgreement_ && !actionsBlocked() &&
+      !quitting_) {
+    const std::optional<Repository> current = rowWithKey(repositories_, key);
+    if (current && !(isPrimaryVerb(verb) &&
+                     current->primaryAction(current->settings(configuration_)) != verb)) {
+      if (const std::optional<ActionPrompt> prompt = promptFor(verb, *current, candidate)) {
+        showPrompt(*prompt, inSettings);
+        return;
+      }
+    }
+  }
+  QPointer<AppModel> model(this);
   // Runs now, or after the running refresh against the rows it brought.
-  refreshActions_.submit([model, verb, key, candidate, inSettings] {
+  submitAction({verb, key, false}, [model, verb, key, candidate, inSettings] {
     if (!model) return;
     const std::optional<Repository> current = rowWithKey(model->repositories_, key);
     if (!current) return;
@@ -63,16 +76,47 @@ void AppModel::request(const QString& verb, const Repository& repository,
   });
 }
 
+void AppModel::submitAction(const HeldAction& held, std::function<void()> step) {
+  if (!refreshActions_.isRefreshing()) {
+    refreshActions_.submit(std::move(step));
+    return;
+  }
+  // The queue drops it; the controls that could send it look disabled meanwhile.
+  if (refreshActions_.isHolding()) return;
+  QPointer<AppModel> model(this);
+  refreshActions_.submit([model, step = std::move(step)] {
+    if (model) model->setHeldAction(std::nullopt);
+    step();
+  });
+  setHeldAction(held);
+}
+
+std::optional<ActionPrompt> AppModel::promptFor(
+    const QString& verb, const Repository& repository,
+    const std::optional<CleanupCandidate>& candidate) const {
+  const ActionPrompt prompt{verb, repository, candidate};
+  if (!needsConfirmation(prompt, repository.settings(configuration_))) return std::nullopt;
+  return prompt;
+}
+
+void AppModel::showPrompt(const ActionPrompt& prompt, bool inSettings) {
+  if (inSettings) {
+    setSettingsActionPrompt(prompt);
+  } else {
+    setActionPrompt(prompt);
+  }
+}
+
+bool AppModel::isShown(const QString& promptID) const {
+  return (actionPrompt_ && actionPrompt_->id() == promptID) ||
+         (settingsActionPrompt_ && settingsActionPrompt_->id() == promptID);
+}
+
 void AppModel::requestCurrent(const QString& verb, const Repository& repository,
                               const std::optional<CleanupCandidate>& candidate, bool inSettings) {
   if (!hasAcceptedAgreement_ || isBusy_ || isStale_ || quitting_) return;
-  const ActionPrompt prompt{verb, repository, candidate};
-  if (needsConfirmation(prompt, repository.settings(configuration_))) {
-    if (inSettings) {
-      setSettingsActionPrompt(prompt);
-    } else {
-      setActionPrompt(prompt);
-    }
+  if (const std::optional<ActionPrompt> prompt = promptFor(verb, repository, candidate)) {
+    showPrompt(*prompt, inSettings);
     return;
   }
   perform(verb, repository, std::nullopt, false, std::nullopt);
@@ -82,10 +126,30 @@ void AppModel::confirmAction(const ActionPrompt& shown, const QString& typedName
                              bool alwaysPublish) {
   // A copy: the sheet passes the bound prompt itself, which is cleared below.
   const ActionPrompt prompt = shown;
-  if (isBusy_ || isStale_) return;
+  if (actionsBlocked()) return;
   const bool typed = prompt.requiresTypedName();
   // Exact: no trimming, case counts, as the engine compares it.
   if (typed && typedName != prompt.repository.name) return;
+  if (isBusy_) {
+    // A refresh runs: the confirmation is carried out once it ends, while
+    // the prompt is still on show and the rows it brought still call for it.
+    QPointer<AppModel> model(this);
+    submitAction({prompt.verb, prompt.repository.id(), true},
+                 [model, prompt, typedName, alwaysPublish] {
+                   if (!model || !model->isShown(prompt.id())) return;
+                   const std::optional<Repository> current =
+                       rowWithKey(model->repositories_, prompt.repository.id());
+                   if (!current ||
+                       (isPrimaryVerb(prompt.verb) &&
+                        current->primaryAction(current->settings(model->configuration_)) !=
+                            prompt.verb)) {
+                     model->dismissActionPrompt();
+                     return;
+                   }
+                   model->confirmAction(prompt, typedName, alwaysPublish);
+                 });
+    return;
+  }
   if (alwaysPublish) {
     Configuration updated = configuration_;
     const QString& repoPath = prompt.repository.repoPath;

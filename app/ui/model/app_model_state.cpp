@@ -9,10 +9,20 @@ void AppModel::setErrorMessage(const std::optional<QString>& message) {
 
 void AppModel::setActionPrompt(const std::optional<ActionPrompt>& prompt) {
   publish(actionPrompt_, prompt, &AppModel::actionPromptChanged);
+  releaseHeldConfirmation();
 }
 
 void AppModel::setSettingsActionPrompt(const std::optional<ActionPrompt>& prompt) {
   publish(settingsActionPrompt_, prompt, &AppModel::settingsActionPromptChanged);
+  releaseHeldConfirmation();
+}
+
+void AppModel::releaseHeldConfirmation() {
+  // A confirmation waiting for the refresh is taken back with its sheet.
+  if (!heldAction_ || !heldAction_->confirmed) return;
+  if (isShown(heldAction_->verb + heldAction_->key)) return;
+  refreshActions_.withdraw();
+  setHeldAction(std::nullopt);
 }
 
 void AppModel::setCleanupSelection(const std::optional<QString>& repoPath) {
@@ -81,6 +91,10 @@ void AppModel::setRepositorySelections(const QList<RepositorySelection>& selecti
 
 void AppModel::setAdditionMessage(const std::optional<QString>& message) {
   publish(additionMessage_, message, &AppModel::additionMessageChanged);
+}
+
+void AppModel::setHeldAction(const std::optional<HeldAction>& held) {
+  publish(heldAction_, held, &AppModel::heldActionChanged);
 }
 
 }  // namespace orvane

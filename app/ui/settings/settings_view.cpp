@@ -47,7 +47,8 @@ SettingsView::SettingsView(AppModel& model, Updater& updater, QString updateHost
                        &AppModel::isStaleChanged, &AppModel::isCheckingSettingsChanged,
                        &AppModel::configurationLoadedChanged,
                        &AppModel::errorMessageChanged, &AppModel::settingsActionPromptChanged,
-                       &AppModel::repositorySelectionsChanged, &AppModel::additionMessageChanged}) {
+                       &AppModel::repositorySelectionsChanged, &AppModel::additionMessageChanged,
+                       &AppModel::heldActionChanged}) {
     connect(&model_, changed, this, &SettingsView::scheduleRefresh);
   }
   connect(&updater_, &Updater::automaticallyChecksForUpdatesChanged, this,

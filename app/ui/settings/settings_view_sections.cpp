@@ -261,7 +261,8 @@ void SettingsView::fillMissingWorktrees() {
     }
     shownMissing_ = wanted;
   }
-  const bool ready = !model_.isBusy() && !model_.isStale();
+  // A refresh alone leaves them usable: their confirmation opens at once.
+  const bool ready = !model_.actionsBlocked();
   // One button per shown row, in the same order.
   for (qsizetype i = 0; i < cleanUpButtons_.size(); ++i)
     cleanUpButtons_[i]->setEnabled(ready && shownMissing_[i].pruneToken);

@@ -1,8 +1,11 @@
 #include "app/ui/setup/onboarding_problem_row.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/ui/activity_indicator.h"
 #include "app/ui/setup/setup_symbols.h"
@@ -85,6 +88,15 @@ OnboardingProblemRow::OnboardingProblemRow(const OnboardingProblemActions& actio
   lines->addWidget(checking_);
   lines->addWidget(availabilityText_);
   lines->addWidget(availabilityHint_);
+  // The progress shown while the host is asked again and the answer that
+  // follows take one height, so an answer does not move what lies below.
+  const int answerLine =
+      std::max({checking_->sizeHint().height(), availabilityText_->fontMetrics().height(),
+                availabilityHint_->fontMetrics().height()});
+  for (QWidget* line : {checking_, static_cast<QWidget*>(availabilityText_),
+                        static_cast<QWidget*>(availabilityHint_)}) {
+    line->setMinimumHeight(answerLine);
+  }
   column->addWidget(guidance_);
 
   connect(ignore_, &QPushButton::clicked, this, [this] {
@@ -138,6 +150,11 @@ void OnboardingProblemRow::render() {
   ignore_->setVisible(!ignored);
   resolve_->setVisible(!ignored);
   queued_->setVisible(state.queued);
+  // While the guidance offers the review, the line saying it was requested
+  // keeps its room, so requesting it does not move the page under the pointer.
+  QSizePolicy queuedRoom = queued_->sizePolicy();
+  queuedRoom.setRetainSizeWhenHidden(resolving_ && !ignored && state.review && state.reviewTitle);
+  queued_->setSizePolicy(queuedRoom);
   details_->setVisible(finding_->details.has_value());
   details_->setDetails(finding_->details.value_or(QString()));
 
@@ -152,7 +169,11 @@ void OnboardingProblemRow::render() {
     review_->setText(*state.reviewTitle);
     review_->setObjectName(reviewButtonName(*state.review));
   }
-  review_->setEnabled(answer && answer->isAvailable() && !state.queued);
+  const bool reviewable = answer && answer->isAvailable() && !state.queued;
+  // A focused button that turns disabled hands the focus on to the next
+  // control, and the page scrolls to show that one: the row keeps it instead.
+  if (!reviewable && window()->focusWidget() == review_) setFocus(Qt::OtherFocusReason);
+  review_->setEnabled(reviewable);
 
   const bool folder = finding_->kind == OnboardingFindingKind::FolderUnavailable;
   folderRow_->setVisible(folder);

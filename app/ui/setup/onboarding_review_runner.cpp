@@ -18,7 +18,8 @@ OnboardingReviewRunner::OnboardingReviewRunner(AppModel& model,
     : QObject(parent), model_(model), showConfirmation_(std::move(showConfirmation)) {
   // A confirmed action leaves the prompt before it marks the model busy, so
   // the next offer waits for the event loop.
-  for (auto changed : {&AppModel::isBusyChanged, &AppModel::isStaleChanged,
+  for (auto changed : {&AppModel::isBusyChanged, &AppModel::isRefreshingChanged,
+                       &AppModel::isStaleChanged, &AppModel::heldActionChanged,
                        &AppModel::settingsActionPromptChanged}) {
     connect(&model_, changed, this, &OnboardingReviewRunner::offerSoon);
   }
@@ -26,7 +27,9 @@ OnboardingReviewRunner::OnboardingReviewRunner(AppModel& model,
 
 void OnboardingReviewRunner::run(const QList<OnboardingReview>& reviews) {
   waiting_ += reviews;
-  offerSoon();
+  // The click is answered now: with the confirmation when the rows on show
+  // hold what it is about, else with the window it will open in.
+  if (!offerNext() && !waiting_.isEmpty() && showConfirmation_) showConfirmation_();
 }
 
 void OnboardingReviewRunner::offerSoon() {
@@ -41,18 +44,25 @@ void OnboardingReviewRunner::offerSoon() {
       Qt::QueuedConnection);
 }
 
-void OnboardingReviewRunner::offerNext() {
-  if (model_.isBusy() || model_.isStale() || model_.settingsActionPrompt() ||
-      model_.actionPrompt()) {
-    return;
+bool OnboardingReviewRunner::offerNext() {
+  // A refresh alone does not hold a confirmation back: confirming it waits.
+  if (model_.actionsBlocked() || model_.settingsActionPrompt() || model_.actionPrompt()) {
+    return false;
   }
   while (!waiting_.isEmpty()) {
-    const std::optional<ActionPrompt> prompt = promptFor(waiting_.takeFirst(), model_);
-    if (!prompt) continue;
+    const std::optional<ActionPrompt> prompt = promptFor(waiting_.first(), model_);
+    if (!prompt) {
+      // The refresh may bring what the rows on show lack (a repository setup just added).
+      if (model_.isRefreshing()) return false;
+      waiting_.removeFirst();
+      continue;
+    }
+    waiting_.removeFirst();
     model_.setSettingsActionPrompt(prompt);
     if (showConfirmation_) showConfirmation_();
-    return;
+    return true;
   }
+  return false;
 }
 
 std::optional<ActionPrompt> OnboardingReviewRunner::promptFor(const OnboardingReview& review,

@@ -25,8 +25,9 @@ class OnboardingReviewRunner : public QObject {
   OnboardingReviewRunner(AppModel& model, std::function<void()> showConfirmation,
                          QObject* parent = nullptr);
 
-  /// Queues `reviews` behind those still waiting; each is offered once the
-  /// model is idle and shows no other confirmation.
+  /// Queues `reviews` behind those still waiting; each is offered once no
+  /// action runs, the rows are not stale, and no other confirmation shows.
+  /// During a refresh the rows on show serve, when they hold what it is about.
   void run(const QList<OnboardingReview>& reviews);
   const QList<OnboardingReview>& waiting() const { return waiting_; }
 
@@ -36,7 +37,8 @@ class OnboardingReviewRunner : public QObject {
                                                const AppModel& model);
 
  private:
-  void offerNext();
+  /// Offers the first waiting review that can be offered now; true when it did.
+  bool offerNext();
   void offerSoon();
 
   AppModel& model_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 
 #include "app/core/configuration/configuration_store.h"
@@ -73,6 +74,13 @@ void search(ModelHarness& harness, const QStringList& folders, const QByteArray&
 QString visibleText(const QWidget& parent, const QString& name) {
   const auto* label = visibleChild<QLabel>(&parent, name);
   return label ? label->text() : QStringLiteral("<none>");
+}
+
+QString picturesFolder(const TempFolder& scratch) {
+  const QString kept = qEnvironmentVariable("ORVANE_PICTURES");
+  const QString directory = kept.isEmpty() ? scratch.path() : kept;
+  EXPECT_TRUE(QDir().mkpath(directory)) << directory.toStdString();
+  return directory;
 }
 
 }  // namespace orvane::testing

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ui/model/app_model.h"
+#include "tests/app/core/temp_folder.h"
 #include "tests/app/ui/app_model_fixture.h"
 
 namespace orvane::testing {
@@ -67,5 +68,9 @@ T* visibleChild(const QWidget* parent, const QString& name) {
 
 /// The text of the visible label with this object name; "<none>" when none shows.
 QString visibleText(const QWidget& parent, const QString& name);
+
+/// Where a test's pictures go: the folder ORVANE_PICTURES names, to keep
+/// them for a look, or else `scratch`.
+QString picturesFolder(const TempFolder& scratch);
 
 }  // namespace orvane::testing

@@ -48,5 +48,24 @@ TEST(RefreshActionQueueTest, KeptActionRunsWithTheQueueIdle) {
   EXPECT_EQ(ran, (QStringList{"kept", "nested", "next refresh"}));
 }
 
+TEST(RefreshActionQueueTest, TellsWhetherItHoldsAnActionAndDropsAWithdrawnOne) {
+  RefreshActionQueue queue;
+  QStringList ran;
+  EXPECT_FALSE(queue.isRefreshing());
+  queue.begin();
+  EXPECT_TRUE(queue.isRefreshing());
+  EXPECT_FALSE(queue.isHolding());
+  queue.submit([&] { ran.append("withdrawn"); });
+  EXPECT_TRUE(queue.isHolding());
+  queue.withdraw();
+  EXPECT_FALSE(queue.isHolding());
+  // The slot is free again for the next click of the same refresh.
+  queue.submit([&] { ran.append("next"); });
+  queue.finish();
+  EXPECT_EQ(ran, QStringList{"next"});
+  EXPECT_FALSE(queue.isRefreshing());
+  EXPECT_FALSE(queue.isHolding());
+}
+
 }  // namespace
 }  // namespace orvane

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "app/ui/menu/menu_screenshots.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/view_fixture.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 using nlohmann::json;
 using testing::row;
+using testing::picturesFolder;
 using testing::ViewWorld;
 using testing::visibleChild;
 using testing::visibleText;
@@ -148,14 +150,15 @@ TEST_F(ActionConfirmationTest, AlwaysRemembersThePublishChoice) {
   EXPECT_TRUE(world.settle());
 }
 
-TEST_F(ActionConfirmationTest, BusyDisablesConfirmingAndCancelStillWorks) {
+TEST_F(ActionConfirmationTest, ARunningActionDisablesConfirmingAndCancelStillWorks) {
   Repository unpublished = repository;
   unpublished.noUpstream = true;
   const ActionPrompt prompt{"publish", unpublished, std::nullopt};
   model.setActionPrompt(prompt);
   ActionConfirmation sheet(model, prompt);
-  model.rescan();
+  model.request("push", repository);
   ASSERT_TRUE(model.isBusy());
+  ASSERT_FALSE(model.isRefreshing());
   EXPECT_FALSE(enabled(sheet, "confirm"));
   EXPECT_FALSE(enabled(sheet, "always"));
   ASSERT_TRUE(world.settle());
@@ -166,6 +169,46 @@ TEST_F(ActionConfirmationTest, BusyDisablesConfirmingAndCancelStillWorks) {
   model.setSettingsActionPrompt(prompt);
   QTest::keyClick(&sheet, Qt::Key_Escape);
   EXPECT_FALSE(model.settingsActionPrompt().has_value());
+}
+
+/// How many times the engine ran `verb`.
+int runsOf(const ViewWorld& world, const QString& verb) {
+  int runs = 0;
+  for (int run = 1; run <= world.harness.engine.runs(); ++run) {
+    runs += world.harness.engine.arguments(run).value(0) == verb;
+  }
+  return runs;
+}
+
+TEST(ActionConfirmationDuringARefresh, TakesOneClickSaysItWaitsAndRunsItOnceTheRefreshEnds) {
+  for (const char* button : {"confirm", "always"}) {
+    SCOPED_TRACE(button);
+    ViewWorld world({row("/w/a", {{"no_upstream", true}, {"upstream", ""}})});
+    AppModel& model = world.model();
+    model.activate(model.repositories().at(0));
+    ASSERT_TRUE(model.actionPrompt().has_value());
+    ActionConfirmation sheet(model, *model.actionPrompt());
+    sheet.show();
+    model.rescan();
+    ASSERT_TRUE(model.isRefreshing());
+    ASSERT_TRUE(enabled(sheet, "confirm"));
+    ASSERT_TRUE(enabled(sheet, "always"));
+    EXPECT_EQ(visibleText(sheet, "waiting"), "<none>");
+    QTest::mouseClick(visibleChild<QPushButton>(&sheet, button), Qt::LeftButton);
+    // Taken: the sheet says so, and neither button takes a second click.
+    EXPECT_EQ(visibleText(sheet, "waiting"), "Waiting for the scan…");
+    EXPECT_FALSE(enabled(sheet, "confirm"));
+    EXPECT_FALSE(enabled(sheet, "always"));
+    EXPECT_TRUE(enabled(sheet, "cancel"));
+    testing::TempFolder scratch;
+    const QString picture = picturesFolder(scratch) + "/confirmation-waiting-" + button + ".png";
+    EXPECT_TRUE(MenuScreenshots::picture(sheet, false, 420).save(picture));
+    QTest::mouseClick(visibleChild<QPushButton>(&sheet, button), Qt::LeftButton);
+    EXPECT_EQ(runsOf(world, "publish"), 0);
+    ASSERT_TRUE(world.settle());
+    EXPECT_EQ(runsOf(world, "publish"), 1);
+    EXPECT_FALSE(model.actionPrompt().has_value());
+  }
 }
 
 TEST(ActionConfirmationStale, StaleDisablesConfirmingEvenWithTheName) {

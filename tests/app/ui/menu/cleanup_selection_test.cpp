@@ -95,14 +95,22 @@ TEST_F(CleanupSelectionTest, CancelAndEscapeCloseWithoutAChoice) {
   EXPECT_FALSE(model.cleanupSelection().has_value());
 }
 
-TEST_F(CleanupSelectionTest, BusyDisablesReviewAndKeepsTheChoice) {
+TEST_F(CleanupSelectionTest, AnActionDisablesReviewARefreshDoesNotAndTheChoiceStays) {
   CleanupSelection sheet(model, "/w/a");
   toggle(sheet, 1)->click();
-  // The next refresh lists the same candidates (its one cleanup list: "/w/b"
-  // has only its main worktree's branch, which is never a candidate).
-  world.harness.answer("cleanup-list", 2, QByteArray::fromStdString(kCandidates.dump()));
+  // The next refreshes list the same candidates (their one cleanup list:
+  // "/w/b" has only its main worktree's branch, which is never a candidate).
+  for (int nth : {2, 3}) {
+    world.harness.answer("cleanup-list", nth, QByteArray::fromStdString(kCandidates.dump()));
+  }
   model.rescan();
+  ASSERT_TRUE(model.isRefreshing());
+  // Its confirmation opens at once over the rows on show.
+  EXPECT_TRUE(visibleChild<QPushButton>(&sheet, "review")->isEnabled());
+  ASSERT_TRUE(world.settle());
+  model.request("push-tags", model.repositories().at(0));
   ASSERT_TRUE(model.isBusy());
+  ASSERT_FALSE(model.isRefreshing());
   EXPECT_FALSE(visibleChild<QPushButton>(&sheet, "review")->isEnabled());
   ASSERT_TRUE(world.settle());
   EXPECT_TRUE(visibleChild<QPushButton>(&sheet, "review")->isEnabled());

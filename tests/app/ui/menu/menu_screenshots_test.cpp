@@ -49,6 +49,7 @@ namespace {
 
 using nlohmann::json;
 using testing::candidate;
+using testing::picturesFolder;
 using testing::row;
 using testing::ViewWorld;
 
@@ -56,15 +57,6 @@ const QByteArray kLongPath =
     "/w/clients/northwind-traders/platform-services/internal-tools/release-engineering/"
     "deployment-orchestration-service";
 const QByteArray kLongBranch = "feature/rework-of-the-release-pipeline-with-staged-rollouts";
-
-/// Where the pictures go: the folder ORVANE_PICTURES names, to keep them
-/// for a look, or else `scratch`.
-QString picturesFolder(const testing::TempFolder& scratch) {
-  const QString kept = qEnvironmentVariable("ORVANE_PICTURES");
-  const QString directory = kept.isEmpty() ? scratch.path() : kept;
-  EXPECT_TRUE(QDir().mkpath(directory)) << directory.toStdString();
-  return directory;
-}
 
 /// The menu in states beyond the fixtures, light and dark: long names with
 /// an error, both sheets, the commit preview. Set ORVANE_PICTURES to a

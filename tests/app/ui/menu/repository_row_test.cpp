@@ -12,6 +12,7 @@
 
 #include "app/core/engine_client/json_reader.h"
 #include "app/ui/menu/commit_preview.h"
+#include "app/ui/menu/menu_screenshots.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/view_fixture.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 using nlohmann::json;
 using testing::candidate;
+using testing::picturesFolder;
 using testing::row;
 using testing::ViewWorld;
 using testing::visibleChild;
@@ -205,7 +207,8 @@ TEST(RepositoryRow, BlockedControlsStayShownButDisabled) {
   EXPECT_FALSE(visibleChild(&shown, "more")->isEnabled());
   EXPECT_FALSE(shown.findChild<QPushButton*>("pruneWorktrees")->isEnabled());
 
-  // During a refresh the row still takes clicks, which wait; pruning does not.
+  // During a refresh the row still takes clicks: a confirmation opens at
+  // once, a click that runs at once waits. Once one waits, nothing more can.
   world.scans({row("/w/a", {{"ahead", 1}, {"missing_worktrees", {"/w/gone"}},
                             {"prune_token", "tok"}})});
   world.model().rescan();
@@ -214,8 +217,45 @@ TEST(RepositoryRow, BlockedControlsStayShownButDisabled) {
   ASSERT_TRUE(world.model().isRefreshing());
   EXPECT_TRUE(shown.findChild<QAbstractButton*>("rowButton")->isEnabled());
   EXPECT_TRUE(visibleChild(&shown, "more")->isEnabled());
-  EXPECT_FALSE(shown.findChild<QPushButton*>("pruneWorktrees")->isEnabled());
+  EXPECT_TRUE(shown.findChild<QPushButton*>("pruneWorktrees")->isEnabled());
   EXPECT_TRUE(world.settle());
+}
+
+TEST(RepositoryRow, AClickDuringARefreshOpensItsPromptAtOnceOrWaitsOnItsRow) {
+  ViewWorld world({row("/w/a", {{"ahead", 1}}),
+                   row("/w/b", {{"ahead", 1}, {"missing_worktrees", {"/w/gone"}},
+                                {"prune_token", "tok"}})});
+  RepositoryRow a(world.model(), world.model().repositories().at(0));
+  RepositoryRow b(world.model(), world.model().repositories().at(1));
+  world.model().rescan();
+  ASSERT_TRUE(world.model().isRefreshing());
+  b.findChild<QPushButton*>("pruneWorktrees")->click();
+  ASSERT_TRUE(world.model().actionPrompt().has_value());
+  EXPECT_EQ(world.model().actionPrompt()->verb, "prune-worktrees");
+  world.model().dismissActionPrompt();
+
+  a.findChild<QAbstractButton*>("rowButton")->click();
+  EXPECT_EQ(visibleText(a, "actionLabel"), "Waits for the scan to end");
+  EXPECT_EQ(visibleText(b, "actionLabel"), "Push");
+  // The one waiting slot is taken: every row's controls look disabled.
+  for (const RepositoryRow* shown : {&a, &b}) {
+    EXPECT_FALSE(shown->findChild<QAbstractButton*>("rowButton")->isEnabled());
+  }
+  EXPECT_FALSE(b.findChild<QPushButton*>("pruneWorktrees")->isEnabled());
+  testing::TempFolder scratch;
+  EXPECT_TRUE(MenuScreenshots::picture(a, false, 428).save(picturesFolder(scratch) +
+                                                          "/row-waiting.png"));
+  ASSERT_TRUE(world.settle());
+  EXPECT_EQ(visibleText(a, "actionLabel"), "Push");
+  EXPECT_TRUE(b.findChild<QAbstractButton*>("rowButton")->isEnabled());
+  QStringList acted;
+  for (int run = 1; run <= world.harness.engine.runs(); ++run) {
+    const QStringList arguments = world.harness.engine.arguments(run);
+    if (arguments.value(0) != "scan" && arguments.value(0) != "cleanup-list") {
+      acted.append(arguments.value(0) + " " + arguments.value(3));
+    }
+  }
+  EXPECT_EQ(acted, QStringList{"push /w/a"});
 }
 
 TEST(RepositoryRow, ActionErrorIsShownOverTheScanError) {

@@ -212,6 +212,87 @@ TEST(AppModelActionsTest, OfTwoRequestsDuringOneRefreshOnlyTheFirstRuns) {
   EXPECT_EQ(world.actions(), QList<QStringList>{world.act("push")});
 }
 
+TEST(AppModelActionsTest, AConfirmationMadeDuringARefreshRunsOnceWhenItEnds) {
+  for (const bool always : {false, true}) {
+    SCOPED_TRACE(always ? "Always" : "Publish");
+    ActionWorld world({row("/w/a", {{"no_upstream", true}, {"upstream", ""}})});
+    AppModel& model = world.started();
+    model.activate(model.repositories().value(0));
+    ASSERT_TRUE(model.actionPrompt().has_value());
+    const ActionPrompt prompt = *model.actionPrompt();
+    model.rescan();
+    ASSERT_TRUE(model.isRefreshing());
+    model.confirmAction(prompt, "", always);
+    // Taken: the sheet stays until the refresh ends, and nothing else can be sent.
+    EXPECT_EQ(model.heldAction(), (HeldAction{"publish", prompt.repository.id(), true}));
+    EXPECT_EQ(model.actionPrompt(), prompt);
+    EXPECT_TRUE(model.actionsBlocked());
+    model.confirmAction(prompt, "", always);  // a second click
+    ASSERT_TRUE(world.settle());
+    EXPECT_EQ(world.actions(), QList<QStringList>{world.act("publish", {"--approve-publish"})});
+    EXPECT_EQ(model.actionPrompt(), std::nullopt);
+    EXPECT_EQ(model.heldAction(), std::nullopt);
+    EXPECT_EQ(model.configuration().repoSafety.value("/w/a").publish,
+              always ? std::optional(PublishPolicy::Always) : std::nullopt);
+  }
+}
+
+TEST(AppModelActionsTest, AHeldConfirmationIsDroppedWithItsSheetOrWhenTheRefreshEndsItsCause) {
+  {
+    ActionWorld world({row("/w/a", {{"ahead", 1}})});
+    AppModel& model = world.started();
+    model.request("rewrite", model.repositories().value(0));
+    ASSERT_TRUE(model.actionPrompt().has_value());
+    const ActionPrompt prompt = *model.actionPrompt();
+    model.rescan();
+    model.confirmAction(prompt, "r");
+    ASSERT_TRUE(model.heldAction().has_value());
+    model.dismissActionPrompt();
+    // Taken back: the slot is free for the next click of the same refresh.
+    EXPECT_EQ(model.heldAction(), std::nullopt);
+    EXPECT_FALSE(model.actionsBlocked());
+    model.request("push", model.repositories().value(0));
+    EXPECT_EQ(model.heldAction(), (HeldAction{"push", prompt.repository.id(), false}));
+    ASSERT_TRUE(world.settle());
+    EXPECT_EQ(world.actions(), QList<QStringList>{world.act("push")});
+  }
+  ActionWorld world({row("/w/a", {{"no_upstream", true}, {"upstream", ""}})});
+  AppModel& model = world.started();
+  model.activate(model.repositories().value(0));
+  ASSERT_TRUE(model.actionPrompt().has_value());
+  // The refresh finds the branch published meanwhile.
+  world.harness.scanAnswers(scanReport({row("/w/a", {{"ahead", 1}})}));
+  world.harness.engine.steps("scan", "out scan\n");
+  model.rescan();
+  model.confirmAction(*model.actionPrompt(), "");
+  ASSERT_TRUE(world.settle());
+  EXPECT_TRUE(world.actions().isEmpty());
+  EXPECT_EQ(model.actionPrompt(), std::nullopt);
+}
+
+TEST(AppModelActionsTest, ARowClickedDuringARefreshOpensItsPromptAtOnceOrSaysItWaits) {
+  ActionWorld world({row("/w/a", {{"no_upstream", true}, {"upstream", ""}}),
+                     row("/w/b", {{"ahead", 1}})});
+  AppModel& model = world.started();
+  model.rescan();
+  ASSERT_TRUE(model.isRefreshing());
+  // The rows on show hold all a prompt needs.
+  model.activate(model.repositories().value(0));
+  ASSERT_TRUE(model.actionPrompt().has_value());
+  EXPECT_EQ(model.actionPrompt()->verb, "publish");
+  EXPECT_EQ(model.heldAction(), std::nullopt);
+  model.dismissActionPrompt();
+  // One that runs at once waits, and says for which row.
+  model.activate(model.repositories().value(1));
+  EXPECT_EQ(model.heldAction(), (HeldAction{"push", branchKey("/w/b", "main"), false}));
+  EXPECT_TRUE(model.actionsBlocked());
+  model.activate(model.repositories().value(0));  // refused while the slot is taken
+  EXPECT_EQ(model.actionPrompt(), std::nullopt);
+  ASSERT_TRUE(world.settle());
+  EXPECT_EQ(world.actions(), QList<QStringList>{world.act("push", {}, "/w/b")});
+  EXPECT_EQ(model.heldAction(), std::nullopt);
+}
+
 TEST(AppModelActionsTest, RequestsAndConfirmationsAreRefusedWhileStaleOrWhileAnActionRuns) {
   {
     ActionWorld world({row("/w/a", {{"ahead", 1}})});

@@ -4,6 +4,8 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -245,6 +247,53 @@ TEST(OnboardingProblemsViewTest, AFindingAsksForItsReviewOnceOpenAndAgainAfterEa
   EXPECT_EQ(step.requests.size(), 2);
   EXPECT_EQ(shownTexts(*merged, "reviewRequested"), QStringList{"Review requested after setup"});
   EXPECT_TRUE(shownTexts(*merged, "guidance").isEmpty());
+}
+
+TEST(OnboardingProblemsViewTest, RequestingAReviewKeepsThePageStillUnderThePointer) {
+  // The page scrolled so that the button sits in the middle, or at the
+  // foot with the next control out of sight, as a user scrolls to it.
+  for (const bool atTheFoot : {false, true}) {
+    SCOPED_TRACE(atTheFoot ? "at the foot" : "in the middle");
+    FindingsStep step;
+    OnboardingProblemRow* merged = step.finding(kApi, 0);
+    ASSERT_NE(merged, nullptr);
+    click(visibleChild<QPushButton>(merged, "resolveFinding"));
+    step.answer(OnboardingReviewAvailability::available(false));
+    auto* queue = visibleChild<QPushButton>(merged, "onboarding.queue." + kApi + ".merged");
+    ASSERT_NE(queue, nullptr);
+    ASSERT_TRUE(queue->isEnabled());
+    QScrollArea* page = step.view->scrollArea();
+    testing::settle();
+    page->ensureWidgetVisible(queue, 0, atTheFoot ? 0 : page->viewport()->height() / 2);
+    testing::settle();
+    ASSERT_GT(page->verticalScrollBar()->value(), 0);
+    // Where things are on screen, around and below the button.
+    const QList<QWidget*> around{queue, visibleChild<QPushButton>(merged, "checkAgain"),
+                                 visibleChild<QPushButton>(merged, "openFolder"),
+                                 step.finding(kApi, 1)};
+    auto onScreen = [&] {
+      testing::settle();
+      QStringList places;
+      for (QWidget* widget : around) {
+        const QRect place(widget->mapTo(step.view.get(), QPoint()), widget->size());
+        places.append(QString("%1,%2 %3x%4")
+                          .arg(place.x())
+                          .arg(place.y())
+                          .arg(place.width())
+                          .arg(place.height()));
+      }
+      return places;
+    };
+    const QStringList before = onScreen();
+
+    click(queue);
+    EXPECT_EQ(shownTexts(*merged, "reviewRequested"),
+              QStringList{"Review requested after setup"});
+    EXPECT_FALSE(queue->isEnabled());
+    EXPECT_EQ(onScreen(), before) << "while the host looks at the review again";
+    step.answer(OnboardingReviewAvailability::available(false));
+    EXPECT_EQ(onScreen(), before) << "once it has answered";
+  }
 }
 
 TEST(OnboardingProblemsViewTest, AnIgnoredFindingShowsOnlyItsMessage) {

@@ -66,6 +66,38 @@ TEST(OnboardingReviewRunnerTest, OffersEachRepairInTurnAsTheModelsOwnConfirmatio
   EXPECT_FALSE(model.settingsActionPrompt().has_value());
 }
 
+TEST(OnboardingReviewRunnerTest, DuringARefreshItAnswersAtOnceAndOffersWhatTheRowsOnShowHold) {
+  ModelHarness harness;
+  AppModel& model = harness.start();
+  ASSERT_TRUE(harness.settle());
+  int shown = 0;
+  OnboardingReviewRunner runner(model, [&] { ++shown; });
+  const OnboardingReview prune{"/w/a", "wt", "/w/a-gone", Kind::PruneWorktrees};
+
+  // The repository setup just added is not on show yet: the window opens
+  // now, the confirmation once the refresh has brought it.
+  harness.scanAnswers(scanOfA());
+  model.rescan();
+  ASSERT_TRUE(model.isRefreshing());
+  runner.run({prune});
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(model.settingsActionPrompt().has_value());
+  ASSERT_TRUE(waitUntil([&] { return model.settingsActionPrompt().has_value(); },
+                        "the confirmation after the refresh"));
+  EXPECT_EQ(model.settingsActionPrompt()->verb, "prune-worktrees");
+  EXPECT_EQ(shown, 2);
+  model.dismissActionPrompt();
+
+  // Now it is on show: the confirmation opens at once, refresh or not.
+  model.rescan();
+  ASSERT_TRUE(model.isRefreshing());
+  runner.run({prune});
+  ASSERT_TRUE(model.settingsActionPrompt().has_value());
+  EXPECT_EQ(model.settingsActionPrompt()->verb, "prune-worktrees");
+  EXPECT_EQ(shown, 3);
+  ASSERT_TRUE(harness.settle());
+}
+
 TEST(OnboardingReviewRunnerTest, FindsNothingToOfferForARepositoryTheScanDoesNotShow) {
   ModelHarness harness;
   harness.scanAnswers(scanOfA());
