@@ -9,7 +9,7 @@
 #include <QThread>
 
 #include "app/core/configuration/configuration_check.h"
-#include "app/core/configuration/repository_names.h"
+#include "app/core/discovery/repository_name_search.h"
 #include "app/core/engine_client/engine_failure.h"
 #include "app/core/setup/onboarding_configuration_commit.h"
 #include "app/core/setup/onboarding_review_answers.h"
