@@ -242,11 +242,14 @@ TEST_F(LiveOnboardingWindowTest, AnOverrideLeftOutsideTheWatchedFoldersIsNotWatc
   EXPECT_FALSE(testing::rowOf(draft, work)->alreadyWatching);
   EXPECT_TRUE(draft.selectedIDs().contains(work));
   setup.showStep(Step::Choose);
-  QWidget* watching = testing::visibleChild(assistantStep(), "alreadyWatching");
-  ASSERT_NE(watching, nullptr);
-  QStringList watched = shownTexts(*watching, "rowName");
-  watched.sort();
-  EXPECT_EQ(watched, (QStringList{"a1", "a2"}));
+  const auto alreadyWatching = [&] {
+    QWidget* watching = testing::visibleChild(assistantStep(), "alreadyWatching");
+    QStringList names = watching ? shownTexts(*watching, "rowName") : QStringList();
+    names.sort();
+    return names;
+  };
+  EXPECT_TRUE(waitUntil([&] { return alreadyWatching() == QStringList({"a1", "a2"}); },
+                        "a1 and a2 alone under \"Already watching\""));
 
   // Left out after all: the done step counts the two the engine watches.
   setup.send(OnboardingSelectionIntent::selectRepository(work, false));
