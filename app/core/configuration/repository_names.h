@@ -8,7 +8,8 @@
 // another folder than the one a user or the folder panel names (the git
 // folder itself, the submodule's top, the first linked worktree). So a name
 // comes, in this order, from what the engine reported already, from git's
-// files where they settle it, and else from the engine itself.
+// files where they settle it, and else from a question to the engine
+// (discovery/repository_name_search.h).
 
 #include <QHash>
 #include <QString>
@@ -18,9 +19,6 @@
 #include <optional>
 
 namespace orvane {
-
-struct Configuration;
-struct EngineClient;
 
 class RepositoryNames {
  public:
@@ -45,18 +43,5 @@ class RepositoryNames {
   Question ask_;
   QHash<QString, std::optional<QString>> names_;  // by identity
 };
-
-/// Asks the engine through `client`: a folder search of `folder` alone,
-/// stopped at its first answer, which is the folder's own repository when it
-/// has one. Blocks until the engine has gone; a failed search names nothing.
-RepositoryNames::Question askingEngine(const EngineClient& client);
-
-/// The names `ask` gives the repositories that entries of `configuration`
-/// (exclusions, production entries, override keys) name where neither
-/// `reported` nor git's files tell the name: an excluded repository is in no
-/// scan, and a separate or bare git folder's name only the engine knows.
-/// Blocks for one question per such repository.
-QStringList engineNamesOfEntries(const Configuration& configuration, const QStringList& reported,
-                                 const RepositoryNames::Question& ask);
 
 }  // namespace orvane

@@ -17,9 +17,13 @@ namespace orvane {
 /// defaults are resolved over the built-in values; a policy exists for every
 /// repository with an override or a production entry. Exclusions, overrides
 /// and production entries stand for the repository the entry names however
-/// it is spelled, as the engine applies them, keyed by its path.
+/// it is spelled, as the engine applies them, keyed by its path: the scanned
+/// one, or one of `engineNamedRepositories`, the paths the engine gave
+/// entries that neither its scan nor git's files name, which are not watched
+/// for being named.
 OnboardingSettings onboardingSettings(const Configuration& configuration,
-                                      const QStringList& scannedRepositories);
+                                      const QStringList& scannedRepositories,
+                                      const QStringList& engineNamedRepositories = {});
 
 /// `current` with the changes between `before` (the settings read from
 /// `current`) and `after` (a merge of them) written in: watched folders,

@@ -66,7 +66,8 @@ void OnboardingConfigurationCommit::attempt(const OnboardingFinish& finish, cons
                                             int round) {
   try {
     const Configuration current = store_->load();
-    const OnboardingSettings before = onboardingSettings(current, store_->scannedRepositories());
+    const OnboardingSettings before = onboardingSettings(current, store_->scannedRepositories(),
+                                                         store_->engineNamedRepositories);
     const OnboardingSettings after = finish.merging(before);
     const Merged merged{current, configurationWith(current, before, after), after};
     if (merged.next == current) return succeed(*outcome, after);

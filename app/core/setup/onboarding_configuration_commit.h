@@ -28,6 +28,10 @@ class OnboardingConfigurationCommit : public OnboardingCommitService {
     std::function<void(const Configuration&)> save;
     /// The repository paths the application's last scan found.
     std::function<QStringList()> scannedRepositories;
+    /// The repository paths the engine gave entries of the configuration
+    /// that neither its scan nor git's files name; they name entries only.
+    /// Initialised, so that a store without them may leave it out.
+    QStringList engineNamedRepositories{};
     /// Throws EngineRefusal with the engine's message when the engine would
     /// refuse the configuration as its file, and what else failed when the
     /// engine could not tell; runs on a worker thread. None: nothing is

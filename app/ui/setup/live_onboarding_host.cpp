@@ -31,9 +31,8 @@ std::unique_ptr<OnboardingCoordinator> makeLiveOnboarding(AppModel& model,
                                                           LiveOnboardingOptions options) {
   // Inspections and review answers read the draft of the coordinator made below.
   auto host = std::make_shared<QPointer<OnboardingCoordinator>>();
-  const auto reported = [&model, named = options.engineNamedRepositories] {
-    return scannedRepositories(model) + named;
-  };
+  const auto scanned = [&model] { return scannedRepositories(model); };
+  const QStringList& named = options.engineNamedRepositories;
   OnboardingHostServices services{
       .reads = std::make_shared<OnboardingEngineReadService>(
           model.client(),
@@ -46,7 +45,8 @@ std::unique_ptr<OnboardingCoordinator> makeLiveOnboarding(AppModel& model,
           .save = [&model](const Configuration& configuration) {
             model.saveConfiguration(configuration);
           },
-          .scannedRepositories = reported,
+          .scannedRepositories = scanned,
+          .engineNamedRepositories = named,
           .check = [client = model.client()](const Configuration& configuration) {
             checkConfiguration(client, configuration);
           }}),
@@ -57,8 +57,8 @@ std::unique_ptr<OnboardingCoordinator> makeLiveOnboarding(AppModel& model,
             return OnboardingReviewSubject{draft.effectiveSafety(id),
                                            draft.policies().value(id).production};
           }),
-      .settings = [&model, reported] {
-        return onboardingSettings(model.configuration(), reported());
+      .settings = [&model, scanned, named] {
+        return onboardingSettings(model.configuration(), scanned(), named);
       },
       .chooseFolders = [&presenter](OnboardingHostServices::FolderChoice done) {
         presenter.chooseFolders(kFolderPanelMessage, std::move(done));

@@ -22,7 +22,8 @@ struct LiveOnboardingOptions {
   std::function<void(const QList<OnboardingReview>&)> reviewRepairs;
   /// Repository paths the engine gave entries of the configuration that
   /// neither its scan nor git's files name; setup matches entries with these
-  /// as with the scanned repositories.
+  /// as with the scanned repositories, but takes only the scanned ones for
+  /// watched.
   QStringList engineNamedRepositories;
 };
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/core/configuration/repository_names.h"
+#include "app/core/discovery/repository_name_search.h"
 #include "app/ui/application/orvane_app.h"
 #include "app/ui/model/background_task.h"
 #include "app/ui/setup/live_onboarding_host.h"

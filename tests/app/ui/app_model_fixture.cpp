@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/core/git_world.h"
 #include "tests/app/core/patience.h"
 
 namespace orvane::testing {
@@ -102,6 +103,16 @@ void ModelHarness::answer(const QString& verb, int nth, const QByteArray& reply,
 int ModelHarness::scans() const {
   return engine.folder.exists("count.scan") ? engine.folder.read("count.scan").trimmed().toInt()
                                             : 0;
+}
+
+std::unique_ptr<AppModel> modelOver(const GitWorld& world, const ModelHarness& harness) {
+  auto model = std::make_unique<AppModel>(AppModelServices{
+      world.client(), ConfigurationStore(world.configPath), harness.agreement,
+      harness.resourcesFolder, nullptr, harness.presenter, std::make_unique<ManualTimer>()});
+  EXPECT_TRUE(waitUntil([&] { return model->configurationLoaded() && !model->isBusy(); },
+                        "the model to start"))
+      << "the model never finished starting";
+  return model;
 }
 
 }  // namespace orvane::testing

@@ -21,6 +21,8 @@
 
 namespace orvane::testing {
 
+class GitWorld;
+
 class RecordingPresenter : public WindowPresenter {
  public:
   using FolderChoice = std::function<void(std::optional<QStringList>)>;
@@ -111,5 +113,9 @@ class ModelHarness {
   RecordingUpdateFramework* updates = nullptr;  // the same
   std::unique_ptr<AppModel> model;
 };
+
+/// A model over the built engine and `world`'s configuration, with
+/// `harness`'s agreement, resources and presenter, once it has started.
+std::unique_ptr<AppModel> modelOver(const GitWorld& world, const ModelHarness& harness);
 
 }  // namespace orvane::testing

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include "app/core/configuration/repository_identity.h"
+#include "app/core/discovery/repository_name_search.h"
 #include "tests/app/core/git_world.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/core/repository_layouts.h"
@@ -100,36 +101,6 @@ TEST(RepositoryNamesTest, ThePathsOfNoRepositoryAndAnEngineThatFailsNameNothing)
   EXPECT_EQ(names.of(sep), std::nullopt);
   EXPECT_EQ(names.of(sep + "/"), std::nullopt);
   EXPECT_EQ(asked, 1);  // once for the repository, not per spelling
-
-  EngineClient missing = world.client();
-  missing.helperURL = world.path("no-engine");
-  EXPECT_EQ(askingEngine(missing)(sep), std::nullopt);
-}
-
-TEST(RepositoryNamesTest, TheEngineNamesOnlyEntriesThatNeitherTheScanNorTheFilesName) {
-  testing::GitWorld world;
-  const QList<testing::Layout> layouts = testing::layouts(world);
-  // Excluded, the separate git folder and the linked .git are in no scan.
-  Configuration configuration({world.path("ws")}, {}, 60);
-  configuration.excludedRepos = {layouts[2].entry, layouts[6].entry + "/", layouts[0].entry};
-  configuration.productionRepos = {layouts[4].entry};
-  configuration.repoSafety.insert(layouts[3].entry, SafetySettings());
-  world.save(configuration);
-  QStringList scanned;
-  for (const Repository& row : world.client().scan().repositories) scanned.append(row.repoPath);
-  configuration.productionRepos.append(world.path("nowhere"));  // in no repository
-  ASSERT_FALSE(scanned.contains(layouts[2].repoPath));
-  ASSERT_TRUE(scanned.contains(layouts[4].repoPath));
-
-  QStringList asked;
-  const RepositoryNames::Question engine = askingEngine(world.client());
-  const QStringList named =
-      engineNamesOfEntries(configuration, scanned, [&](const QString& folder) {
-        asked.append(folder);
-        return engine(folder);
-      });
-  EXPECT_EQ(named, QStringList({layouts[2].repoPath, layouts[6].repoPath}));
-  EXPECT_EQ(asked.size(), 2) << asked.join(", ").toStdString();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <QThread>
 
 #include "app/core/configuration/configuration_check.h"
-#include "app/core/configuration/repository_names.h"
+#include "app/core/discovery/repository_name_search.h"
 #include "app/core/engine_client/engine_failure.h"
 #include "app/core/setup/onboarding_configuration_commit.h"
 #include "app/core/setup/onboarding_review_answers.h"
@@ -243,11 +243,11 @@ TEST(OnboardingConfigurationTest, AnExcludedRepositoryOnlyTheEngineNamesIsRecogn
   Configuration current({world.path("ws")}, {}, 60);
   current.excludedRepos = {separate.entry};
   world.save(current);
-  QStringList reported;
-  for (const Repository& row : world.client().scan().repositories) reported.append(row.repoPath);
-  reported += engineNamesOfEntries(current, reported, askingEngine(world.client()));
+  QStringList scanned;
+  for (const Repository& row : world.client().scan().repositories) scanned.append(row.repoPath);
+  const QStringList named = engineNamesOfEntries(current, scanned, askingEngine(world.client()));
 
-  const OnboardingSettings before = onboardingSettings(current, reported);
+  const OnboardingSettings before = onboardingSettings(current, scanned, named);
   EXPECT_TRUE(before.excludedRepositories.contains(separate.repoPath));
   EXPECT_FALSE(before.existingRepositoryIDs.contains(separate.repoPath));
 
@@ -256,6 +256,33 @@ TEST(OnboardingConfigurationTest, AnExcludedRepositoryOnlyTheEngineNamesIsRecogn
   finish.selected = {OnboardingRepository{separate.repoPath, separate.repoPath, "sep"}};
   const Configuration written = configurationWith(current, before, finish.merging(before));
   EXPECT_TRUE(written.excludedRepos.isEmpty()) << written.excludedRepos.join(", ").toStdString();
+}
+
+TEST(OnboardingConfigurationTest, AnEntryOnlyTheEngineNamesOutsideTheWatchedFoldersIsNotWatched) {
+  testing::GitWorld world;
+  const QString watched = world.makeRepo("projects/a");
+  // A separate git folder in a folder no longer watched, with its override
+  // and production entry left behind.
+  const QString sep = world.path("elsewhere/sep");
+  QDir().mkpath(world.path("elsewhere"));
+  QDir().mkpath(world.path("store"));
+  world.git(world.path("elsewhere"),
+            {"init", "-q", "--separate-git-dir", world.path("store/sep.git"), "sep"});
+  world.commitFile(sep, "README", "Initial commit");
+  Configuration current({world.path("projects")}, {sep}, 60);
+  current.repoSafety.insert(sep, tagsOn());
+  world.save(current);
+  QStringList scanned;
+  for (const Repository& row : world.client().scan().repositories) scanned.append(row.repoPath);
+  ASSERT_EQ(scanned, QStringList{watched});
+  const QStringList named = engineNamesOfEntries(current, scanned, askingEngine(world.client()));
+  ASSERT_EQ(named, QStringList{sep});
+
+  const OnboardingSettings settings = onboardingSettings(current, scanned, named);
+  EXPECT_EQ(settings.existingRepositoryIDs, QSet<QString>{watched});
+  ASSERT_EQ(settings.policies.keys(), QStringList{sep});
+  EXPECT_EQ(settings.policies[sep].safety, tagsOn());
+  EXPECT_TRUE(settings.policies[sep].production);
 }
 
 TEST(OnboardingConfigurationTest, AnExclusionNamesItsRepositoryHoweverItIsSpelled) {

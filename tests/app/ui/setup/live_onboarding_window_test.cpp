@@ -43,9 +43,15 @@ class LiveOnboardingWindowTest : public ::testing::Test, protected testing::Setu
                          std::make_unique<testing::ManualTimer>()},
         std::make_unique<NullTrayIcon>(true), [] {});
   }
-  static QWidget* step(const SetupAssistant& assistant) {
-    return assistant.window()->currentStep();
+  /// The setup the running application opens over `handwritten`, once its window shows.
+  OnboardingCoordinator& openSetup(const Configuration& handwritten) {
+    world.save(handwritten);
+    app = application();
+    assistant = std::make_unique<SetupAssistant>(*app, harness.presenter);
+    waitUntil([&] { return assistant->window(); }, "the setup window");
+    return *assistant->coordinator();
   }
+  QWidget* assistantStep() const { return assistant->window()->currentStep(); }
   template <typename T = QAbstractButton>
   T* control(const QWidget* in, const QString& name) const {
     T* found = testing::visibleChild<T>(in, name);
@@ -69,6 +75,8 @@ class LiveOnboardingWindowTest : public ::testing::Test, protected testing::Setu
 
   std::unique_ptr<OnboardingCoordinator> host;
   std::unique_ptr<OnboardingWindow> window;
+  std::unique_ptr<OrvaneApp> app;
+  std::unique_ptr<SetupAssistant> assistant;  // goes before the application
 };
 
 TEST_F(LiveOnboardingWindowTest, ASetupClickedThroughTheScreensSavesWhatWasChosen) {
@@ -151,11 +159,7 @@ TEST_F(LiveOnboardingWindowTest, WhatTheEngineWatchesIsWatchedAlreadyAndTheDoneS
   // Written by hand: the order names a1 only, a2 is a new clone.
   Configuration handwritten({projects}, {}, 60);
   handwritten.repositoryOrder = {a1};
-  world.save(handwritten);
-  const std::unique_ptr<OrvaneApp> app = application();
-  SetupAssistant assistant(*app, harness.presenter);
-  ASSERT_TRUE(waitUntil([&] { return assistant.window(); }, "the setup window"));
-  OnboardingCoordinator& setup = *assistant.coordinator();
+  OnboardingCoordinator& setup = openSetup(handwritten);
   const OnboardingDraft& draft = setup.draft();
 
   // Cloned while setup is open: a3 before its search, a4 after it.
@@ -178,12 +182,12 @@ TEST_F(LiveOnboardingWindowTest, WhatTheEngineWatchesIsWatchedAlreadyAndTheDoneS
   }, "the application to register the new clones"));
 
   setup.showStep(OnboardingCoordinator::Step::Done);
-  click(control(step(assistant), "finish"));
+  click(control(assistantStep(), "finish"));
   ASSERT_TRUE(waitUntil([&] { return draft.phase() != OnboardingPhase::Saving; }, "the save"));
   ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << testing::messageOf(draft).toStdString();
-  EXPECT_EQ(shownTexts(*step(assistant), "watchingCount"),
+  EXPECT_EQ(shownTexts(*assistantStep(), "watchingCount"),
             QStringList{"Watching 5 repositories"});
-  step(assistant)->grab().save(QDir::tempPath() + "/orvane-setup-done-watching.png");
+  EXPECT_TRUE(assistantStep()->grab().save(world.path("setup-done-watching.png")));
   EXPECT_EQ(ConfigurationStore(world.configPath).load().excludedRepos, QStringList{b2});
   EXPECT_EQ(testing::scannedRepositories(world), (QSet<QString>{a1, a2, a3, a4, b1}));
   ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }, "the model's rescan"));
@@ -198,11 +202,7 @@ TEST_F(LiveOnboardingWindowTest, AnExclusionOfARepositoryOnlyTheEngineNamesIsLef
   world.commitFile(work, "README", "Initial commit");
   Configuration handwritten({projects}, {}, 60);
   handwritten.excludedRepos = {work};
-  world.save(handwritten);
-  const std::unique_ptr<OrvaneApp> app = application();
-  SetupAssistant assistant(*app, harness.presenter);
-  ASSERT_TRUE(waitUntil([&] { return assistant.window(); }, "the setup window"));
-  OnboardingCoordinator& setup = *assistant.coordinator();
+  OnboardingCoordinator& setup = openSetup(handwritten);
   const OnboardingDraft& draft = setup.draft();
 
   setup.chooseFolders();
@@ -214,6 +214,52 @@ TEST_F(LiveOnboardingWindowTest, AnExclusionOfARepositoryOnlyTheEngineNamesIsLef
   EXPECT_FALSE(draft.selectedIDs().contains(work));
   EXPECT_TRUE(draft.selectedIDs().contains(paths["a1"]) ||
               testing::rowOf(draft, paths["a1"])->alreadyWatching);
+  ASSERT_TRUE(waitUntil([&] { return !app->model().isBusy(); }, "the model to settle"));
+}
+
+TEST_F(LiveOnboardingWindowTest, AnOverrideLeftOutsideTheWatchedFoldersIsNotWatchedAlready) {
+  const QString projects = world.path("projects"), elsewhere = world.path("elsewhere");
+  // A separate git folder, which only the engine names, in a folder no
+  // longer watched; its override stays behind.
+  const QString work = world.path("elsewhere/sep");
+  QDir().mkpath(world.path("store"));
+  QDir().mkpath(elsewhere);
+  world.git(elsewhere, {"init", "-q", "--separate-git-dir", world.path("store/sep.git"), "sep"});
+  world.commitFile(work, "README", "Initial commit");
+  Configuration handwritten({projects}, {}, 60);
+  SafetySettings tags;
+  tags.pushTags = true;
+  handwritten.repoSafety.insert(work, tags);
+  OnboardingCoordinator& setup = openSetup(handwritten);
+  const OnboardingDraft& draft = setup.draft();
+  EXPECT_EQ(draft.base().existingRepositoryIDs, (QSet<QString>{paths["a1"], paths["a2"]}));
+  EXPECT_EQ(draft.base().policies.value(work).safety, tags) << "the override names it";
+
+  setup.chooseFolders();
+  harness.presenter->folderChoices.last()(QStringList{projects, elsewhere});
+  ASSERT_TRUE(waitUntil([&] { return testing::everythingRead(draft); }, "the searches and checks"));
+  ASSERT_TRUE(testing::rowOf(draft, work));
+  EXPECT_FALSE(testing::rowOf(draft, work)->alreadyWatching);
+  EXPECT_TRUE(draft.selectedIDs().contains(work));
+  setup.showStep(Step::Choose);
+  const auto alreadyWatching = [&] {
+    QWidget* watching = testing::visibleChild(assistantStep(), "alreadyWatching");
+    QStringList names = watching ? shownTexts(*watching, "rowName") : QStringList();
+    names.sort();
+    return names;
+  };
+  EXPECT_TRUE(waitUntil([&] { return alreadyWatching() == QStringList({"a1", "a2"}); },
+                        "a1 and a2 alone under \"Already watching\""));
+
+  // Left out after all: the done step counts the two the engine watches.
+  setup.send(OnboardingSelectionIntent::selectRepository(work, false));
+  setup.showStep(Step::Done);
+  click(control(assistantStep(), "finish"));
+  ASSERT_TRUE(waitUntil([&] { return draft.phase() != OnboardingPhase::Saving; }, "the save"));
+  ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << testing::messageOf(draft).toStdString();
+  EXPECT_EQ(shownTexts(*assistantStep(), "watchingCount"),
+            QStringList{"Watching 2 repositories"});
+  EXPECT_EQ(ConfigurationStore(world.configPath).load().excludedRepos, QStringList{work});
   ASSERT_TRUE(waitUntil([&] { return !app->model().isBusy(); }, "the model to settle"));
 }
 

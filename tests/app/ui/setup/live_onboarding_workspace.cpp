@@ -19,16 +19,6 @@ SetupWorkspace::SetupWorkspace() {
   world.commitFile(paths["a1"], "waiting.txt", "Waiting change");
 }
 
-std::unique_ptr<AppModel> modelOver(const GitWorld& world, const ModelHarness& harness) {
-  auto model = std::make_unique<AppModel>(AppModelServices{
-      world.client(), ConfigurationStore(world.configPath), harness.agreement,
-      harness.resourcesFolder, nullptr, harness.presenter, std::make_unique<ManualTimer>()});
-  EXPECT_TRUE(waitUntil([&] { return model->configurationLoaded() && !model->isBusy(); },
-                        "the model to start"))
-      << "the model never finished starting";
-  return model;
-}
-
 bool everythingRead(const OnboardingDraft& draft) {
   if (!draft.liveJobs().isEmpty()) return false;
   for (const OnboardingRoot& root : draft.roots()) {

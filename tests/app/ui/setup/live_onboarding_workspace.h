@@ -33,9 +33,6 @@ struct SetupWorkspace {
   QMap<QString, QString> paths;  // by name: "a1" …
 };
 
-/// A model over the workspace's configuration, once it has started.
-std::unique_ptr<AppModel> modelOver(const GitWorld& world, const ModelHarness& harness);
-
 /// Every search ended and every row not watched yet was checked.
 bool everythingRead(const OnboardingDraft& draft);
 QUuid rootOf(const OnboardingDraft& draft, const QString& path);

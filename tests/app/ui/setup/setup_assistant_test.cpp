@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QPushButton>
 
 #include "app/ui/application/orvane_app.h"
@@ -51,7 +50,7 @@ TEST(SetupAssistantTest, ClosingTheWindowEndsTheSetupForGood) {
   AssistantHarness harness(true);
   ASSERT_TRUE(waitUntil([&] { return harness.assistant->window(); }, "the setup window"));
   QWidget* window = harness.assistant->window();
-  window->grab().save(QDir::tempPath() + "/orvane-setup-window.png");
+  EXPECT_TRUE(window->grab().save(harness.model.engine.folder.filePath("setup-window.png")));
   window->findChild<QPushButton*>("cancelSetup")->click();
   ASSERT_TRUE(waitUntil([&] { return !harness.assistant->window(); }, "the window to go"));
   EXPECT_EQ(harness.assistant->coordinator(), nullptr);
