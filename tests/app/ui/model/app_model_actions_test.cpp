@@ -314,10 +314,31 @@ TEST(AppModelActionsTest, AnAlwaysThatCannotBeSavedShowsWhyAndKeepsThePrompt) {
   ASSERT_TRUE(QFile::remove(configPath));
   ASSERT_TRUE(QDir().mkpath(configPath + "/kept"));
   model.confirmAction(prompt, "", true);
+  ASSERT_TRUE(world.settle());  // written once the engine has looked at it
   EXPECT_EQ(model.errorMessage(), "Could not replace " + configPath + ": Is a directory");
   EXPECT_EQ(model.actionPrompt(), prompt);
   EXPECT_EQ(model.configuration(), before);
   EXPECT_FALSE(model.isBusy());
+  EXPECT_TRUE(world.actions().isEmpty());
+}
+
+TEST(AppModelActionsTest, AnAlwaysTheEngineRefusesIsShownKeepsThePromptAndRunsNothing) {
+  ActionWorld world({row("/w/a", {{"no_upstream", true}, {"upstream", ""}})});
+  AppModel& model = world.started();
+  const Configuration before = model.configuration();
+  model.activate(model.repositories().value(0));
+  ASSERT_TRUE(model.actionPrompt().has_value());
+  const ActionPrompt prompt = *model.actionPrompt();
+  world.harness.engine.reply("refusal", R"({"error":"duplicate overrides for the same repository"})");
+  world.harness.engine.steps("scan", "out refusal\nexit 1\n");
+  model.confirmAction(prompt, "", true);
+  ASSERT_TRUE(world.settle());
+  EXPECT_EQ(model.errorMessage(),
+            "The change was not saved: orvane-engine would refuse these settings: "
+            "duplicate overrides for the same repository");
+  EXPECT_EQ(model.actionPrompt(), prompt);
+  EXPECT_EQ(model.configuration(), before);
+  EXPECT_EQ(ConfigurationStore(world.harness.configPath).load(), before);
   EXPECT_TRUE(world.actions().isEmpty());
 }
 
