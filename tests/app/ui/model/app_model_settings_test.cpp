@@ -173,7 +173,7 @@ TEST(AppModelSettingsTest, ARefusalOfAnOlderConfigurationIsCheckedAgainOverTheNe
 
   model.setSafety(kTags, QString("/w/a"));
   ASSERT_TRUE(testing::waitUntil([&] { return harness.engine.runs() == 2; }, "the look"));
-  model.setSafety(SafetySettings(), QString("/w/unreadable"));  // removed at once
+  model.removeStrayEntry({StrayEntry::Kind::Override, "/w/unreadable"});  // written at once
   harness.engine.folder.write("answer", "");
   ASSERT_TRUE(harness.settle());
 
