@@ -118,7 +118,9 @@ void MenuContent::refreshSearches() {
 }
 
 void MenuContent::refreshList() {
-  const bool empty = model_.repositories().isEmpty();
+  // Without a loaded configuration the header's error says why, and the
+  // settings it would point to are disabled.
+  const bool empty = model_.repositories().isEmpty() && model_.configurationLoaded();
   emptyText_->setVisible(empty);
   emptyText_->setText(model_.configuration().watchedFolders.isEmpty()
                           ? tr("Add a watched folder in Settings to get started.")

@@ -9,6 +9,7 @@
 
 #include "app/core/engine_client/engine_failure.h"
 #include "app/core/engine_client/error_description.h"
+#include "app/core/engine_client/json_reader.h"
 #include "app/core/presentation/menu_presentation.h"
 #include "app/core/scan/repository_ordering.h"
 
@@ -94,6 +95,11 @@ void AppModel::startAfterAgreement() {
   try {
     setConfiguration(store_.load());
     if (!QFileInfo::exists(store_.url())) store_.save(configuration_);
+  } catch (const DecodingError& error) {
+    // The file was read: what it holds is wrong, and the user must find it.
+    setErrorMessage(QStringLiteral("The configuration file ") + store_.url() +
+                    QStringLiteral(" could not be read: ") + error.message());
+    return;
   } catch (const std::exception& error) {
     setErrorMessage(errorDescription(error));
     return;
@@ -178,6 +184,15 @@ bool AppModel::actionsBlocked() const {
 
 bool AppModel::canAcceptAgreement() const {
   return agreementGate_.has_value() && !hasAcceptedAgreement_;
+}
+
+QList<StrayEntry> AppModel::strayEntries() const {
+  // Before the first refresh nothing is reported yet, so every entry would look stray.
+  if (!hasRefreshed_) return {};
+  QStringList reported;
+  for (const Repository& repository : repositories_) reported.append(repository.repoPath);
+  reported.removeDuplicates();
+  return orvane::strayEntries(configuration_, reported);
 }
 
 }  // namespace orvane

@@ -22,6 +22,7 @@
 #include "app/core/scan/cleanup_candidate.h"
 #include "app/core/configuration/configuration.h"
 #include "app/core/configuration/configuration_store.h"
+#include "app/core/configuration/stray_entries.h"
 #include "app/core/discovery/discovered_repository.h"
 #include "app/core/discovery/discovery_cancellation.h"
 #include "app/core/engine_client/engine_client.h"
@@ -164,6 +165,9 @@ class AppModel : public QObject {
   /// holds a click back; a refresh alone does not block.
   bool actionsBlocked() const;
   bool canAcceptAgreement() const;
+  /// The overrides and production entries naming no repository the last
+  /// refresh reported; none before the first refresh has ended.
+  QList<StrayEntry> strayEntries() const;
 
   // Objects the views share.
   Updater* updater() const { return updater_.get(); }
@@ -231,6 +235,9 @@ class AppModel : public QObject {
   void setWatchFolders(bool value, const QUuid& id);
   void addSelectedRepositories(const QUuid& id);
   void removeFolder(const QString& path, bool production = false);
+  /// Removes an entry strayEntries() lists, with every entry of its kind
+  /// naming the same repository.
+  void removeStrayEntry(const StrayEntry& entry);
 
  signals:
   void configurationChanged();
@@ -269,8 +276,10 @@ class AppModel : public QObject {
   void restartTimer();
   /// Runs one refresh of the current configuration off the main thread.
   void startRefresh();
-  void applyRefresh(const Configuration& sent, const BackgroundOutcome<WorkspaceRefresh>& outcome);
-  void applyRefreshResult(const WorkspaceRefresh& refresh);
+  /// `number` counts the refreshes started, this one included.
+  void applyRefresh(const Configuration& sent, quint64 number,
+                    const BackgroundOutcome<WorkspaceRefresh>& outcome);
+  void applyRefreshResult(const WorkspaceRefresh& refresh, quint64 number);
   void endRefresh();
 
   // Actions.
@@ -300,13 +309,22 @@ class AppModel : public QObject {
   bool save(const Configuration& configuration);
   /// A change of the configuration, applied to the one in force when it is written.
   using ConfigurationChange = std::function<Configuration(const Configuration&)>;
-  /// Saves `change` like save() once the engine has accepted the file it
-  /// gives; a refusal is shown and nothing is written. One change is checked
-  /// at a time, the others wait in order.
-  void saveChecked(ConfigurationChange change);
+  /// What writes an accepted change; save() unless given.
+  using CheckedWrite = std::function<void(const Configuration&)>;
+  struct CheckedChange {
+    ConfigurationChange change;
+    CheckedWrite write;
+  };
+  /// Saves `change` like save(), or through `write`, once the engine has
+  /// accepted the file it gives; a refusal is shown and nothing is written.
+  /// One change is checked at a time, the others wait in order.
+  void saveChecked(ConfigurationChange change, CheckedWrite write = {});
   /// Checks the first waiting change, or writes it when it needs no check.
   void checkNextChange();
   void finishCheck(const Configuration& checked, const BackgroundOutcome<bool>& outcome);
+  /// `text`, the message of `error`, followed by the entry of the file the
+  /// engine refused a run for and where it can be removed, when it names one.
+  QString namingStrayEntry(const QString& text, const std::exception& error) const;
 
   // Folders.
   void findRepositories(const QStringList& folders);
@@ -371,7 +389,13 @@ class AppModel : public QObject {
   /// The folder panel is open; one at a time.
   bool folderPanelOpen_ = false;
   /// Settings changes waiting for the engine's look, the first one under it.
-  QList<ConfigurationChange> checkedChanges_;
+  QList<CheckedChange> checkedChanges_;
+  /// Refreshes started so far; each refresh knows its number.
+  quint64 refreshesStarted_ = 0;
+  /// The refusal of a checked change on show, and how many refreshes had
+  /// started when it came: a refresh that started before it saw none of it
+  /// and leaves it on show.
+  std::optional<std::pair<QString, quint64>> refusalShown_;
   /// A rescan was asked for while busy.
   bool needsRescan_ = false;
   std::unique_ptr<Updater> updater_;

@@ -151,18 +151,32 @@ void AppModel::confirmAction(const ActionPrompt& shown, const QString& typedName
     return;
   }
   if (alwaysPublish) {
-    Configuration updated = configuration_;
-    const QString& repoPath = prompt.repository.repoPath;
-    SafetySettings entry = overrideOf(updated.repoSafety, repoPath);
-    entry.publish = PublishPolicy::Always;
-    setOverride(updated.repoSafety, repoPath, entry);
-    try {
-      store_.save(updated);
-    } catch (const std::exception& error) {
-      setErrorMessage(errorDescription(error));
-      return;
-    }
-    setConfiguration(updated);
+    // The choice is an override like any other, so the engine looks at it
+    // first; the action goes on once it is written, with the prompt still up.
+    saveChecked(
+        [repoPath = prompt.repository.repoPath](Configuration configuration) {
+          SafetySettings entry = overrideOf(configuration.repoSafety, repoPath);
+          entry.publish = PublishPolicy::Always;
+          setOverride(configuration.repoSafety, repoPath, entry);
+          return configuration;
+        },
+        [this, prompt, typedName](const Configuration& updated) {
+          try {
+            store_.save(updated);
+          } catch (const std::exception& error) {
+            setErrorMessage(errorDescription(error));
+            return;
+          }
+          // Written directly: the action's end rescans anyway.
+          setConfiguration(updated);
+          const auto shown = [&](const std::optional<ActionPrompt>& field) {
+            return field && field->id() == prompt.id();
+          };
+          if (shown(actionPrompt_) || shown(settingsActionPrompt_)) {
+            confirmAction(prompt, typedName, false);
+          }
+        });
+    return;
   }
   dismissActionPrompt();
   const std::optional<CleanupCandidate>& candidate = prompt.candidate;

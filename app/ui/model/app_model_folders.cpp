@@ -181,6 +181,10 @@ void AppModel::removeFolder(const QString& path, bool production) {
   save(copy);
 }
 
+void AppModel::removeStrayEntry(const StrayEntry& entry) {
+  save(withoutEntry(configuration_, entry));
+}
+
 RepositorySelection* AppModel::selection(const QUuid& id) {
   for (RepositorySelection& candidate : repositorySelections_) {
     if (candidate.id == id) return &candidate;

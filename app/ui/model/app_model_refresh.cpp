@@ -28,20 +28,22 @@ void AppModel::rescan() {
 void AppModel::startRefresh() {
   const Configuration sent = configuration_;
   const EngineClient client = client_;
+  const quint64 number = ++refreshesStarted_;
   runInBackground<WorkspaceRefresh>(
       this, [client, sent] { return client.refresh(sent); },
-      [this, sent](const BackgroundOutcome<WorkspaceRefresh>& outcome) {
-        applyRefresh(sent, outcome);
+      [this, sent, number](const BackgroundOutcome<WorkspaceRefresh>& outcome) {
+        applyRefresh(sent, number, outcome);
       });
 }
 
-void AppModel::applyRefresh(const Configuration& sent,
+void AppModel::applyRefresh(const Configuration& sent, quint64 number,
                             const BackgroundOutcome<WorkspaceRefresh>& outcome) {
   const WorkspaceRefresh* refresh = nullptr;
   try {
     refresh = &outcome.get();
   } catch (const std::exception& error) {
-    setErrorMessage(errorDescription(error));
+    // An entry of the file the engine refuses every run for is named, so it can be found.
+    setErrorMessage(namingStrayEntry(errorDescription(error), error));
     setStale(true);
   }
   if (refresh) {
@@ -52,12 +54,12 @@ void AppModel::applyRefresh(const Configuration& sent,
       startRefresh();
       return;
     }
-    applyRefreshResult(*refresh);
+    applyRefreshResult(*refresh, number);
   }
   endRefresh();
 }
 
-void AppModel::applyRefreshResult(const WorkspaceRefresh& refresh) {
+void AppModel::applyRefreshResult(const WorkspaceRefresh& refresh, quint64 number) {
   setCleanupCandidates(refresh.candidates);
   ActionErrors merged = actionErrors_;
   for (auto error = refresh.actionErrors.begin(); error != refresh.actionErrors.end(); ++error) {
@@ -82,7 +84,14 @@ void AppModel::applyRefreshResult(const WorkspaceRefresh& refresh) {
   setScanIssues(report.errors + report.warnings.value_or(QList<ScanIssue>()));
   setStale(!report.errors.isEmpty());
   setLastScan(QDateTime::currentDateTime());
-  setErrorMessage(std::nullopt);
+  // A refusal that came after this refresh started says why a change did not
+  // take; this refresh knows nothing of it.
+  const bool refusalIsNewer = refusalShown_ && errorMessage_ == refusalShown_->first &&
+                              number <= refusalShown_->second;
+  if (!refusalIsNewer) {
+    refusalShown_.reset();
+    setErrorMessage(std::nullopt);
+  }
 }
 
 void AppModel::endRefresh() {

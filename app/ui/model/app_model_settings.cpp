@@ -66,18 +66,18 @@ void AppModel::saveConfiguration(const Configuration& configuration) {
   rescan();
 }
 
-void AppModel::saveChecked(ConfigurationChange change) {
+void AppModel::saveChecked(ConfigurationChange change, CheckedWrite write) {
   if (!hasAcceptedAgreement_ || !configurationLoaded_) return;
-  checkedChanges_.append(std::move(change));
+  if (!write) write = [this](const Configuration& configuration) { save(configuration); };
+  checkedChanges_.append({std::move(change), std::move(write)});
   if (checkedChanges_.size() == 1) checkNextChange();
 }
 
 void AppModel::checkNextChange() {
   while (!checkedChanges_.isEmpty()) {
-    const Configuration next = checkedChanges_.first()(configuration_);
+    const Configuration next = checkedChanges_.first().change(configuration_);
     if (!addsEntries(configuration_, next)) {
-      checkedChanges_.removeFirst();
-      save(next);
+      checkedChanges_.takeFirst().write(next);
       continue;
     }
     if (quitting_) {  // no engine starts any more
@@ -99,23 +99,35 @@ void AppModel::checkNextChange() {
 }
 
 void AppModel::finishCheck(const Configuration& checked, const BackgroundOutcome<bool>& outcome) {
+  // The engine's answer holds only for what it saw: when the configuration
+  // changed while it looked, the change is checked again over the new one,
+  // whether it was accepted or refused (the entry it refused may be gone).
+  if (checkedChanges_.first().change(configuration_) != checked) {
+    checkNextChange();
+    return;
+  }
   try {
     outcome.get();
   } catch (const std::exception& error) {
     checkedChanges_.removeFirst();
     if (!quitting_) {
-      setErrorMessage(QStringLiteral("The change was not saved: ") + checkFailureText(error));
+      const QString refusal = QStringLiteral("The change was not saved: ") +
+                              namingStrayEntry(checkFailureText(error), error);
+      setErrorMessage(refusal);
+      refusalShown_.emplace(refusal, refreshesStarted_);
     }
     checkNextChange();
     return;
   }
-  // Only what the engine saw is written: when the configuration changed
-  // while it looked, the change is checked again over the new one.
-  if (checkedChanges_.first()(configuration_) == checked) {
-    checkedChanges_.removeFirst();
-    save(checked);
-  }
+  checkedChanges_.takeFirst().write(checked);
   checkNextChange();
+}
+
+QString AppModel::namingStrayEntry(const QString& text, const std::exception& error) const {
+  const auto* refusal = dynamic_cast<const EngineRefusal*>(&error);
+  if (!refusal) return text;
+  const std::optional<StrayEntry> entry = refusedEntry(configuration_, refusal->message());
+  return entry ? refusalNamingEntry(text, *entry) : text;
 }
 
 void AppModel::setSafety(const SafetySettings& settings,

@@ -45,7 +45,7 @@ SettingsView::SettingsView(AppModel& model, Updater& updater, QString updateHost
   for (auto changed : {&AppModel::configurationChanged, &AppModel::repositoriesChanged,
                        &AppModel::actionErrorsChanged, &AppModel::isBusyChanged,
                        &AppModel::isStaleChanged, &AppModel::isCheckingSettingsChanged,
-                       &AppModel::configurationLoadedChanged,
+                       &AppModel::configurationLoadedChanged, &AppModel::hasRefreshedChanged,
                        &AppModel::errorMessageChanged, &AppModel::settingsActionPromptChanged,
                        &AppModel::repositorySelectionsChanged, &AppModel::additionMessageChanged,
                        &AppModel::heldActionChanged}) {
@@ -119,6 +119,7 @@ void SettingsView::build() {
                                     "productionCaption")));
   buildScanning();
   buildSafety();
+  buildStrayEntries();
   buildUpdates();
   errorMessage_ = errorColoured(selectable(settings::text({}, "errorMessage")));
   form_->addWidget(errorMessage_);
@@ -174,6 +175,18 @@ void SettingsView::buildSafety() {
       tr("Repository overrides cover all its worktrees. Rewrite and remote deletion always "
          "require the repository name. Dirty cleanup also shows the files before confirmation."),
       "safetyCaption")));
+}
+
+void SettingsView::buildStrayEntries() {
+  strayEntries_ = addSection("strayEntriesSection", tr("Entries the scan did not find"));
+  auto* layout = static_cast<QVBoxLayout*>(strayEntries_->layout());
+  strayRows_ = new QVBoxLayout;
+  strayRows_->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(strayRows_);
+  layout->addWidget(secondary(caption(tr("These entries in config.json name no repository "
+                                         "the last scan found. Remove one that the engine "
+                                         "refuses."),
+                                      "strayEntriesCaption")));
 }
 
 void SettingsView::buildUpdates() {
@@ -239,6 +252,8 @@ void SettingsView::refresh() {
   // Each choice writes the whole record it shows, so the next one waits
   // until the last is written.
   setSectionEnabled(safety_, settled && !model_.isCheckingSettings());
+  // Open while a check runs, so the entry a refusal names can go at once.
+  setSectionEnabled(strayEntries_, loaded);
 
   fillRepositories();
   fillWatchedFolders();
@@ -247,6 +262,7 @@ void SettingsView::refresh() {
   fillProduction();
   fillScanning();
   fillSafety();
+  fillStrayEntries();
   fillUpdates();
   errorMessage_->setText(model_.errorMessage().value_or(QString()));
   errorMessage_->setVisible(model_.errorMessage().has_value());

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "app/core/configuration/safety_settings.h"
+#include "app/core/configuration/stray_entries.h"
 
 class QComboBox;
 class QGroupBox;
@@ -85,6 +86,7 @@ class SettingsView : public QScrollArea {
   QVBoxLayout* buildPaths(QGroupBox* section, bool production, QVBoxLayout*& rows);
   void buildScanning();
   void buildSafety();
+  void buildStrayEntries();
   void buildUpdates();
   void buildClosing();
 
@@ -102,6 +104,7 @@ class SettingsView : public QScrollArea {
   void fillProduction();
   void fillScanning();
   void fillSafety();
+  void fillStrayEntries();
   void fillUpdates();
   void syncActionSheet();
   void showConfigurationFolder() const;
@@ -144,6 +147,10 @@ class SettingsView : public QScrollArea {
   QStringList shownApplyTo_;
   QWidget* safetyEditorBox_ = nullptr;
   SafetyEditor* safetyEditor_ = nullptr;
+  /// Entries of the file that no scanned repository shows, to be removed.
+  QGroupBox* strayEntries_ = nullptr;
+  QVBoxLayout* strayRows_ = nullptr;
+  QList<StrayEntry> shownStray_;
   QCheckBox* automaticUpdates_ = nullptr;
   QLabel* updaterError_ = nullptr;
   ActionConfirmation* actionSheet_ = nullptr;

@@ -312,6 +312,30 @@ void SettingsView::fillSafety() {
   safetyEditorBox_->layout()->addWidget(safetyEditor_);
 }
 
+void SettingsView::fillStrayEntries() {
+  const QList<StrayEntry> wanted = model_.strayEntries();
+  strayEntries_->setVisible(!wanted.isEmpty());
+  if (wanted == shownStray_) return;
+  settings::clear(strayRows_);
+  for (const StrayEntry& entry : wanted) {
+    auto* row = new QWidget;
+    row->setObjectName("strayEntryRow");
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    QWidget* path = settings::pathRow(entry.text, "strayEntryPath",
+                                      [this, entry] { model_.removeStrayEntry(entry); });
+    path->findChild<QLabel*>("pathLabel")->setObjectName("strayEntryText");
+    column->addWidget(path);
+    column->addWidget(secondary(caption(entry.kind == StrayEntry::Kind::Override
+                                            ? tr("Safety override")
+                                            : tr("Production repository"),
+                                        "strayEntryKind")));
+    strayRows_->addWidget(row);
+  }
+  shownStray_ = wanted;
+}
+
 void SettingsView::fillUpdates() {
   {
     const QSignalBlocker quiet(automaticUpdates_);

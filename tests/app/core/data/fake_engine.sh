@@ -12,6 +12,7 @@
 #   kill          end by SIGKILL
 #   keep-config   copy the file named by the third argument to config-seen,
 #                 and to config-seen-N
+#   await NAME    wait until the test has made the file NAME (at most 120 s)
 # Without "exit" the run ends with status 0.
 dir=${FAKE_ENGINE_DIR:?}
 # Stopped, it ends with everything it started, as the engine does. SIGTERM to
@@ -65,6 +66,7 @@ while read -r step arg; do
       for _ in $(seq 500); do [ "$(cat /proc/$!/comm 2>/dev/null)" = sleep ] && break; done
       echo $! >> "$dir/pids" ;;
     wait) wait ;;
+    await) for _ in $(seq 1200); do [ -e "$dir/$arg" ] && break; sleep 0.1 & wait $!; done ;;
     kill) kill -KILL $$ ;;
     keep-config) cp "$3" "$dir/config-seen" 2>&3 && cp "$3" "$dir/config-seen-$n" 2>&3 ;;
   esac

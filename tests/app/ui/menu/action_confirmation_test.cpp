@@ -145,9 +145,9 @@ TEST_F(ActionConfirmationTest, AlwaysRemembersThePublishChoice) {
   ActionConfirmation sheet(model, prompt);
   ASSERT_TRUE(enabled(sheet, "always"));
   visibleChild<QPushButton>(&sheet, "always")->click();
+  EXPECT_TRUE(world.settle());  // written once the engine has looked at it
   EXPECT_EQ(model.configuration().repoSafety.value("/w/a").publish, PublishPolicy::Always);
   EXPECT_FALSE(model.actionPrompt().has_value());
-  EXPECT_TRUE(world.settle());
 }
 
 TEST_F(ActionConfirmationTest, ARunningActionDisablesConfirmingAndCancelStillWorks) {

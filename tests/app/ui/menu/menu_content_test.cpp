@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -126,6 +127,46 @@ TEST_F(MenuTest, EmptyListSaysWhatToDo) {
   ASSERT_NE(issue, nullptr);
   EXPECT_EQ(visibleText(*issue, "path"), "/w/x");
   EXPECT_EQ(visibleText(*issue, "error"), "cannot read");
+}
+
+/// Where a test puts a picture of what it drew: its own temporary folder,
+/// or ORVANE_TEST_PICTURES when set, to look at it.
+QString picturePath(const QString& folder, const QString& name) {
+  return qEnvironmentVariable("ORVANE_TEST_PICTURES", folder) + "/" + name;
+}
+
+TEST_F(MenuTest, AnEntryTheEngineRefusesEveryRunForIsNamedWithWhereToRemoveIt) {
+  Configuration stored({"/w"}, {}, 60);
+  SafetySettings rebase;
+  rebase.pullRebase = true;
+  stored.repoSafety = {{"/w/unreadable/", rebase}};
+  scanning({}, json::array(), stored);
+  auto shown = menu();
+  world->harness.engine.reply("refusal", R"({"error":"git: chdir /w/unreadable: permission denied"})");
+  world->harness.engine.steps("scan", "out refusal\nexit 1\n");
+  world->model().rescan();
+  ASSERT_TRUE(world->settle());
+  EXPECT_EQ(visibleText(*shown->header(), "error"),
+            "git: chdir /w/unreadable: permission denied\nThis comes from the safety override "
+            "\"/w/unreadable/\" in config.json. You can remove it in Settings.");
+  EXPECT_EQ(visibleText(*shown->repositoryList(), "emptyText"), "No repositories found.");
+  shown->show();
+  EXPECT_TRUE(shown->grab().save(picturePath(world->harness.engine.folder.path(), "menu-refused.png")));
+}
+
+TEST(MenuBrokenConfigurationTest, TheErrorNamesTheFileAndNothingPointsToTheDisabledSettings) {
+  testing::ModelHarness harness;
+  harness.engine.folder.write(QFileInfo(harness.configPath).fileName(), "{\"watched_folders\": [");
+  AppModel& model = harness.start();
+  MenuContent shown(model, *model.updater(), MenuEnvironment{[](const QString&) {}, [] {}, [] {}},
+                    std::nullopt, std::nullopt);
+  shown.show();
+  EXPECT_TRUE(visibleText(*shown.header(), "error")
+                  .startsWith("The configuration file " + harness.configPath +
+                              " could not be read: not valid JSON: "))
+      << visibleText(*shown.header(), "error").toStdString();
+  EXPECT_EQ(visibleText(*shown.repositoryList(), "emptyText"), "<none>");
+  EXPECT_TRUE(shown.grab().save(picturePath(harness.engine.folder.path(), "menu-broken.png")));
 }
 
 TEST_F(MenuTest, RowsComeInMenuOrderAndKeepTheirIdentity) {

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -384,22 +387,49 @@ TEST(AppModelActionsTest, ConfirmingAPublishApprovesItAndAlwaysSavesThePolicyBef
   }
 }
 
-TEST(AppModelActionsTest, AnAlwaysThatCannotBeSavedShowsWhyAndKeepsThePrompt) {
-  ActionWorld world({row("/w/a", {{"no_upstream", true}, {"upstream", ""}})});
-  AppModel& model = world.started();
-  const Configuration before = model.configuration();
-  model.activate(model.repositories().value(0));
-  ASSERT_TRUE(model.actionPrompt().has_value());
-  const ActionPrompt prompt = *model.actionPrompt();
-  const QString configPath = world.harness.configPath;
-  ASSERT_TRUE(QFile::remove(configPath));
-  ASSERT_TRUE(QDir().mkpath(configPath + "/kept"));
-  model.confirmAction(prompt, "", true);
-  EXPECT_EQ(model.errorMessage(), "Could not replace " + configPath + ": Is a directory");
-  EXPECT_EQ(model.actionPrompt(), prompt);
-  EXPECT_EQ(model.configuration(), before);
-  EXPECT_FALSE(model.isBusy());
-  EXPECT_TRUE(world.actions().isEmpty());
+TEST(AppModelActionsTest, AnAlwaysTheEngineRefusesOrThatCannotBeSavedShowsWhyAndKeepsThePrompt) {
+  struct Case {
+    const char* name;
+    // Makes the choice fail; returns the message expected.
+    std::function<QString(const ModelHarness&)> arrange;
+  };
+  const QList<Case> cases{
+      {"refused by the engine's look",
+       [](const ModelHarness& harness) {
+         harness.engine.reply("refusal",
+                              R"({"error":"duplicate overrides for the same repository"})");
+         harness.engine.steps("scan", "out refusal\nexit 1\n");
+         return QString("The change was not saved: orvane-engine would refuse these settings: "
+                        "duplicate overrides for the same repository");
+       }},
+      {"not writable",
+       [](const ModelHarness& harness) {
+         EXPECT_TRUE(QFile::remove(harness.configPath));
+         EXPECT_TRUE(QDir().mkpath(harness.configPath + "/kept"));
+         return "Could not replace " + harness.configPath + ": Is a directory";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActionWorld world({row("/w/a", {{"no_upstream", true}, {"upstream", ""}})});
+    AppModel& model = world.started();
+    const Configuration before = model.configuration();
+    model.activate(model.repositories().value(0));
+    ASSERT_TRUE(model.actionPrompt().has_value());
+    const ActionPrompt prompt = *model.actionPrompt();
+    const QString expected = c.arrange(world.harness);
+    model.confirmAction(prompt, "", true);
+    ASSERT_TRUE(world.settle());  // written once the engine has looked at it
+    EXPECT_EQ(model.errorMessage(), expected);
+    EXPECT_EQ(model.actionPrompt(), prompt);
+    EXPECT_EQ(model.configuration(), before);
+    const ConfigurationStore store(world.harness.configPath);
+    if (QFileInfo(store.url()).isFile()) {
+      EXPECT_EQ(store.load(), before);
+    }
+    EXPECT_FALSE(model.isBusy());
+    EXPECT_TRUE(world.actions().isEmpty());
+  }
 }
 
 TEST(AppModelActionsTest, ACleanupChosenInTheSheetIsConfirmedWithTheTokenOnlyWhenDirty) {

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/app/core/git_world.h"
 #include "tests/app/core/qt_printers.h"
@@ -100,6 +104,66 @@ TEST(AppModelEngineTest, AProductionFolderTheEngineRefusesIsNotAdded) {
       << model->errorMessage().value_or("").toStdString();
   EXPECT_EQ(ConfigurationStore(world.configPath).load(), before);
   EXPECT_EQ(model->configuration(), before);
+}
+
+/// Gives a folder no permissions for the life of the guard.
+class Unreadable {
+ public:
+  explicit Unreadable(QString folder) : folder_(std::move(folder)) {
+    ::chmod(QFile::encodeName(folder_).constData(), 0);
+  }
+  ~Unreadable() { ::chmod(QFile::encodeName(folder_).constData(), 0755); }
+
+ private:
+  QString folder_;
+};
+
+TEST(AppModelEngineTest, EntriesTheEngineRefusesEveryRunForAreNamedAndCanBeRemoved) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  GitWorld world;
+  ModelHarness harness;
+  world.makeRepo("ws/a");
+  const QString unreadable = world.makeRepo("ws/unreadable");
+  const QString deleted = world.makeRepo("ws/deleted");
+  SafetySettings rebase;
+  rebase.pullRebase = true;
+  Configuration configuration({world.path("ws")}, {deleted}, 60);
+  configuration.repoSafety = {{unreadable + "/", rebase}};
+  world.save(configuration);
+  ASSERT_TRUE(QDir(deleted).removeRecursively());
+  const Unreadable locked(unreadable);
+  std::unique_ptr<AppModel> model = startOver(world, harness);
+  const auto settled = [&] {
+    return testing::waitUntil([&] { return !model->isBusy() && !model->isCheckingSettings(); });
+  };
+  ASSERT_TRUE(settled());
+
+  // Overrides are resolved first.
+  const QString message = model->errorMessage().value_or("");
+  EXPECT_TRUE(message.startsWith("git: chdir " + unreadable + ": permission denied"))
+      << message.toStdString();
+  EXPECT_TRUE(message.endsWith("\nThis comes from the safety override \"" + unreadable +
+                               "/\" in config.json. You can remove it in Settings."))
+      << message.toStdString();
+  EXPECT_TRUE(model->repositories().isEmpty());
+  const QList<StrayEntry> stray{{StrayEntry::Kind::Override, unreadable + "/"},
+                                {StrayEntry::Kind::Production, deleted}};
+  EXPECT_EQ(model->strayEntries(), stray);
+
+  model->removeStrayEntry(stray[0]);
+  ASSERT_TRUE(settled());
+  EXPECT_TRUE(ConfigurationStore(world.configPath).load().repoSafety.isEmpty());
+  EXPECT_TRUE(model->errorMessage().value_or("").startsWith("production repo " + deleted + ": "));
+  EXPECT_TRUE(model->errorMessage().value_or("").endsWith(
+      "\nThis comes from the production entry \"" + deleted +
+      "\" in config.json. You can remove it in Settings."));
+
+  model->removeStrayEntry(stray[1]);
+  ASSERT_TRUE(settled());
+  EXPECT_TRUE(ConfigurationStore(world.configPath).load().productionRepos.isEmpty());
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->repositories().size(), 1);  // the unreadable folder is a scan issue now
+  EXPECT_TRUE(model->strayEntries().isEmpty());
 }
 
 }  // namespace

@@ -160,6 +160,57 @@ TEST(AppModelSettingsTest, ChangesMadeWhileTheEngineLooksAreAllWrittenAndChecked
   EXPECT_EQ(shown[2].repoSafety, written.repoSafety);
 }
 
+TEST(AppModelSettingsTest, ARefusalOfAnOlderConfigurationIsCheckedAgainOverTheNewOne) {
+  ModelHarness harness;
+  harness.engine.folder.write(
+      "config.json",
+      R"({"watched_folders": ["/w"], "repo_safety": {"/w/unreadable": {"pull_rebase": true}}})");
+  // The look refuses the entry of the file, once the test lets it answer.
+  harness.engine.reply("refusal", R"({"error":"git: chdir /w/unreadable: permission denied"})");
+  harness.engine.steps("scan", 2, "keep-config\nawait answer\nout refusal\nexit 1\n");
+  AppModel& model = harness.start();
+  ASSERT_TRUE(harness.settle());
+
+  model.setSafety(kTags, QString("/w/a"));
+  ASSERT_TRUE(testing::waitUntil([&] { return harness.engine.runs() == 2; }, "the look"));
+  model.removeStrayEntry({StrayEntry::Kind::Override, "/w/unreadable"});  // written at once
+  harness.engine.folder.write("answer", "");
+  ASSERT_TRUE(harness.settle());
+
+  const QMap<QString, SafetySettings> written{{"/w/a", kTags}};
+  EXPECT_EQ(stored(harness).repoSafety, written);
+  EXPECT_EQ(model.errorMessage(), std::nullopt);
+  // Shown again without the entry the engine refused.
+  const QList<Configuration> shown = checked(harness);
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[1].repoSafety, written);
+}
+
+TEST(AppModelSettingsTest, ARefusalStaysOnShowUntilARefreshThatStartedAfterIt) {
+  ModelHarness harness;
+  harness.engine.steps("scan", 2, "await answer\nkeep-config\nout scan\n");
+  harness.answer("scan", 3, R"({"error":"duplicate overrides for the same repository"})", 1);
+  AppModel& model = harness.start();
+  ASSERT_TRUE(harness.settle());
+
+  harness.timer->fire();  // a refresh that waits
+  ASSERT_TRUE(testing::waitUntil([&] { return harness.engine.runs() == 2; }, "the refresh"));
+  model.setSafety(kTags, QString("/w/a"));
+  ASSERT_TRUE(testing::waitUntil([&] { return !model.isCheckingSettings(); }, "the look"));
+  const QString refusal =
+      "The change was not saved: orvane-engine would refuse these settings: "
+      "duplicate overrides for the same repository";
+  EXPECT_EQ(model.errorMessage(), refusal);
+  harness.engine.folder.write("answer", "");
+  ASSERT_TRUE(harness.settle());
+  EXPECT_FALSE(model.isBusy());
+  EXPECT_EQ(model.errorMessage(), refusal);  // that refresh knew nothing of it
+
+  model.rescan();
+  ASSERT_TRUE(harness.settle());
+  EXPECT_EQ(model.errorMessage(), std::nullopt);
+}
+
 TEST(AppModelSettingsTest, DefaultsAreReplacedWholeEvenByAllUnset) {
   ModelHarness harness;
   AppModel& model = harness.start();

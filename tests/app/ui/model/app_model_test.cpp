@@ -195,7 +195,8 @@ TEST(AppModelStartTest, UnreadableOrUnwritableConfigurationStopsStartUp) {
       {"broken file",
        [](ModelHarness& h) {
          h.engine.folder.write("config.json", "{\"interval_seconds\": -3}");
-         return QString("interval_seconds must be positive");
+         return "The configuration file " + h.configPath +
+                " could not be read: interval_seconds must be positive";
        }},
       {"default not writable",
        [](ModelHarness& h) {

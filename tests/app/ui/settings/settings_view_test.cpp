@@ -131,7 +131,9 @@ TEST(SettingsViewTest, SectionsShowOneRowPerRepositoryAndEveryRepositoryOnceInAp
   SettingsWorld world({row("/w/b", "/w/b", "bee"), row("/w/b-wt", "/w/b", "bee"),
                        row("/w/a", "/w/a", "ay")});
   QStringList headers;
-  for (QGroupBox* section : world.view->findChildren<QGroupBox*>()) headers.append(section->title());
+  for (QGroupBox* section : world.view->findChildren<QGroupBox*>()) {
+    if (!section->isHidden()) headers.append(section->title());
+  }
   EXPECT_EQ(headers, QStringList({"Repositories", "Watched folders", "Missing worktrees",
                                   "Production repositories", "Scanning", "Safety", "Updates", ""}));
 
@@ -609,6 +611,36 @@ TEST(SettingsViewTest, AChangeTheEngineRefusesIsShownInTheWindowAndNotWritten) {
   EXPECT_TRUE(shown->isVisibleTo(world.view.get()));
   EXPECT_EQ(tags->currentText(), "Use global default");  // back to what is in force
   EXPECT_TRUE(world.find<QGroupBox>("safetySection")->isEnabled());
+}
+
+TEST(SettingsViewTest, EntriesOfNoScannedRepositoryAreListedByTheirTextAndCanBeRemoved) {
+  SafetySettings rebase;
+  rebase.pullRebase = true;
+  Configuration stored({"/w"}, {"/w/a", "/w/deleted"}, 60);
+  stored.repoSafety = {{"/w/a", rebase}, {"/w/unreadable/", rebase}};
+  SettingsWorld world(QByteArrayList{row("/w/a", "/w/a", "ay")}, stored);
+  world.view->resize(560, 1700);
+  world.view->show();
+  world.redraw();
+  auto* section = world.find<QGroupBox>("strayEntriesSection");
+  EXPECT_TRUE(section->isVisibleTo(world.view.get()));
+  EXPECT_EQ(section->title(), "Entries the scan did not find");
+  EXPECT_EQ(world.texts("strayEntryText"), QStringList({"/w/unreadable/", "/w/deleted"}));
+  EXPECT_EQ(world.texts("strayEntryKind"),
+            QStringList({"Safety override", "Production repository"}));
+  EXPECT_TRUE(world.view->grab().save(
+      qEnvironmentVariable("ORVANE_TEST_PICTURES", world.harness.engine.folder.path()) +
+      "/settings-stray-entries.png"));
+
+  world.all<QWidget>("strayEntryRow").value(0)->findChild<QPushButton*>("removeButton")->click();
+  EXPECT_EQ(world.stored().repoSafety, (QMap<QString, SafetySettings>{{"/w/a", rebase}}));
+  world.redraw();
+  EXPECT_EQ(world.texts("strayEntryText"), QStringList({"/w/deleted"}));
+  world.find<QWidget>("strayEntryRow")->findChild<QPushButton*>("removeButton")->click();
+  EXPECT_EQ(world.stored().productionRepos, QStringList({"/w/a"}));
+  world.redraw();
+  EXPECT_TRUE(world.all<QWidget>("strayEntryRow").isEmpty());
+  EXPECT_FALSE(section->isVisibleTo(world.view.get()));
 }
 
 TEST(SettingsViewTest, TheUpdateToggleWritesTheFrameworkAndFollowsWhatItReports) {
