@@ -87,18 +87,20 @@ void AppModel::confirmAction(const ActionPrompt& shown, const QString& typedName
   // Exact: no trimming, case counts, as the engine compares it.
   if (typed && typedName != prompt.repository.name) return;
   if (alwaysPublish) {
-    Configuration updated = configuration_;
-    const QString& repoPath = prompt.repository.repoPath;
-    SafetySettings entry = overrideOf(updated.repoSafety, repoPath);
-    entry.publish = PublishPolicy::Always;
-    setOverride(updated.repoSafety, repoPath, entry);
     try {
-      store_.save(updated);
+      // The action refreshes once it has run.
+      saveChange(
+          [repoPath = prompt.repository.repoPath](Configuration configuration) {
+            SafetySettings entry = overrideOf(configuration.repoSafety, repoPath);
+            entry.publish = PublishPolicy::Always;
+            setOverride(configuration.repoSafety, repoPath, entry);
+            return configuration;
+          },
+          false);
     } catch (const std::exception& error) {
       setErrorMessage(errorDescription(error));
       return;
     }
-    setConfiguration(updated);
   }
   dismissActionPrompt();
   const std::optional<CleanupCandidate>& candidate = prompt.candidate;
@@ -148,11 +150,9 @@ void AppModel::perform(const QString& verb, const Repository& repository,
 void AppModel::finishAction(const QString& key,
                             const BackgroundOutcome<EngineActionOutcome>& outcome) {
   try {
-    const Configuration updated = outcome.get().applying(configuration_);
-    if (updated != configuration_) {
-      store_.save(updated);
-      setConfiguration(updated);
-    }
+    const EngineActionOutcome& done = outcome.get();
+    saveChange([&done](const Configuration& configuration) { return done.applying(configuration); },
+               false);  // the rescan below follows
   } catch (const std::exception& error) {
     // The action's own failure, or the failed write of what it changed.
     ActionErrors errors = actionErrors_;

@@ -44,12 +44,12 @@ QStringList moved(const QStringList& list, const QSet<int>& source, int destinat
 
 }  // namespace
 
-bool AppModel::save(const Configuration& configuration) {
+bool AppModel::save(const ConfigurationChange& change) {
   if (!hasAcceptedAgreement_ || !configurationLoaded_) return false;
   try {
-    saveConfiguration(configuration);
+    saveChange(change);
   } catch (const std::exception& error) {
-    // The published configuration stays what the file still holds.
+    // The published configuration stays what the file held when last read.
     setErrorMessage(errorDescription(error));
     return false;
   }
@@ -60,10 +60,7 @@ void AppModel::saveConfiguration(const Configuration& configuration) {
   if (!hasAcceptedAgreement_ || !configurationLoaded_) {
     throw EngineFailure(QStringLiteral("The configuration is not loaded, so nothing can be saved."));
   }
-  store_.save(configuration);
-  setConfiguration(configuration);
-  restartTimer();
-  rescan();
+  saveChange([configuration](const Configuration&) { return configuration; });
 }
 
 void AppModel::saveChecked(ConfigurationChange change) {
@@ -72,12 +69,26 @@ void AppModel::saveChecked(ConfigurationChange change) {
   if (checkedChanges_.size() == 1) checkNextChange();
 }
 
+std::optional<Configuration> AppModel::fileForChange() {
+  try {
+    return store_.loadForChange();
+  } catch (const std::exception& error) {
+    setErrorMessage(errorDescription(error));
+    return std::nullopt;
+  }
+}
+
 void AppModel::checkNextChange() {
   while (!checkedChanges_.isEmpty()) {
-    const Configuration next = checkedChanges_.first()(configuration_);
-    if (!addsEntries(configuration_, next)) {
+    // The engine looks at the change made to the file as it is now.
+    const std::optional<Configuration> current = fileForChange();
+    if (!current) {
       checkedChanges_.removeFirst();
-      save(next);
+      continue;
+    }
+    const Configuration next = checkedChanges_.first()(*current);
+    if (!addsEntries(*current, next)) {
+      save(checkedChanges_.takeFirst());
       continue;
     }
     if (quitting_) {  // no engine starts any more
@@ -109,11 +120,13 @@ void AppModel::finishCheck(const Configuration& checked, const BackgroundOutcome
     checkNextChange();
     return;
   }
-  // Only what the engine saw is written: when the configuration changed
-  // while it looked, the change is checked again over the new one.
-  if (checkedChanges_.first()(configuration_) == checked) {
+  // Only what the engine saw is written: when the file changed while it
+  // looked, the change is checked again over the new one.
+  const std::optional<Configuration> current = fileForChange();
+  if (!current) {
     checkedChanges_.removeFirst();
-    save(checked);
+  } else if (checkedChanges_.first()(*current) == checked) {
+    save(checkedChanges_.takeFirst());
   }
   checkNextChange();
 }
@@ -121,9 +134,10 @@ void AppModel::finishCheck(const Configuration& checked, const BackgroundOutcome
 void AppModel::setSafety(const SafetySettings& settings,
                          const std::optional<QString>& repositoryPath) {
   if (!repositoryPath) {
-    Configuration copy = configuration_;
-    copy.safetyDefaults = settings;
-    save(copy);
+    save([settings](Configuration configuration) {
+      configuration.safetyDefaults = settings;
+      return configuration;
+    });
     return;
   }
   saveChecked([settings, repository = *repositoryPath](Configuration configuration) {
@@ -133,19 +147,21 @@ void AppModel::setSafety(const SafetySettings& settings,
 }
 
 void AppModel::moveRepositories(const QSet<int>& source, int destination) {
-  Configuration copy = configuration_;
   // The whole order is rebuilt from what the last refresh found, so entries
   // of repositories no longer reported leave it.
   QStringList order;
   for (const Repository& repository : repositoryRepresentatives()) order.append(repository.repoPath);
-  copy.repositoryOrder = moved(order, source, destination);
-  save(copy);
+  save([order = moved(order, source, destination)](Configuration configuration) {
+    configuration.repositoryOrder = order;
+    return configuration;
+  });
 }
 
 void AppModel::setInterval(qint64 seconds) {
-  Configuration copy = configuration_;
-  copy.intervalSeconds = clampedInterval(seconds);
-  save(copy);
+  save([seconds = clampedInterval(seconds)](Configuration configuration) {
+    configuration.intervalSeconds = seconds;
+    return configuration;
+  });
 }
 
 }  // namespace orvane

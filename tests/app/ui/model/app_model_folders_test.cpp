@@ -257,7 +257,7 @@ TEST(AppModelFoldersTest, AFailedAddKeepsTheSelectionAndShowsTheWriteError) {
   EXPECT_TRUE(h.model().configuration().watchedFolders.isEmpty());
 }
 
-TEST(AppModelFoldersTest, RemovingAFolderSavesEvenWhenItIsNotThere) {
+TEST(AppModelFoldersTest, RemovingAFolderSavesItAndRemovingOneThatIsNotThereChangesNothing) {
   ModelHarness harness;
   harness.engine.folder.write(
       "config.json",
@@ -278,7 +278,7 @@ TEST(AppModelFoldersTest, RemovingAFolderSavesEvenWhenItIsNotThere) {
   model.removeFolder("/w/absent");
   EXPECT_EQ(model.configuration(), stored);
   ASSERT_TRUE(harness.settle());
-  EXPECT_EQ(harness.scans(), scans + 1);
+  EXPECT_EQ(harness.scans(), scans);
 }
 
 }  // namespace
