@@ -412,8 +412,9 @@ TEST(AppModelActionsTest, AnOutcomeThatChangesNothingWritesNothingAndAFailedWrit
   ASSERT_TRUE(world.settle());
   EXPECT_EQ(model.actionErrors(),
             ActionErrors({{branchKey("/w/a", "main"),
-                           "Nothing is saved while " + configPath + " cannot be read: Could not read " +
-                               configPath + ": Is a directory"}}));
+                           "Nothing is saved while " + configPath +
+                               " cannot be read: Could not read " + configPath +
+                               ": Is a directory"}}));
   EXPECT_EQ(model.configuration(), before);
 }
 

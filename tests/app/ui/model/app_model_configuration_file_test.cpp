@@ -83,11 +83,11 @@ TEST(AppModelConfigurationFileTest, EverySettingsSaveKeepsAnEditMadeSinceTheFile
        [](ModelHarness& h) {
          h.model->addFolders();
          h.presenter->folderChoices.last()(QStringList({"/x"}));
-         waitUntil([&] { return !h.model->repositorySelections().value(0).isSearching; },
+         waitUntil([&] { return !h.model->repositorySelections().first().isSearching; },
                    "the search to end");
        },
        [](ModelHarness& h) {
-         h.model->addSelectedRepositories(h.model->repositorySelections().value(0).id);
+         h.model->addSelectedRepositories(h.model->repositorySelections().first().id);
        },
        [](const Configuration& c) { return c.watchedFolders.contains("/x"); }},
   };
