@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/core/engine_client/engine_failure.h"
+#include "app/core/engine_client/error_description.h"
 #include "app/core/engine_client/json_reader.h"
 
 namespace orvane {
@@ -81,9 +82,11 @@ void writeAll(int fd, const std::string& bytes, const std::string& path) {
   }
 }
 
-/// Writes into a temporary file beside `path` and renames it over `path`.
-/// The temporary file is removed on every failure.
-void replaceAtomically(const std::string& path, const std::string& bytes) {
+/// Writes into a temporary file beside `path` and moves it to `path`: with
+/// `replace` over whatever is there, otherwise only when nothing is there
+/// (false when something is, and nothing is written). The temporary file is
+/// removed on every path.
+bool writeAtomically(const std::string& path, const std::string& bytes, bool replace) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
   std::string temporary = path + ".XXXXXX";
@@ -95,14 +98,43 @@ void replaceAtomically(const std::string& path, const std::string& bytes) {
     writeAll(file.get(), bytes, temporary);
     if (::fsync(file.get()) != 0) failWithErrno("Could not write", temporary);
     if (!file.close()) failWithErrno("Could not write", temporary);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) failWithErrno("Could not replace", path);
+    if (replace) {
+      if (::rename(temporary.c_str(), path.c_str()) != 0) failWithErrno("Could not replace", path);
+    } else {
+      // A link is made only where no item is, in one step.
+      if (::link(temporary.c_str(), path.c_str()) != 0) {
+        if (errno != EEXIST) failWithErrno("Could not create", path);
+        ::unlink(temporary.c_str());
+        return false;
+      }
+      ::unlink(temporary.c_str());
+    }
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
   }
-  // Make the rename itself durable; the new file is in place either way.
+  // Make the new name itself durable; the new file is in place either way.
   FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) ::fsync(directory.get());
+  return true;
+}
+
+/// Whether any item, a dangling link included, is at `path`.
+bool itemExists(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) return true;
+  if (errno == ENOENT) return false;
+  failWithErrno("Could not read", path);
+}
+
+std::string encoded(const Configuration& configuration) {
+  return configuration.toJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) +
+         "\n";
+}
+
+void createParentFolders(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0) createFolders(path.substr(0, slash));
 }
 
 }  // namespace
@@ -117,23 +149,39 @@ ConfigurationStore ConfigurationStore::appSupport() {
 
 Configuration ConfigurationStore::load() const {
   const std::string path = QFile::encodeName(url_).toStdString();
-  struct stat info {};
   // Any item at the path, a dangling link included, is read and may fail.
-  if (::lstat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) return Configuration();
-    failWithErrno("Could not read", path);
-  }
+  if (!itemExists(path)) return Configuration();
   const std::string bytes = readWholeFile(path);
   return Configuration::fromJson(parseJson(QByteArrayView(bytes.data(), qsizetype(bytes.size()))));
 }
 
+Configuration ConfigurationStore::loadForChange() const {
+  try {
+    return load();
+  } catch (const std::exception& error) {
+    throw EngineFailure(QStringLiteral("Nothing is saved while ") + url_ +
+                        QStringLiteral(" cannot be read: ") + errorDescription(error));
+  }
+}
+
+ConfigurationUpdate ConfigurationStore::update(const ConfigurationChange& change) const {
+  ConfigurationUpdate update{loadForChange(), {}};
+  update.after = change(update.before);
+  if (update.after != update.before) save(update.after);
+  return update;
+}
+
+void ConfigurationStore::createWhenMissing() const {
+  const std::string path = QFile::encodeName(url_).toStdString();
+  if (itemExists(path)) return;
+  createParentFolders(path);
+  writeAtomically(path, encoded(Configuration()), false);
+}
+
 void ConfigurationStore::save(const Configuration& configuration) const {
   const std::string path = QFile::encodeName(url_).toStdString();
-  const std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0) createFolders(path.substr(0, slash));
-  const std::string bytes =
-      configuration.toJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  replaceAtomically(path, bytes);
+  createParentFolders(path);
+  writeAtomically(path, encoded(configuration), true);
 }
 
 }  // namespace orvane

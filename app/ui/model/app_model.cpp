@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -92,21 +93,7 @@ void AppModel::readAgreement(const std::shared_ptr<AgreementStore>& store) {
 void AppModel::startAfterAgreement() {
   if (!hasAcceptedAgreement_) return;
   updater_->start();  // its failure is the updater's own to show
-  try {
-    setConfiguration(store_.load());
-    if (!QFileInfo::exists(store_.url())) store_.save(configuration_);
-  } catch (const DecodingError& error) {
-    // The file was read: what it holds is wrong, and the user must find it.
-    setErrorMessage(QStringLiteral("The configuration file ") + store_.url() +
-                    QStringLiteral(" could not be read: ") + error.message());
-    return;
-  } catch (const std::exception& error) {
-    setErrorMessage(errorDescription(error));
-    return;
-  }
-  setConfigurationLoaded(true);
-  restartTimer();
-  rescan();
+  readConfigurationFile(&ConfigurationStore::load);
 }
 
 void AppModel::acceptAgreement() {

@@ -38,6 +38,8 @@
 #include "app/ui/model/updater.h"
 #include "app/ui/application/window_presenter.h"
 
+class QFileSystemWatcher;
+
 namespace orvane {
 
 template <typename T>
@@ -221,9 +223,12 @@ class AppModel : public QObject {
   /// Offsets into repositoryRepresentatives(), with the usual list-move rule.
   void moveRepositories(const QSet<int>& source, int destination);
   void setInterval(qint64 seconds);
-  /// Writes a configuration made elsewhere (the setup assistant) as every
-  /// settings change is written, then restarts the timer and rescans. Throws
-  /// the store's error, or EngineFailure before the configuration is loaded;
+  /// Writes a configuration made elsewhere (the setup assistant, from the
+  /// file as it read it a moment before) in the file's place, as every
+  /// settings change is written: nothing when the file holds it already,
+  /// otherwise the file and then the model take it, the timer restarts and a
+  /// rescan follows. Throws the store's error (also when the file cannot be
+  /// read any more), or EngineFailure before the configuration is loaded;
   /// the configuration stays as it was then.
   void saveConfiguration(const Configuration& configuration);
 
@@ -269,6 +274,24 @@ class AppModel : public QObject {
   QString resource(const QString& name) const;
   void readAgreement(const std::shared_ptr<AgreementStore>& store);
   void startAfterAgreement();
+
+  // The configuration file, which is also edited by hand.
+  /// Reads the file with `load`, after writing the defaults when there is
+  /// none, and watches it from then on. A file that cannot be read shows
+  /// why and stops editing and refreshing; a readable one becomes the
+  /// model's configuration and starts them again.
+  void readConfigurationFile(Configuration (ConfigurationStore::*load)() const);
+  /// Watches the file's folder (saves rename a new file over the old one)
+  /// and the file, so that every change made beside the application is read.
+  void watchConfigurationFile();
+  void watchFileItself();
+  void configurationFileChanged();
+  /// Makes `configuration`, what the file holds now, the model's; a change
+  /// restarts the timer and, with `refresh`, rescans.
+  void adoptConfiguration(const Configuration& configuration, bool refresh = true);
+  /// Makes `change` to the file as it is now and adopts the result; throws
+  /// the store's error, with nothing written.
+  ConfigurationUpdate saveChange(const ConfigurationChange& change, bool refresh = true);
   /// Runs the quit's `finished` once no engine run that acts is under way.
   void finishQuitWhenIdle();
 
@@ -304,13 +327,11 @@ class AppModel : public QObject {
   void finishAction(const QString& key, const BackgroundOutcome<EngineActionOutcome>& outcome);
 
   // Settings.
-  /// Writes and publishes `configuration`, restarts the timer and rescans;
-  /// false when refused or not written.
-  bool save(const Configuration& configuration);
-  /// A change of the configuration, applied to the one in force when it is written.
-  using ConfigurationChange = std::function<Configuration(const Configuration&)>;
+  /// Makes `change` to the file as it is now and adopts the result; shows
+  /// why when it cannot. False when refused or not written.
+  bool save(const ConfigurationChange& change);
   /// What writes an accepted change; save() unless given.
-  using CheckedWrite = std::function<void(const Configuration&)>;
+  using CheckedWrite = std::function<void(const ConfigurationChange&)>;
   struct CheckedChange {
     ConfigurationChange change;
     CheckedWrite write;
@@ -319,6 +340,9 @@ class AppModel : public QObject {
   /// accepted the file it gives; a refusal is shown and nothing is written.
   /// One change is checked at a time, the others wait in order.
   void saveChecked(ConfigurationChange change, CheckedWrite write = {});
+  /// The file as it is now, for a change to be made to it; none, with the
+  /// reason shown, when it cannot be read.
+  std::optional<Configuration> fileForChange();
   /// Checks the first waiting change, or writes it when it needs no check.
   void checkNextChange();
   void finishCheck(const Configuration& checked, const BackgroundOutcome<bool>& outcome);
@@ -405,6 +429,8 @@ class AppModel : public QObject {
   EngineClient client_;
   std::shared_ptr<WindowPresenter> presenter_;
   std::unique_ptr<RefreshTimer> timer_;
+  /// Reports changes of the configuration file; none until start-up reads it.
+  std::unique_ptr<QFileSystemWatcher> fileWatcher_;
   QString resourcesFolder_;
   /// The candidate chosen in the cleanup sheet, taken once the sheet has closed.
   std::optional<CleanupCandidate> pendingCleanup_;

@@ -160,21 +160,15 @@ void AppModel::confirmAction(const ActionPrompt& shown, const QString& typedName
           setOverride(configuration.repoSafety, repoPath, entry);
           return configuration;
         },
-        [this, prompt, typedName](const Configuration& updated) {
+        [this, prompt, typedName](const ConfigurationChange& change) {
           try {
-            store_.save(updated);
+            // Without a refresh of its own: the action's end rescans anyway.
+            saveChange(change, false);
           } catch (const std::exception& error) {
             setErrorMessage(errorDescription(error));
             return;
           }
-          // Written directly: the action's end rescans anyway.
-          setConfiguration(updated);
-          const auto shown = [&](const std::optional<ActionPrompt>& field) {
-            return field && field->id() == prompt.id();
-          };
-          if (shown(actionPrompt_) || shown(settingsActionPrompt_)) {
-            confirmAction(prompt, typedName, false);
-          }
+          if (isShown(prompt.id())) confirmAction(prompt, typedName, false);
         });
     return;
   }
@@ -226,11 +220,9 @@ void AppModel::perform(const QString& verb, const Repository& repository,
 void AppModel::finishAction(const QString& key,
                             const BackgroundOutcome<EngineActionOutcome>& outcome) {
   try {
-    const Configuration updated = outcome.get().applying(configuration_);
-    if (updated != configuration_) {
-      store_.save(updated);
-      setConfiguration(updated);
-    }
+    const EngineActionOutcome& done = outcome.get();
+    saveChange([&done](const Configuration& configuration) { return done.applying(configuration); },
+               false);  // the rescan below follows
   } catch (const std::exception& error) {
     // The action's own failure, or the failed write of what it changed.
     ActionErrors errors = actionErrors_;

@@ -154,7 +154,9 @@ void AppModel::addSelectedRepositories(const QUuid& id) {
   const RepositorySelection* found = selection(id);
   if (!found || !found->canAdd()) return;
   const RepositorySelection chosen = *found;
-  if (!save(chosen.applying(configuration_))) {
+  if (!save([chosen](const Configuration& configuration) {
+        return chosen.applying(configuration);
+      })) {
     // The selection stays, so the user can try again.
     setAdditionMessage(errorMessage_ ? errorMessage_
                                      : QStringLiteral("Repositories couldn't be added. Try again."));
@@ -171,18 +173,19 @@ void AppModel::addSelectedRepositories(const QUuid& id) {
 }
 
 void AppModel::removeFolder(const QString& path, bool production) {
-  Configuration copy = configuration_;
-  if (production) {
-    // Every entry that keeps the repository production goes.
-    removeRepository(copy.productionRepos, path);
-  } else {
-    copy.watchedFolders.removeAll(path);
-  }
-  save(copy);
+  save([path, production](Configuration configuration) {
+    if (production) {
+      // Every entry that keeps the repository production goes.
+      removeRepository(configuration.productionRepos, path);
+    } else {
+      configuration.watchedFolders.removeAll(path);
+    }
+    return configuration;
+  });
 }
 
 void AppModel::removeStrayEntry(const StrayEntry& entry) {
-  save(withoutEntry(configuration_, entry));
+  save([entry](const Configuration& configuration) { return withoutEntry(configuration, entry); });
 }
 
 RepositorySelection* AppModel::selection(const QUuid& id) {

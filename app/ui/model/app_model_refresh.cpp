@@ -69,17 +69,20 @@ void AppModel::applyRefreshResult(const WorkspaceRefresh& refresh, quint64 numbe
   const ScanReport& report = refresh.report;
   setRepositories(report.repositories);
 
-  Configuration updated = configuration_;
-  reconcileRepositories(updated, report.repositories, report.errors.isEmpty());
-  if (updated != configuration_) {
-    try {
-      store_.save(updated);
-    } catch (const std::exception& error) {
-      setErrorMessage(errorDescription(error));
-      setStale(true);
-      return;
-    }
-    setConfiguration(updated);
+  try {
+    const Configuration seen = configuration_;
+    const ConfigurationUpdate update = saveChange(
+        [&report](Configuration configuration) {
+          reconcileRepositories(configuration, report.repositories, report.errors.isEmpty());
+          return configuration;
+        },
+        false);
+    // The file held changes this refresh did not see: one more follows.
+    if (update.before != seen) rescan();
+  } catch (const std::exception& error) {
+    setErrorMessage(errorDescription(error));
+    setStale(true);
+    return;
   }
   setScanIssues(report.errors + report.warnings.value_or(QList<ScanIssue>()));
   setStale(!report.errors.isEmpty());

@@ -44,12 +44,12 @@ QStringList moved(const QStringList& list, const QSet<int>& source, int destinat
 
 }  // namespace
 
-bool AppModel::save(const Configuration& configuration) {
+bool AppModel::save(const ConfigurationChange& change) {
   if (!hasAcceptedAgreement_ || !configurationLoaded_) return false;
   try {
-    saveConfiguration(configuration);
+    saveChange(change);
   } catch (const std::exception& error) {
-    // The published configuration stays what the file still holds.
+    // The published configuration stays what the file held when last read.
     setErrorMessage(errorDescription(error));
     return false;
   }
@@ -60,24 +60,37 @@ void AppModel::saveConfiguration(const Configuration& configuration) {
   if (!hasAcceptedAgreement_ || !configurationLoaded_) {
     throw EngineFailure(QStringLiteral("The configuration is not loaded, so nothing can be saved."));
   }
-  store_.save(configuration);
-  setConfiguration(configuration);
-  restartTimer();
-  rescan();
+  saveChange([configuration](const Configuration&) { return configuration; });
 }
 
 void AppModel::saveChecked(ConfigurationChange change, CheckedWrite write) {
   if (!hasAcceptedAgreement_ || !configurationLoaded_) return;
-  if (!write) write = [this](const Configuration& configuration) { save(configuration); };
+  if (!write) write = [this](const ConfigurationChange& accepted) { save(accepted); };
   checkedChanges_.append({std::move(change), std::move(write)});
   if (checkedChanges_.size() == 1) checkNextChange();
 }
 
+std::optional<Configuration> AppModel::fileForChange() {
+  try {
+    return store_.loadForChange();
+  } catch (const std::exception& error) {
+    setErrorMessage(errorDescription(error));
+    return std::nullopt;
+  }
+}
+
 void AppModel::checkNextChange() {
   while (!checkedChanges_.isEmpty()) {
-    const Configuration next = checkedChanges_.first().change(configuration_);
-    if (!addsEntries(configuration_, next)) {
-      checkedChanges_.takeFirst().write(next);
+    // The engine looks at the change made to the file as it is now.
+    const std::optional<Configuration> current = fileForChange();
+    if (!current) {
+      checkedChanges_.removeFirst();
+      continue;
+    }
+    const Configuration next = checkedChanges_.first().change(*current);
+    if (!addsEntries(*current, next)) {
+      const CheckedChange unchecked = checkedChanges_.takeFirst();
+      unchecked.write(unchecked.change);
       continue;
     }
     if (quitting_) {  // no engine starts any more
@@ -99,10 +112,16 @@ void AppModel::checkNextChange() {
 }
 
 void AppModel::finishCheck(const Configuration& checked, const BackgroundOutcome<bool>& outcome) {
-  // The engine's answer holds only for what it saw: when the configuration
-  // changed while it looked, the change is checked again over the new one,
-  // whether it was accepted or refused (the entry it refused may be gone).
-  if (checkedChanges_.first().change(configuration_) != checked) {
+  // The engine's answer holds only for what it saw: when the file changed
+  // while it looked, the change is checked again over the new one, whether
+  // it was accepted or refused (the entry it refused may be gone).
+  const std::optional<Configuration> current = fileForChange();
+  if (!current) {
+    checkedChanges_.removeFirst();
+    checkNextChange();
+    return;
+  }
+  if (checkedChanges_.first().change(*current) != checked) {
     checkNextChange();
     return;
   }
@@ -119,7 +138,8 @@ void AppModel::finishCheck(const Configuration& checked, const BackgroundOutcome
     checkNextChange();
     return;
   }
-  checkedChanges_.takeFirst().write(checked);
+  const CheckedChange accepted = checkedChanges_.takeFirst();
+  accepted.write(accepted.change);
   checkNextChange();
 }
 
@@ -133,9 +153,10 @@ QString AppModel::namingStrayEntry(const QString& text, const std::exception& er
 void AppModel::setSafety(const SafetySettings& settings,
                          const std::optional<QString>& repositoryPath) {
   if (!repositoryPath) {
-    Configuration copy = configuration_;
-    copy.safetyDefaults = settings;
-    save(copy);
+    save([settings](Configuration configuration) {
+      configuration.safetyDefaults = settings;
+      return configuration;
+    });
     return;
   }
   saveChecked([settings, repository = *repositoryPath](Configuration configuration) {
@@ -145,19 +166,21 @@ void AppModel::setSafety(const SafetySettings& settings,
 }
 
 void AppModel::moveRepositories(const QSet<int>& source, int destination) {
-  Configuration copy = configuration_;
   // The whole order is rebuilt from what the last refresh found, so entries
   // of repositories no longer reported leave it.
   QStringList order;
   for (const Repository& repository : repositoryRepresentatives()) order.append(repository.repoPath);
-  copy.repositoryOrder = moved(order, source, destination);
-  save(copy);
+  save([order = moved(order, source, destination)](Configuration configuration) {
+    configuration.repositoryOrder = order;
+    return configuration;
+  });
 }
 
 void AppModel::setInterval(qint64 seconds) {
-  Configuration copy = configuration_;
-  copy.intervalSeconds = clampedInterval(seconds);
-  save(copy);
+  save([seconds = clampedInterval(seconds)](Configuration configuration) {
+    configuration.intervalSeconds = seconds;
+    return configuration;
+  });
 }
 
 }  // namespace orvane

@@ -41,7 +41,7 @@ std::unique_ptr<OnboardingCoordinator> makeLiveOnboarding(AppModel& model,
             return *host ? (*host)->draft().effectiveSafety(id) : SafetySettings::safe();
           }),
       .commits = std::make_shared<OnboardingConfigurationCommit>(OnboardingConfigurationCommit::Store{
-          .load = [&model] { return model.store().load(); },
+          .load = [&model] { return model.store().loadForChange(); },
           .save = [&model](const Configuration& configuration) {
             model.saveConfiguration(configuration);
           },

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "tests/app/core/git_world.h"
 #include "tests/app/core/patience.h"
 
@@ -25,6 +27,17 @@ QByteArray scanReport(const QByteArrayList& entries, const QByteArray& errors,
                       const QByteArray& warnings) {
   return "{\"repositories\":[" + entries.join(',') + "],\"errors\":" + errors +
          (warnings.isEmpty() ? QByteArray() : ",\"warnings\":" + warnings) + "}\n";
+}
+
+FileStamp stampOf(const QString& path) {
+  FileStamp stamp;
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return stamp;
+  stamp.inode = qint64(info.st_ino);
+  stamp.modifiedNanoseconds = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) stamp.content = file.readAll();
+  return stamp;
 }
 
 namespace {

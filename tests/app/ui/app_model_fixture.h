@@ -67,6 +67,16 @@ QByteArray scanEntry(const QByteArray& path, const QByteArray& repoPath, const Q
 QByteArray scanReport(const QByteArrayList& entries, const QByteArray& errors = "[]",
                       const QByteArray& warnings = {});
 
+/// What shows that a file was written: every save renames a new file into
+/// place (a new inode), and an edit in place changes the time or the bytes.
+struct FileStamp {
+  qint64 inode = -1;
+  qint64 modifiedNanoseconds = -1;
+  QByteArray content;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampOf(const QString& path);
+
 /// A wait gave up. Thrown, so that a test cannot go on without what it
 /// waited for (and crash on it); GoogleTest reports it as the test's failure.
 class GaveUp : public std::runtime_error {

@@ -143,6 +143,62 @@ TEST_F(ConfigurationStoreTest, UnreadableItemFailsWithItsPath) {
   EXPECT_THROW(dangling.load(), EngineFailure);
 }
 
+TEST_F(ConfigurationStoreTest, AnUpdateChangesTheFileAsItIsAndWritesNothingWhenNothingChanges) {
+  const ConfigurationStore store(folder.path("config.json"));
+  store.save(Configuration({"/w"}, {}, 60));
+  // Edited by hand after the application read it.
+  writeFile(store.url(), R"({"watched_folders": ["/w"], "production_repos": ["/w/p"]})");
+  const auto longer = [](Configuration configuration) {
+    configuration.intervalSeconds = 120;
+    return configuration;
+  };
+  const ConfigurationUpdate update = store.update(longer);
+  EXPECT_EQ(update.before, Configuration({"/w"}, {"/w/p"}, 60));
+  EXPECT_EQ(update.after, Configuration({"/w"}, {"/w/p"}, 120));
+  EXPECT_EQ(store.load(), update.after);
+
+  // The same change again: the file is not touched.
+  writeFile(store.url(), readFile(store.url()) + "\n");
+  const QByteArray kept = readFile(store.url());
+  EXPECT_EQ(store.update(longer).after, update.after);
+  EXPECT_EQ(readFile(store.url()), kept);
+}
+
+TEST_F(ConfigurationStoreTest, AnUpdateOfAFileThatCannotBeReadWritesNothingAndNamesIt) {
+  const ConfigurationStore store(folder.path("config.json"));
+  const QByteArray broken = R"({"interval_seconds": -5})";
+  writeFile(store.url(), broken);
+  bool changed = false;
+  try {
+    store.update([&](const Configuration& configuration) {
+      changed = true;
+      return configuration;
+    });
+    ADD_FAILURE() << "updated a broken file";
+  } catch (const EngineFailure& failure) {
+    EXPECT_EQ(failure.message(), "Nothing is saved while " + store.url() +
+                                     " cannot be read: interval_seconds must be positive");
+  }
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(readFile(store.url()), broken);
+}
+
+TEST_F(ConfigurationStoreTest, CreatingWritesTheDefaultsOnlyWhereNothingIs) {
+  const ConfigurationStore store(folder.path("Orvane/config.json"));
+  store.createWhenMissing();
+  EXPECT_EQ(readFile(store.url()),
+            readFile(QStringLiteral(ORVANE_TEST_DATA_DIR "/configuration_fresh.json")));
+  EXPECT_EQ(modeOf(folder.path("Orvane")), 0700u);
+  EXPECT_EQ(modeOf(store.url()), 0600u);
+  for (const QByteArray& content : {QByteArray(R"({"interval_seconds": 90})"), QByteArray("{")}) {
+    writeFile(store.url(), content);
+    store.createWhenMissing();
+    EXPECT_EQ(readFile(store.url()), content);
+  }
+  EXPECT_EQ(QDir(folder.path("Orvane")).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"config.json"}));
+}
+
 /// Saves in a child process that runs as "nobody" when the suite runs as root
 /// (whom folder modes do not bind); returns the failure's message, or "saved".
 QString saveWithoutPrivileges(const ConfigurationStore& store, const Configuration& configuration) {

@@ -402,11 +402,12 @@ TEST(AppModelActionsTest, AnAlwaysTheEngineRefusesOrThatCannotBeSavedShowsWhyAnd
          return QString("The change was not saved: orvane-engine would refuse these settings: "
                         "duplicate overrides for the same repository");
        }},
-      {"not writable",
+      {"not readable",
        [](const ModelHarness& harness) {
          EXPECT_TRUE(QFile::remove(harness.configPath));
          EXPECT_TRUE(QDir().mkpath(harness.configPath + "/kept"));
-         return "Could not replace " + harness.configPath + ": Is a directory";
+         return "Nothing is saved while " + harness.configPath + " cannot be read: Could not read " +
+                harness.configPath + ": Is a directory";
        }},
   };
   for (const Case& c : cases) {
@@ -508,11 +509,12 @@ TEST(AppModelActionsTest, AnOutcomeThatChangesNothingWritesNothingAndAFailedWrit
   AppModel& model = world.started();
   const QString configPath = world.harness.configPath;
   const Configuration before = model.configuration();
-  ASSERT_TRUE(QFile::remove(configPath));
+  const testing::FileStamp unwritten = testing::stampOf(configPath);
   model.activate(model.repositories().value(0));
   ASSERT_TRUE(world.settle());
-  EXPECT_FALSE(QFile::exists(configPath));
+  EXPECT_EQ(testing::stampOf(configPath), unwritten);
 
+  ASSERT_TRUE(QFile::remove(configPath));
   ASSERT_TRUE(QDir().mkpath(configPath + "/kept"));
   // The folder in the file's place would make keep-config speak.
   world.harness.answer("push-tags", 1, R"({"pruned_worktrees":["/w/a-wt"]})" "\n");
@@ -520,8 +522,49 @@ TEST(AppModelActionsTest, AnOutcomeThatChangesNothingWritesNothingAndAFailedWrit
   ASSERT_TRUE(world.settle());
   EXPECT_EQ(model.actionErrors(),
             ActionErrors({{branchKey("/w/a", "main"),
-                           "Could not replace " + configPath + ": Is a directory"}}));
+                           "Nothing is saved while " + configPath +
+                               " cannot be read: Could not read " + configPath +
+                               ": Is a directory"}}));
   EXPECT_EQ(model.configuration(), before);
+}
+
+TEST(AppModelActionsTest, WhatAnActionSavesKeepsAnEditMadeSinceTheFileWasRead) {
+  const auto handEdit = [](const ActionWorld& world) {
+    Configuration edited = ConfigurationStore(world.harness.configPath).load();
+    edited.productionRepos.append("/w/hand");
+    ConfigurationStore(world.harness.configPath).save(edited);
+  };
+  {
+    SCOPED_TRACE("always publish");
+    ActionWorld world({row("/w/a", {{"no_upstream", true}, {"upstream", ""}})});
+    AppModel& model = world.started();
+    model.activate(model.repositories().value(0));
+    ASSERT_TRUE(model.actionPrompt().has_value());
+    handEdit(world);
+    model.confirmAction(*model.actionPrompt(), "", true);
+    ASSERT_TRUE(world.settle());
+    const Configuration written = ConfigurationStore(world.harness.configPath).load();
+    EXPECT_EQ(written.repoSafety.value("/w/a").publish, PublishPolicy::Always);
+    EXPECT_EQ(written.productionRepos, QStringList({"/w/hand"}));
+    EXPECT_EQ(model.configuration(), written);
+  }
+  {
+    SCOPED_TRACE("pruned worktrees");
+    ActionWorld world({row("/w/a", {{"prune_token", "ptok"},
+                                    {"missing_worktrees", nlohmann::json::array({"/w/a-wt"})}})},
+                      Configuration({"/w", "/w/a-wt"}, {}, 60));
+    world.acts("prune-worktrees", R"({"pruned_worktrees":["/w/a-wt"]})" "\n");
+    AppModel& model = world.started();
+    model.request("prune-worktrees", clicked("/w/a"));
+    ASSERT_TRUE(model.actionPrompt().has_value());
+    model.confirmAction(*model.actionPrompt(), "");
+    handEdit(world);  // while the engine prunes
+    ASSERT_TRUE(world.settle());
+    const Configuration written = ConfigurationStore(world.harness.configPath).load();
+    EXPECT_EQ(written.watchedFolders, QStringList({"/w"}));
+    EXPECT_EQ(written.productionRepos, QStringList({"/w/hand"}));
+    EXPECT_EQ(model.configuration(), written);
+  }
 }
 
 // A model over `world`'s engine and configuration, with its first scan in.

@@ -81,13 +81,15 @@ TEST(AppModelFoldersTest, ProductionRepositoriesAreAddedOnceWithLinksResolved) {
   EXPECT_EQ(h.model().configuration().productionRepos, QStringList({real}));
   EXPECT_EQ(h.stored().productionRepos, QStringList({real}));
 
-  // Choosing it again adds nothing but still saves and refreshes.
+  // Choosing it again changes nothing: nothing is written or refreshed.
+  const testing::FileStamp written = testing::stampOf(h.harness.configPath);
   h.choose({real}, true);
   EXPECT_EQ(h.harness.presenter->folderChoices.size(), 2);
   EXPECT_EQ(h.model().configuration().productionRepos, QStringList({real}));
   ASSERT_TRUE(h.harness.settle());
-  // The start's scan, the look at the new entry and two refreshes.
-  EXPECT_EQ(h.harness.scans(), 4);
+  EXPECT_EQ(testing::stampOf(h.harness.configPath), written);
+  // The start's scan, the look at the new entry and its refresh.
+  EXPECT_EQ(h.harness.scans(), 3);
 }
 
 TEST(AppModelFoldersTest, ProductionEntriesAreAddedAndRemovedByRepository) {
@@ -257,7 +259,7 @@ TEST(AppModelFoldersTest, AFailedAddKeepsTheSelectionAndShowsTheWriteError) {
   EXPECT_TRUE(h.model().configuration().watchedFolders.isEmpty());
 }
 
-TEST(AppModelFoldersTest, RemovingAFolderSavesEvenWhenItIsNotThere) {
+TEST(AppModelFoldersTest, RemovingAFolderSavesItAndRemovingOneThatIsNotThereChangesNothing) {
   ModelHarness harness;
   harness.engine.folder.write(
       "config.json",
@@ -278,7 +280,7 @@ TEST(AppModelFoldersTest, RemovingAFolderSavesEvenWhenItIsNotThere) {
   model.removeFolder("/w/absent");
   EXPECT_EQ(model.configuration(), stored);
   ASSERT_TRUE(harness.settle());
-  EXPECT_EQ(harness.scans(), scans + 1);
+  EXPECT_EQ(harness.scans(), scans);
 }
 
 }  // namespace

@@ -181,7 +181,9 @@ TEST(AppModelRefreshTest, AFailedSaveOfTheOrderAppliesTheRowsButNotTheIssues) {
   ASSERT_TRUE(QDir().mkpath(harness.configPath + "/kept"));
   model.rescan();
   ASSERT_TRUE(harness.settle());
-  EXPECT_EQ(model.errorMessage(), "Could not replace " + harness.configPath + ": Is a directory");
+  EXPECT_EQ(model.errorMessage(), "Nothing is saved while " + harness.configPath +
+                                      " cannot be read: Could not read " + harness.configPath +
+                                      ": Is a directory");
   EXPECT_TRUE(model.isStale());
   EXPECT_EQ(paths(model.repositories()), QStringList({"/w/b-wt"}));
   EXPECT_EQ(model.actionErrors().value(branchKey("/w/b-wt", "main")), "x");

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 
+#include <csignal>
 #include <functional>
 
+#include <sys/resource.h>
+
 #include "app/core/configuration/configuration_store.h"
-#include "app/core/engine_client/error_description.h"
 #include "app/ui/model/app_model.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
@@ -282,21 +282,6 @@ TEST(AppModelSettingsTest, IntervalIsClampedStoredAndRestartsTheTimer) {
   }
 }
 
-TEST(AppModelSettingsTest, AnUnchangedSaveStillWritesTheFileAndRefreshes) {
-  ModelHarness harness;
-  AppModel& model = harness.start();
-  ASSERT_TRUE(harness.settle());
-  ASSERT_TRUE(QFile::remove(harness.configPath));
-  QSignalSpy changed(&model, &AppModel::configurationChanged);
-
-  model.setInterval(60);
-  EXPECT_TRUE(QFile::exists(harness.configPath));
-  EXPECT_EQ(changed.count(), 0);
-  EXPECT_TRUE(model.isRefreshing());
-  ASSERT_TRUE(harness.settle());
-  EXPECT_EQ(harness.scans(), 2);
-}
-
 TEST(AppModelSettingsTest, SavingDuringARefreshSavesAtOnceAndRefreshesAgain) {
   ModelHarness harness;
   AppModel& model = harness.start();
@@ -310,26 +295,44 @@ TEST(AppModelSettingsTest, SavingDuringARefreshSavesAtOnceAndRefreshesAgain) {
             300);
 }
 
+/// While it lives, no file this process writes can grow, also for root: a
+/// write fails with "File too large".
+class NoFileGrowth {
+ public:
+  NoFileGrowth() {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    const rlimit none{0, saved_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    signalled_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~NoFileGrowth() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, signalled_);
+  }
+  NoFileGrowth(const NoFileGrowth&) = delete;
+  NoFileGrowth& operator=(const NoFileGrowth&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*signalled_)(int) = nullptr;
+};
+
 TEST(AppModelSettingsTest, AFailedWriteChangesNothingButTheMessage) {
   ModelHarness harness;
   AppModel& model = harness.start();
   ASSERT_TRUE(harness.settle());
-  // A folder in the file's place: the replace fails, also for root.
-  ASSERT_TRUE(QFile::remove(harness.configPath));
-  ASSERT_TRUE(QDir().mkpath(harness.configPath));
-  Configuration changed = model.configuration();
-  changed.intervalSeconds = 120;
-  QString expected;
-  try {
-    ConfigurationStore(harness.configPath).save(changed);
-  } catch (const std::exception& error) {
-    expected = errorDescription(error);
-  }
-  ASSERT_FALSE(expected.isEmpty());
+  const QByteArray previous = harness.engine.folder.read("config.json");
 
   const Configuration before = model.configuration();
-  model.setInterval(120);
-  EXPECT_EQ(model.errorMessage(), expected);
+  {
+    const NoFileGrowth full;
+    model.setInterval(120);
+  }
+  ASSERT_TRUE(model.errorMessage().has_value());
+  // The temporary file beside the configuration could not be written.
+  EXPECT_TRUE(model.errorMessage()->startsWith("Could not write " + harness.configPath + "."));
+  EXPECT_TRUE(model.errorMessage()->endsWith(": File too large"));
+  EXPECT_EQ(harness.engine.folder.read("config.json"), previous);
   EXPECT_EQ(model.configuration(), before);
   EXPECT_EQ(harness.timer->starts, QList<qint64>({60}));
   EXPECT_FALSE(model.isBusy());

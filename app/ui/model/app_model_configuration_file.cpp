@@ -1,0 +1,80 @@
+// The configuration file beside the running model. The user edits it by hand
+// too, so the model follows the file, and every change it saves is made to
+// the file as it is at that moment: an edit it has not read yet is kept.
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+
+#include "app/core/engine_client/error_description.h"
+#include "app/core/engine_client/json_reader.h"
+#include "app/ui/model/app_model.h"
+
+namespace orvane {
+
+void AppModel::readConfigurationFile(Configuration (ConfigurationStore::*load)() const) {
+  if (!hasAcceptedAgreement_ || quitting_) return;
+  Configuration read;
+  try {
+    store_.createWhenMissing();
+    watchConfigurationFile();  // before reading, so that no later change goes unseen
+    read = (store_.*load)();
+  } catch (const DecodingError& error) {
+    // The file was read: what it holds is wrong, and the user must find it.
+    setErrorMessage(QStringLiteral("The configuration file ") + store_.url() +
+                    QStringLiteral(" could not be read: ") + error.message());
+    setConfigurationLoaded(false);
+    return;
+  } catch (const std::exception& error) {
+    setErrorMessage(errorDescription(error));
+    setConfigurationLoaded(false);
+    return;
+  }
+  if (configurationLoaded_) {
+    adoptConfiguration(read);
+    return;
+  }
+  setConfiguration(read);
+  setConfigurationLoaded(true);
+  restartTimer();
+  rescan();
+}
+
+void AppModel::watchConfigurationFile() {
+  if (fileWatcher_) return;
+  fileWatcher_ = std::make_unique<QFileSystemWatcher>();
+  fileWatcher_->addPath(QFileInfo(store_.url()).absolutePath());
+  watchFileItself();
+  connect(fileWatcher_.get(), &QFileSystemWatcher::directoryChanged, this,
+          &AppModel::configurationFileChanged);
+  // An edit in place changes the file but not its folder.
+  connect(fileWatcher_.get(), &QFileSystemWatcher::fileChanged, this,
+          &AppModel::configurationFileChanged);
+}
+
+void AppModel::watchFileItself() {
+  // A save renames a new file over the watched one: the watch follows the
+  // name to the file that holds it now.
+  if (fileWatcher_->files().contains(store_.url())) fileWatcher_->removePath(store_.url());
+  if (QFileInfo(store_.url()).isFile()) fileWatcher_->addPath(store_.url());
+}
+
+void AppModel::configurationFileChanged() {
+  watchFileItself();
+  // Named for the file: what is shown may stand beside a failed save.
+  readConfigurationFile(&ConfigurationStore::loadForChange);
+}
+
+void AppModel::adoptConfiguration(const Configuration& configuration, bool refresh) {
+  if (configuration == configuration_) return;
+  setConfiguration(configuration);
+  restartTimer();
+  if (refresh) rescan();
+}
+
+ConfigurationUpdate AppModel::saveChange(const ConfigurationChange& change, bool refresh) {
+  ConfigurationUpdate update = store_.update(change);
+  adoptConfiguration(update.after, refresh);
+  return update;
+}
+
+}  // namespace orvane
