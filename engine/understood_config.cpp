@@ -140,6 +140,8 @@ const Rule kRules[] = {
     {"index.version", Kind::Integer, {}, -kMaxInteger, kMaxInteger},
     {"index.sparse", Kind::Boolean},
     {"sparse.expectfilesoutsideofpatterns", Kind::Boolean},
+    // Read only for a repository owned by someone else, which the reader never reads.
+    {"safe.directory", Kind::Path},
     {"mailmap.file", Kind::Path},
     {"mailmap.blob", Kind::Text},
     {"advice.*", Kind::Boolean},

@@ -359,7 +359,11 @@ TEST_P(EnvironmentTest, RepliesAreGitsAndTheReaderReadsOnlyUnderVariablesItUnder
   setVariable(state.variable, value);
   const PlainRepositoryReader reader(env);
   EXPECT_EQ(reader.enabled() && reader.read(app).has_value(), state.reads) << reader.refusal();
-  expectGitsAnswer();
+  if (std::string(state.variable) != "GIT_CONFIG") return expectGitsAnswer();
+  // Only `git config`, which the list asks of each branch, reads that file
+  // (and nothing else): the replies are the same with the reader on and off.
+  agreed(listRequest());
+  agreed({"scan", "--config", config()});
 }
 
 INSTANTIATE_TEST_SUITE_P(
