@@ -9,15 +9,15 @@ namespace orvane::engine {
 namespace {
 
 enum class Kind {
-  Text,       // a text that must be given: git stops at a key written alone
-  Path,       // a text, with "~" only as "~/" and no "%(prefix)/"
-  Boolean,    // see gitBoolean
-  Choice,     // one of the listed words, exactly
-  BooleanOr,  // a boolean or one of the listed words
-  Integer,    // a decimal integer within the rule's bounds
-  Refspec,    // a fetch or push refspec of plain ref names
-  Whitespace, // core.whitespace: known words that git does not find contradictory
-  OneCharacter, // core.commentChar: one byte, or "auto"
+  Text,          // a text that must be given: git stops at a key written alone
+  Path,          // a text, with "~" only as "~/" and no "%(prefix)/"
+  Boolean,       // see gitBoolean
+  Choice,        // one of the listed words, exactly
+  BooleanOr,     // a boolean or one of the listed words
+  Integer,       // a decimal integer within the rule's bounds
+  Refspec,       // a fetch or push refspec of plain ref names
+  Whitespace,    // core.whitespace: known words that git does not find contradictory
+  OneCharacter,  // core.commentChar: one byte, or "auto"
 };
 
 // A variable, written "section.key" or "section.subsection.key" in lower case
