@@ -3,7 +3,8 @@
 // the git processes each starts: one scan (and, for comparison, the same scan
 // with one git command per question), one push, one cleanup list, and, as the
 // application runs them (its own EngineClient starting the real engine), one
-// push and one whole refresh (a scan, then the cleanup lists it asks for).
+// push and one whole refresh (a scan, then the cleanup lists it asks for),
+// with the engine's file reader on and off, under a usual user's git file.
 //
 // Every repository has "main", a branch two commits ahead of its upstream and
 // a branch without upstream; every 2nd holds a branch merged into the default
@@ -116,9 +117,18 @@ class Workspace {
       : root_(root), environment_({"PATH=" + inheritedPath(), "HOME=" + root + "/home", "GIT_CONFIG_NOSYSTEM=1", "LC_ALL=C"}),
         runner_(environment_) {
     fs::create_directories(root + "/home");
+    // A developer's usual file, which the file reader must still read.
     std::ofstream(root + "/home/.gitconfig")
         << "[user]\n\tname = Bench\n\temail = bench@orvane.invalid\n"
-           "[init]\n\tdefaultBranch = main\n";
+           "[init]\n\tdefaultBranch = main\n"
+           "[core]\n\teditor = vim\n\tpager = less -R\n\tautocrlf = input\n\texcludesFile = ~/.gitignore_global\n"
+           "[alias]\n\tst = status -sb\n\tco = checkout\n\tlg = log --oneline --graph --decorate\n"
+           "[color]\n\tui = auto\n[color \"diff\"]\n\tmeta = yellow bold\n\tnew = green\n"
+           "[credential]\n\thelper = cache --timeout=3600\n"
+           "[diff]\n\ttool = vimdiff\n\tcolorMoved = zebra\n[merge]\n\ttool = vimdiff\n\tconflictStyle = diff3\n"
+           "[difftool]\n\tprompt = false\n[mergetool]\n\tkeepBackup = false\n"
+           "[pull]\n\trebase = true\n[push]\n\tdefault = simple\n\tautoSetupRemote = true\n"
+           "[fetch]\n\tprune = true\n[rebase]\n\tautoStash = true\n[commit]\n\tverbose = true\n";
   }
 
   GitRunner& runner() { return runner_; }
@@ -291,10 +301,13 @@ class Bench {
   // Work of the application's own engine client: timed without the shim,
   // then counted with it. `work(client, counted)` returns the note.
   template <typename Work>
-  Figure throughApplication(Work work, std::string& note, const QString& engine = enginePath()) {
+  Figure throughApplication(Work work, std::string& note, const QString& engine = enginePath(),
+                            bool readerOff = false) {
     Figure figure;
     for (bool counted : {false, true}) {
       orvane::Environment environment = orvane::EngineClient::processEnvironment();
+      // Configuration from the environment, even none, turns the file reader off.
+      if (readerOff) environment.insert("GIT_CONFIG_COUNT", "0");
       environment.insert("HOME", QString::fromStdString(root_ + "/home"));
       environment.insert("GIT_CONFIG_NOSYSTEM", "1");
       environment.insert("LC_ALL", "C");
@@ -316,7 +329,7 @@ class Bench {
   }
 
   // The application's whole refresh: a scan, then the cleanup lists it asks for.
-  Figure refresh(std::string& note, const QString& engine = enginePath()) {
+  Figure refresh(std::string& note, const QString& engine = enginePath(), bool readerOff = false) {
     return throughApplication(
         [](const orvane::EngineClient& client, bool) {
           const orvane::WorkspaceRefresh result = client.refresh(orvane::Configuration());
@@ -324,8 +337,11 @@ class Bench {
                  std::to_string(result.candidates.size()) + " candidates, " +
                  std::to_string(result.actionErrors.size()) + " list errors";
         },
-        note, engine);
+        note, engine, readerOff);
   }
+
+  // Why the in-process file reader is off, or "on".
+  std::string readerState() const { return reader_.enabled() ? "on" : "off: " + reader_.refusal(); }
 
   // A click on "Push": one engine run, timed in one repository and counted in
   // another of the same shape (a push changes what it pushed).
@@ -423,9 +439,13 @@ Figure measure(int repositories) {
     if (const std::optional<QString> base = baselinePath()) {
       const Figure before = bench.refresh(note, *base);
       print(repositories, "refresh (base)", before, note);
+      const Figure beforeOff = bench.refresh(note, *base, true);
+      print(repositories, "refresh (b,off)", beforeOff, note + ", file reader off");
     }
     whole = bench.refresh(note);
-    print(repositories, "refresh", whole, note);
+    print(repositories, "refresh", whole, note + ", file reader " + bench.readerState());
+    const Figure off = bench.refresh(note, enginePath(), true);
+    print(repositories, "refresh (off)", off, note + ", file reader off");
   }
   removeUnlessKept(root);
   return whole;

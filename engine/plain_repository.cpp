@@ -24,10 +24,14 @@ constexpr int kMaxIncludeDepth = 10;
 constexpr std::size_t kMaxSmallFile = 4096;
 constexpr std::size_t kMaxPackedRefs = 64 << 20;
 
-// Configuration that git takes from the environment, and switches that make
-// it check more than the files show.
-constexpr const char* kRefusedVariables[] = {"GIT_CONFIG_PARAMETERS", "GIT_CONFIG_COUNT", "GIT_REF_PARANOIA"};
-constexpr const char* kRefusedPrefixes[] = {"GIT_CONFIG_KEY_", "GIT_CONFIG_VALUE_", "GIT_TEST_"};
+// The only variables of git's own that may be set: those the engine sets or
+// takes away for its git children, those that name a program or file git
+// uses for other commands only, and the choice of configuration files
+// (checked below). Any other may change what git reads or accepts.
+constexpr const char* kUnderstoodVariables[] = {
+    "GIT_TERMINAL_PROMPT", "GIT_OPTIONAL_LOCKS", "GIT_EDITOR",          "GIT_PAGER",         "GIT_ASKPASS",
+    "GIT_SSH_COMMAND",     "GIT_SSL_CAINFO",     "GIT_CONFIG_NOSYSTEM", "GIT_CONFIG_SYSTEM", "GIT_CONFIG_GLOBAL",
+};
 
 Error notPlain(const std::string& why) { return Error{why}; }
 
@@ -335,15 +339,23 @@ class UserConfiguration {
   bool conditional_ = false;
 };
 
+bool understoodVariable(const std::string& name) {
+  if (!name.starts_with("GIT_")) return true;
+  return std::find(std::begin(kUnderstoodVariables), std::end(kUnderstoodVariables), name) !=
+             std::end(kUnderstoodVariables) ||
+         std::find(kGitLocationVariables.begin(), kGitLocationVariables.end(), name) != kGitLocationVariables.end();
+}
+
 MaybeError checkEnvironment(const std::vector<std::string>& environment, bool& conditionalIncludes) {
   for (const std::string& entry : environment) {
     const std::string name = environmentName(entry);
-    for (const char* refused : kRefusedVariables) {
-      if (name == refused) return Error{name + " is set"};
-    }
-    for (const char* prefix : kRefusedPrefixes) {
-      if (name.starts_with(prefix)) return Error{name + " is set"};
-    }
+    if (!understoodVariable(name)) return Error{name + " is set"};
+  }
+  // git reads a relative file name from wherever it runs.
+  for (const char* file : {"GIT_CONFIG_SYSTEM", "GIT_CONFIG_GLOBAL"}) {
+    const bool set = std::any_of(environment.begin(), environment.end(),
+                                 [&](const std::string& entry) { return environmentName(entry) == file; });
+    if (set && !environmentValue(environment, file).starts_with("/")) return Error{std::string(file) + " is not absolute"};
   }
   auto git = findGit(environmentValue(environment, "PATH"));
   if (!git) return git.error();

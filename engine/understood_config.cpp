@@ -9,121 +9,228 @@ namespace orvane::engine {
 namespace {
 
 enum class Kind {
-  Any,       // read by none of those commands, or as any text
-  Text,      // a text that must be given: git stops at a key written alone
-  Path,      // a text, with "~" only as "~/"
-  Boolean,   // see gitBoolean
-  Choice,    // one of the listed words, exactly
-  BooleanOr, // a boolean or one of the listed words
-  Integer,   // a decimal integer within the rule's bounds
-  Refspec,   // a fetch or push refspec of plain ref names
-  Refused,   // never understood
+  Text,          // a text that must be given: git stops at a key written alone
+  Path,          // a text, with "~" only as "~/" and no "%(prefix)/"
+  Boolean,       // see gitBoolean
+  Choice,        // one of the listed words, exactly
+  BooleanOr,     // a boolean or one of the listed words
+  Integer,       // a decimal integer within the rule's bounds
+  Refspec,       // a fetch or push refspec of plain ref names
+  Whitespace,    // core.whitespace: known words that git does not find contradictory
+  OneCharacter,  // core.commentChar: one byte, or "auto"
 };
 
+// A variable, written "section.key" or "section.subsection.key" in lower case
+// but for the subsection; "*" stands for any key, or any subsection but an
+// empty one.
 struct Rule {
-  const char* key;
+  const char* name;
   Kind kind;
   std::initializer_list<const char*> words = {};
   long low = 0;
   long high = 0;
 };
 
-// Sections that none of those commands reads: only their syntax matters.
-constexpr const char* kUnreadSections[] = {
-    "add",       "alias",     "am",          "apply",    "blame",     "bundle",  "checkout",  "clean",
-    "clone",     "column",    "commit",      "credential", "delta",   "diff",    "difftool",  "fetch",
-    "filter",    "format",    "fsck",        "gc",       "github",    "gitflow", "gpg",       "grep",
-    "gui",       "guitool",   "help",        "http",     "hub",       "imap",    "index",     "init",
-    "instaweb",  "interactive", "lfs",       "log",      "maintenance", "merge", "mergetool", "notes",
-    "protocol",  "pull",      "rebase",      "receive",  "repack",    "rerere",  "reset",     "safe",
-    "sendemail", "stash",     "status",      "submodule", "svn",      "svn-remote", "tag",    "tar",
-    "trace2",    "trailer",   "transfer",    "uploadarchive", "uploadpack", "versionsort", "web",
+constexpr long kMaxInteger = 999999999;
+
+// Every variable the reader vouches for, with its value checked as git checks
+// it. Those that git reads as every command starts (core, user, branch, push,
+// advice, the repository's settings...) are checked as it does; the others,
+// read only by the commands they belong to, must at least have a value. Any
+// variable not listed makes the reader give up, as does a listed one of
+// another value: giving up only costs git's time. Left off on purpose: trace2
+// (read as git starts, where a key alone crashes it), colours read as git
+// starts (color.advice.*), pack sizes, and sections of rarer commands.
+const Rule kRules[] = {
+    // core
+    {"core.filemode", Kind::Boolean},
+    {"core.logallrefupdates", Kind::BooleanOr, {"always"}},
+    {"core.precomposeunicode", Kind::Boolean},
+    {"core.symlinks", Kind::Boolean},
+    {"core.autocrlf", Kind::BooleanOr, {"input"}},
+    {"core.safecrlf", Kind::BooleanOr, {"warn"}},
+    {"core.quotepath", Kind::Boolean},
+    {"core.trustctime", Kind::Boolean},
+    {"core.checkstat", Kind::Choice, {"default", "minimal"}},
+    {"core.editor", Kind::Text},
+    {"core.pager", Kind::Text},
+    {"core.excludesfile", Kind::Path},
+    {"core.attributesfile", Kind::Path},
+    {"core.hookspath", Kind::Path},
+    {"core.sshcommand", Kind::Text},
+    {"core.askpass", Kind::Text},
+    {"core.whitespace", Kind::Whitespace},
+    {"core.eol", Kind::Choice, {"lf", "crlf", "native"}},
+    {"core.untrackedcache", Kind::Text},  // any other word keeps the cache as it is
+    {"core.preloadindex", Kind::Boolean},
+    {"core.commitgraph", Kind::Boolean},
+    {"core.multipackindex", Kind::Boolean},
+    {"core.splitindex", Kind::Boolean},
+    {"core.compression", Kind::Integer, {}, -1, 9},
+    {"core.loosecompression", Kind::Integer, {}, -1, 9},
+    {"core.ignorestat", Kind::Boolean},
+    {"core.warnambiguousrefs", Kind::Boolean},
+    {"core.abbrev", Kind::Integer, {}, 4, 40},
+    {"core.commentchar", Kind::OneCharacter},
+    {"core.sparsecheckout", Kind::Boolean},
+    {"core.sparsecheckoutcone", Kind::Boolean},
+    {"core.protecthfs", Kind::Boolean},
+    {"core.protectntfs", Kind::Boolean},
+    {"core.fsmonitor", Kind::Boolean},
+    // who commits
+    {"user.name", Kind::Text},
+    {"user.email", Kind::Text},
+    {"user.signingkey", Kind::Text},
+    {"user.useconfigonly", Kind::Boolean},
+    {"author.name", Kind::Text},
+    {"author.email", Kind::Text},
+    {"committer.name", Kind::Text},
+    {"committer.email", Kind::Text},
+    {"i18n.commitencoding", Kind::Text},
+    {"i18n.logoutputencoding", Kind::Text},
+    {"init.defaultbranch", Kind::Text},
+    {"init.templatedir", Kind::Path},
+    // branches and remotes
+    {"branch.autosetupmerge", Kind::BooleanOr, {"always", "inherit", "simple"}},
+    {"branch.autosetuprebase", Kind::Choice, {"never", "local", "remote", "always"}},
+    {"branch.sort", Kind::Text},
+    {"branch.*.remote", Kind::Text},
+    {"branch.*.pushremote", Kind::Text},
+    {"branch.*.merge", Kind::Text},
+    {"branch.*.rebase", Kind::Text},
+    {"branch.*.description", Kind::Text},
+    {"remote.pushdefault", Kind::Text},
+    {"remote.*.url", Kind::Text},
+    {"remote.*.pushurl", Kind::Text},
+    {"remote.*.fetch", Kind::Refspec},
+    {"remote.*.push", Kind::Refspec},
+    {"remote.*.mirror", Kind::Boolean},
+    {"remote.*.skipdefaultupdate", Kind::Boolean},
+    {"remote.*.skipfetchall", Kind::Boolean},
+    {"remote.*.prune", Kind::Boolean},
+    {"remote.*.prunetags", Kind::Boolean},
+    {"remote.*.receivepack", Kind::Text},
+    {"remote.*.uploadpack", Kind::Text},
+    {"remote.*.tagopt", Kind::Text},
+    {"remote.*.proxy", Kind::Text},
+    {"remote.*.proxyauthmethod", Kind::Text},
+    {"remote.*.vcs", Kind::Text},
+    {"url.*.insteadof", Kind::Text},
+    {"url.*.pushinsteadof", Kind::Text},
+    // "die" stops git wherever a remote it reads holds a password.
+    {"transfer.credentialsinurl", Kind::Choice, {"allow", "warn"}},
+    {"protocol.*.allow", Kind::Choice, {"always", "never", "user"}},
+    {"push.default", Kind::Choice, {"nothing", "matching", "simple", "upstream", "tracking", "current"}},
+    {"push.autosetupremote", Kind::Boolean},
+    {"push.followtags", Kind::Boolean},
+    {"pull.rebase", Kind::BooleanOr, {"merges", "interactive"}},
+    {"pull.ff", Kind::BooleanOr, {"only"}},
+    {"fetch.prune", Kind::Boolean},
+    {"fetch.prunetags", Kind::Boolean},
+    {"fetch.parallel", Kind::Integer, {}, 0, kMaxInteger},
+    {"fetch.negotiationalgorithm", Kind::Choice, {"consecutive", "default", "noop", "skipping"}},
+    {"fetch.writecommitgraph", Kind::Boolean},
+    {"worktree.guessremote", Kind::Boolean},
+    // the repository's settings, read as every command starts
+    {"pack.compression", Kind::Integer, {}, -1, 9},
+    {"pack.usesparse", Kind::Boolean},
+    {"gc.writecommitgraph", Kind::Boolean},
+    {"gc.auto", Kind::Integer, {}, 0, kMaxInteger},
+    {"gc.autodetach", Kind::Boolean},
+    {"index.version", Kind::Integer, {}, -kMaxInteger, kMaxInteger},
+    {"index.sparse", Kind::Boolean},
+    {"sparse.expectfilesoutsideofpatterns", Kind::Boolean},
+    // Read only for a repository owned by someone else, which the reader never reads.
+    {"safe.directory", Kind::Path},
+    {"mailmap.file", Kind::Path},
+    {"mailmap.blob", Kind::Text},
+    {"advice.*", Kind::Boolean},
+    // colours and the pager
+    {"color.ui", Kind::BooleanOr, {"always", "never", "auto"}},
+    {"color.pager", Kind::Boolean},
+    {"color.branch", Kind::BooleanOr, {"always", "never", "auto"}},
+    {"color.diff", Kind::BooleanOr, {"always", "never", "auto"}},
+    {"color.grep", Kind::BooleanOr, {"always", "never", "auto"}},
+    {"color.interactive", Kind::BooleanOr, {"always", "never", "auto"}},
+    {"color.status", Kind::BooleanOr, {"always", "never", "auto"}},
+    {"color.branch.*", Kind::Text},
+    {"color.diff.*", Kind::Text},
+    {"color.decorate.*", Kind::Text},
+    {"color.grep.*", Kind::Text},
+    {"color.interactive.*", Kind::Text},
+    {"color.status.*", Kind::Text},
+    {"pager.*", Kind::Text},
+    // the user's commands and tools, read only by the commands they serve
+    {"alias.*", Kind::Text},
+    {"credential.helper", Kind::Text},
+    {"credential.usehttppath", Kind::Boolean},
+    {"credential.username", Kind::Text},
+    {"credential.*.*", Kind::Text},
+    {"diff.tool", Kind::Text},
+    {"diff.guitool", Kind::Text},
+    {"diff.algorithm", Kind::Text},
+    {"diff.colormoved", Kind::Text},
+    {"diff.colormovedws", Kind::Text},
+    {"diff.renames", Kind::Text},
+    {"diff.mnemonicprefix", Kind::Boolean},
+    {"diff.noprefix", Kind::Boolean},
+    {"diff.submodule", Kind::Text},
+    {"diff.external", Kind::Text},
+    {"diff.*.textconv", Kind::Text},
+    {"diff.*.binary", Kind::Boolean},
+    {"diff.*.command", Kind::Text},
+    {"diff.*.xfuncname", Kind::Text},
+    {"difftool.prompt", Kind::Boolean},
+    {"difftool.trustexitcode", Kind::Boolean},
+    {"difftool.*.cmd", Kind::Text},
+    {"difftool.*.path", Kind::Text},
+    {"merge.tool", Kind::Text},
+    {"merge.guitool", Kind::Text},
+    {"merge.conflictstyle", Kind::Text},
+    {"merge.ff", Kind::BooleanOr, {"only"}},
+    {"merge.log", Kind::Text},
+    {"merge.renames", Kind::Text},
+    {"merge.autostash", Kind::Boolean},
+    {"merge.*.driver", Kind::Text},
+    {"merge.*.name", Kind::Text},
+    {"mergetool.prompt", Kind::Boolean},
+    {"mergetool.keepbackup", Kind::Boolean},
+    {"mergetool.keeptemporaries", Kind::Boolean},
+    {"mergetool.writetotemp", Kind::Boolean},
+    {"mergetool.*.cmd", Kind::Text},
+    {"mergetool.*.path", Kind::Text},
+    {"mergetool.*.trustexitcode", Kind::Boolean},
+    {"rebase.autostash", Kind::Boolean},
+    {"rebase.autosquash", Kind::Boolean},
+    {"rebase.updaterefs", Kind::Boolean},
+    {"commit.verbose", Kind::Text},
+    {"commit.gpgsign", Kind::Boolean},
+    {"commit.template", Kind::Path},
+    {"tag.gpgsign", Kind::Boolean},
+    {"tag.sort", Kind::Text},
+    {"gpg.program", Kind::Text},
+    {"gpg.format", Kind::Text},
+    {"gpg.*.program", Kind::Text},
+    {"log.date", Kind::Text},
+    {"log.decorate", Kind::Text},
+    {"log.abbrevcommit", Kind::Boolean},
+    {"status.showuntrackedfiles", Kind::Text},
+    {"status.short", Kind::Boolean},
+    {"status.branch", Kind::Boolean},
+    {"status.submodulesummary", Kind::Text},
+    {"help.autocorrect", Kind::Text},
+    {"rerere.enabled", Kind::Boolean},
+    {"submodule.recurse", Kind::Boolean},
+    {"http.postbuffer", Kind::Text},
+    {"http.sslverify", Kind::Boolean},
+    {"filter.*.clean", Kind::Text},
+    {"filter.*.smudge", Kind::Text},
+    {"filter.*.process", Kind::Text},
+    {"filter.*.required", Kind::Boolean},
 };
 
-const std::initializer_list<Rule> kCoreRules = {
-    {"filemode", Kind::Boolean},
-    {"logallrefupdates", Kind::BooleanOr, {"always"}},
-    {"precomposeunicode", Kind::Boolean},
-    {"symlinks", Kind::Boolean},
-    {"autocrlf", Kind::BooleanOr, {"input"}},
-    {"safecrlf", Kind::BooleanOr, {"warn"}},
-    {"quotepath", Kind::Boolean},
-    {"trustctime", Kind::Boolean},
-    {"checkstat", Kind::Choice, {"default", "minimal"}},
-    {"editor", Kind::Text},
-    {"pager", Kind::Text},
-    {"excludesfile", Kind::Path},
-    {"attributesfile", Kind::Path},
-    {"hookspath", Kind::Path},
-    {"sshcommand", Kind::Text},
-    {"askpass", Kind::Text},
-    {"whitespace", Kind::Text},
-    {"eol", Kind::Choice, {"lf", "crlf", "native"}},
-    {"untrackedcache", Kind::Text},  // any other word keeps the cache as it is
-    {"preloadindex", Kind::Boolean},
-    {"fsmonitor", Kind::Any},
-    {"commitgraph", Kind::Boolean},
-    {"multipackindex", Kind::Boolean},
-    {"splitindex", Kind::Boolean},
-    {"fscache", Kind::Boolean},
-    {"longpaths", Kind::Boolean},
-    {"compression", Kind::Integer, {}, -1, 9},
-    {"loosecompression", Kind::Integer, {}, -1, 9},
-};
-
-const std::initializer_list<Rule> kUserRules = {
-    {"name", Kind::Text}, {"email", Kind::Text}, {"signingkey", Kind::Text}, {"useconfigonly", Kind::Boolean}};
-const std::initializer_list<Rule> kIdentityRules = {{"name", Kind::Text}, {"email", Kind::Text}};
-const std::initializer_list<Rule> kI18nRules = {{"commitencoding", Kind::Text}, {"logoutputencoding", Kind::Text}};
-const std::initializer_list<Rule> kBranchDefaults = {
-    {"autosetupmerge", Kind::BooleanOr, {"always", "inherit", "simple"}},
-    {"autosetuprebase", Kind::Choice, {"never", "local", "remote", "always"}},
-    {"sort", Kind::Text},
-};
-const std::initializer_list<Rule> kBranchRules = {
-    {"remote", Kind::Text}, {"pushremote", Kind::Text}, {"merge", Kind::Text}};
-const std::initializer_list<Rule> kPushRules = {
-    {"default", Kind::Choice, {"nothing", "matching", "simple", "upstream", "tracking", "current"}}};
-const std::initializer_list<Rule> kMailmapRules = {{"file", Kind::Path}, {"blob", Kind::Text}};
-const std::initializer_list<Rule> kColorRules = {
-    {"ui", Kind::BooleanOr, {"always", "never", "auto"}},
-    {"advice", Kind::BooleanOr, {"always", "never", "auto"}},
-    {"pager", Kind::Boolean},
-};
-const std::initializer_list<Rule> kPagerRules = {{"color", Kind::Boolean}};
-// Of these sections, other commands read the rest; every command reads these
-// keys as it prepares the repository's settings, and stops at a bad value.
-const std::initializer_list<Rule> kPackRules = {
-    {"packsizelimit", Kind::Refused},
-    {"compression", Kind::Integer, {}, -1, 9},
-    {"usesparse", Kind::Boolean},
-    {"readreverseindex", Kind::Boolean},
-    {"usebitmapboundarytraversal", Kind::Boolean},
-    {"usepathwalk", Kind::Boolean},
-};
-const std::initializer_list<Rule> kFetchRules = {
-    {"negotiationalgorithm", Kind::Choice, {"consecutive", "default", "noop", "skipping"}},
-    {"writecommitgraph", Kind::Boolean},
-};
-const std::initializer_list<Rule> kGcRules = {{"writecommitgraph", Kind::Boolean}};
-const std::initializer_list<Rule> kIndexRules = {
-    {"version", Kind::Integer, {}, -999999999, 999999999}, {"sparse", Kind::Boolean}, {"skiphash", Kind::Boolean}};
-// Checked whenever a remote is read, the branch list's upstreams included.
-const std::initializer_list<Rule> kTransferRules = {{"credentialsinurl", Kind::Choice, {"allow", "warn", "die"}}};
-// A colour git cannot parse stops every command; colours are not vouched for.
-const std::initializer_list<Rule> kAdviceColorRules = {{"hint", Kind::Refused}};
-const std::initializer_list<Rule> kSparseRules = {{"expectfilesoutsideofpatterns", Kind::Boolean}};
-const std::initializer_list<Rule> kWorktreeRules = {{"guessremote", Kind::Boolean}};
-const std::initializer_list<Rule> kRemoteDefaults = {{"pushdefault", Kind::Text}};
-const std::initializer_list<Rule> kRemoteRules = {
-    {"url", Kind::Text},           {"pushurl", Kind::Text},         {"fetch", Kind::Refspec},
-    {"push", Kind::Refspec},       {"mirror", Kind::Boolean},       {"skipdefaultupdate", Kind::Boolean},
-    {"skipfetchall", Kind::Boolean}, {"prune", Kind::Boolean},      {"prunetags", Kind::Boolean},
-    {"receivepack", Kind::Text},   {"uploadpack", Kind::Text},      {"tagopt", Kind::Text},
-    {"proxy", Kind::Text},         {"proxyauthmethod", Kind::Text}, {"vcs", Kind::Text},
-};
-const std::initializer_list<Rule> kUrlRules = {{"insteadof", Kind::Text}, {"pushinsteadof", Kind::Text}};
-const Rule kIncludePath{"path", Kind::Path};
+// The user's files may include others; what they bring in is read too.
+const Rule kIncludeRules[] = {{"include.path", Kind::Path}, {"includeif.*.path", Kind::Path}};
 
 bool sameWord(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -183,45 +290,75 @@ bool plainRefspec(std::string_view spec) {
   return plainSide(target) && stars(source) == stars(target);
 }
 
+// core.whitespace as git reads it: words split at commas, blanks before each
+// skipped, each optionally negated by a leading "-". git stops where the
+// result asks for both tab-in-indent and indent-with-non-tab. Only whole
+// words it knows are vouched for (git also takes a word's first letters).
+bool consistentWhitespace(std::string_view text) {
+  bool tabInIndent = false, indentWithNonTab = false;
+  while (true) {
+    const std::size_t start = text.find_first_not_of(", \t\n\r");
+    if (start == std::string_view::npos) break;
+    text.remove_prefix(start);
+    const std::size_t comma = std::min(text.find(','), text.size());
+    std::string_view word = text.substr(0, comma);
+    text.remove_prefix(comma);
+    const bool negated = word.starts_with('-');
+    if (negated) word.remove_prefix(1);
+    if (word == "tab-in-indent") {
+      tabInIndent = !negated;
+    } else if (word == "indent-with-non-tab") {
+      indentWithNonTab = !negated;
+    } else if (!oneOf(std::string(word),
+                      {"trailing-space", "space-before-tab", "cr-at-eol", "blank-at-eol", "blank-at-eof"})) {
+      return false;
+    }
+  }
+  return !(tabInIndent && indentWithNonTab);
+}
+
 bool understoodValue(const Rule& rule, const std::optional<std::string>& value) {
   switch (rule.kind) {
-    case Kind::Any: return true;
     case Kind::Text: return value.has_value();
-    case Kind::Path: return value.has_value() && (!value->starts_with("~") || value->starts_with("~/"));
+    case Kind::Path:
+      return value && (!value->starts_with("~") || value->starts_with("~/")) && !value->starts_with("%(");
     case Kind::Boolean: return gitBoolean(value);
     case Kind::Choice: return value && oneOf(*value, rule.words);
     case Kind::BooleanOr: return gitBoolean(value) || (value && oneOf(*value, rule.words));
     case Kind::Integer: return value && integerWithin(*value, rule.low, rule.high);
     case Kind::Refspec: return value && plainRefspec(*value);
-    case Kind::Refused: return false;
+    case Kind::Whitespace: return value && consistentWhitespace(*value);
+    case Kind::OneCharacter: return value && (value->size() == 1 || sameWord(*value, "auto"));
   }
   return false;
 }
 
-// Null when the section is not read at all; a key of a read section that the
-// table does not list is ignored by git.
-const std::initializer_list<Rule>* rulesFor(const ConfigVariable& v) {
-  const bool sub = v.subsection.has_value();
-  if (v.section == "core" && !sub) return &kCoreRules;
-  if (v.section == "user" && !sub) return &kUserRules;
-  if ((v.section == "author" || v.section == "committer") && !sub) return &kIdentityRules;
-  if (v.section == "i18n" && !sub) return &kI18nRules;
-  if (v.section == "branch") return sub ? &kBranchRules : &kBranchDefaults;
-  if (v.section == "push" && !sub) return &kPushRules;
-  if (v.section == "mailmap" && !sub) return &kMailmapRules;
-  if (v.section == "color" && !sub) return &kColorRules;
-  if (v.section == "pager" && !sub) return &kPagerRules;
-  if (v.section == "pack" && !sub) return &kPackRules;
-  if (v.section == "fetch" && !sub) return &kFetchRules;
-  if (v.section == "gc" && !sub) return &kGcRules;
-  if (v.section == "index" && !sub) return &kIndexRules;
-  if (v.section == "transfer" && !sub) return &kTransferRules;
-  if (v.section == "color" && sub && *v.subsection == "advice") return &kAdviceColorRules;
-  if (v.section == "sparse" && !sub) return &kSparseRules;
-  if (v.section == "worktree" && !sub) return &kWorktreeRules;
-  if (v.section == "remote") return sub ? &kRemoteRules : &kRemoteDefaults;
-  if (v.section == "url" && sub) return &kUrlRules;
-  return nullptr;
+// The parts of a rule's name: its section, subsection (null for none) and key.
+struct RuleName {
+  std::string_view section;
+  std::optional<std::string_view> subsection;
+  std::string_view key;
+};
+
+RuleName split(std::string_view name) {
+  const std::size_t first = name.find('.'), last = name.rfind('.');
+  if (first == last) return {name.substr(0, first), std::nullopt, name.substr(first + 1)};
+  return {name.substr(0, first), name.substr(first + 1, last - first - 1), name.substr(last + 1)};
+}
+
+bool matches(std::string_view rule, const ConfigVariable& v) {
+  const RuleName name = split(rule);
+  if (name.section != v.section || name.subsection.has_value() != v.subsection.has_value()) return false;
+  if (name.subsection && *name.subsection != "*" && *name.subsection != *v.subsection) return false;
+  return name.key == "*" || name.key == v.key;
+}
+
+template <std::size_t N>
+const Rule* ruleFor(const Rule (&rules)[N], const ConfigVariable& v) {
+  // An empty subsection ("[branch \"\"]") stops git where it reads the section.
+  if (v.subsection && v.subsection->empty()) return nullptr;
+  const auto found = std::find_if(std::begin(rules), std::end(rules), [&](const Rule& r) { return matches(r.name, v); });
+  return found == std::end(rules) ? nullptr : found;
 }
 
 MaybeError notUnderstood(const ConfigVariable& v) {
@@ -292,27 +429,21 @@ MaybeError checkUnderstood(const std::vector<ConfigVariable>& variables, ConfigS
     }
     if (v.section == "include" || v.section == "includeif") {
       // Only the user's files may include others; the caller reads them too.
-      if (scope == ConfigScope::Repository || (v.key == "path" && !understoodValue(kIncludePath, v.value))) {
-        return notUnderstood(v);
-      }
+      const Rule* include = scope == ConfigScope::User ? ruleFor(kIncludeRules, v) : nullptr;
+      if (include == nullptr || !understoodValue(*include, v.value)) return notUnderstood(v);
       continue;
     }
-    if (const auto* rules = rulesFor(v)) {
-      const auto rule = std::find_if(rules->begin(), rules->end(), [&](const Rule& r) { return v.key == r.key; });
-      if (rule == rules->end() ? v.section == "core" : !understoodValue(*rule, v.value)) return notUnderstood(v);
-      continue;
-    }
-    if (v.section == "advice" && !v.subsection) {
-      if (!gitBoolean(v.value)) return notUnderstood(v);
-      continue;
-    }
-    const bool unread = std::any_of(std::begin(kUnreadSections), std::end(kUnreadSections),
-                                    [&](const char* section) { return v.section == section; });
-    // A known section with a subsection (color "diff", url without one) is read by other commands only.
-    const bool otherCommands = (v.section == "color" || v.section == "pager") && v.subsection;
-    if (!unread && !otherCommands && !(v.section == "url" && !v.subsection)) return notUnderstood(v);
+    const Rule* rule = ruleFor(kRules, v);
+    if (rule == nullptr || !understoodValue(*rule, v.value)) return notUnderstood(v);
   }
   return std::nullopt;
+}
+
+std::vector<std::string> understoodNames() {
+  std::vector<std::string> names;
+  for (const Rule& rule : kRules) names.emplace_back(rule.name);
+  for (const Rule& rule : kIncludeRules) names.emplace_back(rule.name);
+  return names;
 }
 
 }  // namespace orvane::engine

@@ -1,10 +1,9 @@
 #pragma once
 
 // Which configuration leaves git's answers about a repository's identity,
-// worktree list and branch list to what its files say: every variable that
-// those commands read is one this table knows, with a value git accepts, and
-// every other section is one they never read. Anything else is not
-// understood, and the repository is then asked through git itself.
+// worktree list and branch list to what its files say: every variable is one
+// this table lists, with a value checked as git checks it. Anything else is
+// not understood, and the repository is then asked through git itself.
 
 #include <vector>
 
@@ -21,6 +20,9 @@ enum class ConfigScope {
 /// Null when every variable of one file is understood in `scope`. In the
 /// user scope an include directive is understood; its file must be read too.
 MaybeError checkUnderstood(const std::vector<ConfigVariable>& variables, ConfigScope scope);
+
+/// The names of the variables the table lists, "*" standing for any part.
+std::vector<std::string> understoodNames();
 
 /// True for the values git reads as a boolean: none at all, "", true, false,
 /// yes, no, on, off (in any case) and integers (octal after a leading zero).

@@ -152,6 +152,10 @@ class OtherRepositoryStates : public ConfigStates {
       git(app, {"push", "-q", "-u", "origin", "done"});
       publishedRepository("odd");
       git(odd, {"branch", "side"});
+      // A branch tracking a remote whose URL holds a password.
+      git(odd, {"config", "remote.mirror.url", "https://user:secret@example.invalid/odd.git"});
+      git(odd, {"config", "branch.side.remote", "mirror"});
+      git(odd, {"config", "branch.side.merge", "refs/heads/side"});
       if (linked) git(odd, {"worktree", "add", "-q", "-b", "linked", path("w/odd-linked")});
       watch();
     });
@@ -204,6 +208,7 @@ struct StartupValue {
   const char* section;  // as the header writes it
   const char* key;
   const char* value;  // null: the key written alone
+  bool reads;         // whether the file reader reads where it is written
 };
 
 enum class Holder { OtherWithWorktree, OtherAlone, Requested, Global, GlobalInclude, IncludedOnTheOthersUrl };
@@ -239,51 +244,66 @@ TEST_P(StartupValueTest, RepliesAreGitsWhetherACommandStartsOrNot) {
                                "\"]\n\tpath = startup.inc\n");
       break;
   }
+  // The reader reads the repository that holds the value, or, for the
+  // user's files, the requested one; never past an include on a remote's URL.
+  const PlainRepositoryReader reader(env);
+  const bool inTheOther = state.holder == Holder::OtherWithWorktree || state.holder == Holder::OtherAlone;
+  const bool reads = reader.enabled() && reader.read(inTheOther ? odd : app).has_value();
+  EXPECT_EQ(reads, v.reads && state.holder != Holder::IncludedOnTheOthersUrl)
+      << (reader.enabled() ? reader.readOrExplain(inTheOther ? odd : app).error().message : reader.refusal());
   expectGitsAnswer();
 }
 
 const StartupValue kStartupValues[] = {
-    {"core", "untrackedCache", nullptr},
-    {"core", "untrackedCache", "keep"},
-    {"core", "untrackedCache", "bogus"},
-    {"core", "commitGraph", "bogus"},
-    {"core", "multiPackIndex", "bogus"},
-    {"fetch", "negotiationAlgorithm", "bogus"},
-    {"fetch", "negotiationAlgorithm", nullptr},
-    {"fetch", "negotiationAlgorithm", "skipping"},
-    {"fetch", "negotiationAlgorithm", "Skipping"},
-    {"fetch", "writeCommitGraph", "bogus"},
-    {"fetch", "writeCommitGraph", "false"},
-    {"fetch", "prune", "bogus"},
-    {"gc", "writeCommitGraph", "bogus"},
-    {"gc", "writeCommitGraph", "08"},
-    {"gc", "writeCommitGraph", "on"},
-    {"gc", "auto", "bogus"},
-    {"index", "version", "bogus"},
-    {"index", "version", ""},
-    {"index", "version", "1k"},
-    {"index", "version", "4"},
-    {"index", "sparse", "bogus"},
-    {"index", "sparse", nullptr},
-    {"index", "skipHash", "bogus"},
-    {"pack", "useSparse", "bogus"},
-    {"pack", "useSparse", "yes"},
-    {"pack", "readReverseIndex", "bogus"},
-    {"transfer", "credentialsInUrl", "bogus"},
-    {"transfer", "credentialsInUrl", nullptr},
-    {"transfer", "credentialsInUrl", "WARN"},
-    {"transfer", "credentialsInUrl", "warn"},
-    {"color \"advice\"", "hint", "bogus"},
-    {"color \"advice\"", "hint", nullptr},
-    {"color \"advice\"", "hint", "red"},
-    {"color \"advice\"", "other", "bogus"},
-    {"color", "advice", "bogus"},
-    {"color \"status\"", "header", "bogus"},  // stops a status only: a row with an error
-    {"feature", "manyFiles", "bogus"},
-    {"commitGraph", "generationVersion", "bogus"},
-    {"worktree", "guessRemote", "bogus"},
-    {"remote", "pushDefault", nullptr},
-    {"remote \"other\"", "url", "/nowhere"},  // refused in a file included on a remote's URL
+    {"core", "untrackedCache", nullptr, false},
+    {"core", "untrackedCache", "keep", true},
+    {"core", "untrackedCache", "bogus", true},
+    {"core", "commitGraph", "bogus", false},
+    {"core", "multiPackIndex", "bogus", false},
+    {"core", "whitespace", "tab-in-indent,indent-with-non-tab", false},
+    {"core", "whitespace", "tab-in-indent,-tab-in-indent,indent-with-non-tab", true},
+    {"core", "whitespace", "tab-in-indent,-tab-in-indent ,indent-with-non-tab", false},
+    {"fetch", "negotiationAlgorithm", "bogus", false},
+    {"fetch", "negotiationAlgorithm", nullptr, false},
+    {"fetch", "negotiationAlgorithm", "skipping", true},
+    {"fetch", "negotiationAlgorithm", "Skipping", false},
+    {"fetch", "writeCommitGraph", "bogus", false},
+    {"fetch", "writeCommitGraph", "false", true},
+    {"fetch", "prune", "bogus", false},
+    {"gc", "writeCommitGraph", "bogus", false},
+    {"gc", "writeCommitGraph", "08", false},
+    {"gc", "writeCommitGraph", "on", true},
+    {"gc", "auto", "bogus", false},
+    {"index", "version", "bogus", false},
+    {"index", "version", "", false},
+    {"index", "version", "1k", false},
+    {"index", "version", "4", true},
+    {"index", "sparse", "bogus", false},
+    {"index", "sparse", nullptr, true},
+    {"index", "skipHash", "bogus", false},
+    {"pack", "useSparse", "bogus", false},
+    {"pack", "useSparse", "yes", true},
+    {"pack", "readReverseIndex", "bogus", false},
+    {"transfer", "credentialsInUrl", "bogus", false},
+    {"transfer", "credentialsInUrl", nullptr, false},
+    {"transfer", "credentialsInUrl", "WARN", false},
+    {"transfer", "credentialsInUrl", "warn", true},
+    {"transfer", "credentialsInUrl", "die", false},  // the other's remote holds a password
+    {"color \"advice\"", "hint", "bogus", false},
+    {"color \"advice\"", "hint", nullptr, false},
+    {"color \"advice\"", "hint", "red", false},
+    {"color \"advice\"", "other", "bogus", false},
+    {"color", "advice", "bogus", false},
+    {"color \"status\"", "header", "bogus", true},  // stops a status only: a row with an error
+    {"feature", "manyFiles", "bogus", false},
+    {"commitGraph", "generationVersion", "bogus", false},
+    {"worktree", "guessRemote", "bogus", false},
+    {"remote", "pushDefault", nullptr, false},
+    {"remote \"other\"", "url", "/nowhere", true},  // refused in a file included on a remote's URL
+    {"branch \"\"", "remote", "origin", false},
+    {"trace2", "normalTarget", nullptr, false},
+    {"include", "path", "%(prefix)/share/git-core/templates/description", false},  // not a config file
+    {"diff", "bogus", "bogus", false},  // not a variable git documents
 };
 
 // Letters and digits kept, everything else an underscore.
@@ -313,6 +333,57 @@ std::vector<StartupState> startupStates() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, StartupValueTest, ::testing::ValuesIn(startupStates()), stateName<StartupState>);
+
+// ---------------------------------------------------------------------------
+// A variable of the environment that may change what git reads or accepts:
+// the reader gives up on any but the few it understands, and the replies are
+// git's either way.
+
+struct EnvironmentState {
+  std::string name;
+  const char* variable;
+  const char* value;  // "{root}" stands for the test's folder
+  bool reads;
+};
+
+void PrintTo(const EnvironmentState& state, std::ostream* out) { *out << state.name; }
+
+class EnvironmentTest : public OtherRepositoryStates, public ::testing::WithParamInterface<EnvironmentState> {};
+
+TEST_P(EnvironmentTest, RepliesAreGitsAndTheReaderReadsOnlyUnderVariablesItUnderstands) {
+  const EnvironmentState& state = GetParam();
+  makeWorkspace(true);
+  writeFile(path("broken.gitconfig"), "[core\n");
+  // Read by git from the folder it runs in, when named relatively.
+  writeFile(odd + "/relative.gitconfig", "[core]\n\tcommitGraph = bogus\n");
+  std::string value = state.value;
+  if (value.starts_with("{root}")) value = root + value.substr(6);
+  setVariable(state.variable, value);
+  const PlainRepositoryReader reader(env);
+  EXPECT_EQ(reader.enabled() && reader.read(app).has_value(), state.reads) << reader.refusal();
+  if (std::string(state.variable) != "GIT_CONFIG") return expectGitsAnswer();
+  // Only `git config`, which the list asks of each branch, reads that file
+  // (and nothing else): the replies are the same with the reader on and off.
+  agreed(listRequest());
+  agreed({"scan", "--config", config()});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generated, EnvironmentTest,
+    ::testing::Values(
+        EnvironmentState{"DiscoveryAcrossFileSystemsBogus", "GIT_DISCOVERY_ACROSS_FILESYSTEM", "bogus", false},
+        EnvironmentState{"DiscoveryAcrossFileSystems", "GIT_DISCOVERY_ACROSS_FILESYSTEM", "true", false},
+        EnvironmentState{"InternalSuperPrefix", "GIT_INTERNAL_SUPER_PREFIX", "x/", false},
+        EnvironmentState{"ConfigNamingABrokenFile", "GIT_CONFIG", "{root}/broken.gitconfig", false},
+        EnvironmentState{"RelativeGlobalFile", "GIT_CONFIG_GLOBAL", "relative.gitconfig", false},
+        EnvironmentState{"RelativeSystemFile", "GIT_CONFIG_SYSTEM", "relative.gitconfig", false},
+        EnvironmentState{"EmptyGlobalFile", "GIT_CONFIG_GLOBAL", "", false},
+        EnvironmentState{"AbsoluteGlobalFile", "GIT_CONFIG_GLOBAL", "{root}/home/.gitconfig", true},
+        EnvironmentState{"AbsoluteBrokenGlobalFile", "GIT_CONFIG_GLOBAL", "{root}/broken.gitconfig", false},
+        EnvironmentState{"TerminalPrompt", "GIT_TERMINAL_PROMPT", "1", true},
+        EnvironmentState{"Editor", "GIT_EDITOR", "vi", true},
+        EnvironmentState{"Trace2", "GIT_TRACE2", "0", false}),
+    stateName<EnvironmentState>);
 
 // ---------------------------------------------------------------------------
 // The older remote files of "odd": git reads them for a remote that no
@@ -371,16 +442,18 @@ TEST_P(OlderRemoteFileTest, RepliesAreGitsOrTheReaderGivesUp) {
   const OlderRemoteState& state = GetParam();
   makeWorkspace(state.linked);
   makeFile(state);
-  if (state.content != OlderContent::Fifo) return expectGitsAnswer();
-  // git would wait on it until the run's deadline: the reader gives the
-  // repository up, whichever of its folders it is asked about.
+  // Whatever the file holds, the reader gives the repository up, whichever
+  // of its folders it is asked about, and reads the requested one.
   const PlainRepositoryReader reader(env);
   ASSERT_TRUE(reader.enabled()) << reader.refusal();
+  EXPECT_TRUE(reader.read(app).has_value());
   for (const std::string& folder : state.linked ? std::vector<std::string>{odd, path("w/odd-linked")}
                                                 : std::vector<std::string>{odd}) {
     EXPECT_FALSE(reader.readOrExplain(folder).ok()) << folder;
     EXPECT_FALSE(reader.readIdentity(folder).has_value()) << folder;
   }
+  // git would wait on a FIFO until the run's deadline.
+  if (state.content != OlderContent::Fifo) expectGitsAnswer();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -532,6 +605,14 @@ TEST_P(RemoteDefinitionTest, TheListOffersTheBranchExactlyWhereGitGivesItsRemote
   const Result<std::string> upstream = gitSays(where, {"for-each-ref", "--format=%(upstream)", "refs/heads/done"});
   const bool tracked = upstream && *upstream == "refs/remotes/origin/done";
 
+  // The reader reads the repository unless the environment or an older
+  // remote file defines a remote.
+  const bool olderFile = state.scope == RemoteScope::RemotesFile || state.scope == RemoteScope::BranchesFile ||
+                         state.push == PushDefinition::OlderRemoteFileToo;
+  const PlainRepositoryReader reader(env);
+  EXPECT_EQ(reader.enabled() && reader.read(where).has_value(), state.scope != RemoteScope::Environment && !olderFile)
+      << reader.refusal();
+
   const std::string listed = agreed(listRequest());
   const bool offers = offered(listed).count(where + " done") != 0;
   EXPECT_EQ(offers, oneUrl && tracked) << listed << "\none URL: " << oneUrl << ", tracked: " << tracked;
@@ -655,6 +736,12 @@ TEST_P(WorktreeIncludeTest, EachBranchIsOfferedWhereGitInItsOwnFolderGivesItsRem
   for (const auto& [branch, folder] : folders) {
     const Result<std::string> remote = gitSays(folder, {"config", "--get", "branch." + branch + ".remote"});
     if (remote && gitGivesOneUrl(folder, *remote)) expected.insert(folder + " " + branch);
+  }
+  // The reader reads every worktree, unless an include rests on the configuration's own values.
+  const PlainRepositoryReader reader(env);
+  for (const auto& [branch, folder] : folders) {
+    EXPECT_EQ(reader.enabled() && reader.read(folder).has_value(), state.condition != Condition::HasTheRemotesUrl)
+        << folder << ": " << reader.refusal();
   }
   const std::string listed = agreed(listRequest());
   EXPECT_EQ(offered(listed), expected) << listed;

@@ -89,6 +89,7 @@ using Variation = std::variant<Chain, RefsEntry, PackedName>;
 struct RefState {
   std::string name;
   Variation variation;
+  bool reads = true;  // whether the file reader reads the repository the state changes
 };
 
 void PrintTo(const RefState& state, std::ostream* out) { *out << state.name; }
@@ -125,7 +126,8 @@ std::vector<RefState> chainStates() {
       const char* at = c.at == OddAt::Head ? "_AtHead" : c.at == OddAt::Tip ? "_AtTip" : "_InTheMiddle";
       name += std::string("_") + formName(c.form) + at;
     }
-    states.push_back(RefState{name, c});
+    // The reader reads no remote's refs.
+    states.push_back(RefState{name, c, true});
   };
   // Every length on both remotes, up to past git's depth.
   for (const char* remote : {"origin", "mirror"}) {
@@ -151,6 +153,21 @@ std::vector<RefState> chainStates() {
   return states;
 }
 
+// The reader reads the files directly in refs/ (each must be a small regular
+// file) and every branch (each a plain one-line commit id or symbolic ref),
+// nothing else of refs/.
+bool readerReads(const RefsEntry& e) {
+  const bool topLevel = fs::path(e.place).parent_path() == "refs";
+  if (!topLevel && !e.place.starts_with("refs/heads/")) return true;
+  switch (e.kind) {
+    case EntryKind::CommitFile: return true;
+    case EntryKind::GarbageFile:
+    case EntryKind::EmptyFile:
+    case EntryKind::FolderWithFifo: return topLevel;
+    default: return false;  // a FIFO, a link or a big file
+  }
+}
+
 std::vector<RefState> entryStates() {
   std::vector<RefState> states;
   for (bool linked : {true, false}) {
@@ -160,7 +177,7 @@ std::vector<RefState> entryStates() {
         const RefsEntry entry{static_cast<EntryKind>(kind), place, linked};
         states.push_back(RefState{testName(std::string("Entry_") + kindName(entry.kind) + "_" + place +
                                            (linked ? "" : "_Alone")),
-                                  entry});
+                                  entry, readerReads(entry)});
       }
     }
   }
@@ -184,7 +201,8 @@ std::vector<RefState> packedStates() {
         if (packed.peeled) name += "_Peeled";
         if (!packed.header) name += "_NoHeader";
         if (packed.branchesLoose) name += "_BranchesLoose";
-        states.push_back(RefState{testName(name), packed});
+        // Of the names, only a plain one is read.
+        states.push_back(RefState{testName(name), packed, std::string(forms[f]) == "x"});
       }
     }
   }
@@ -423,6 +441,7 @@ class GeneratedRefStateTest : public testing::GoldenWorkspace, public ::testing:
 
 TEST_P(GeneratedRefStateTest, RepliesAreTheSameWithTheFileReaderOnAndOffAndAgreeWithGit) {
   const Variation& variation = GetParam().variation;
+  const auto* packed = std::get_if<PackedName>(&variation);
   bool gitWaits = false;
   bool scanReached = true;  // the scan reads no remote's HEAD
   if (const auto* chain = std::get_if<Chain>(&variation)) {
@@ -434,6 +453,15 @@ TEST_P(GeneratedRefStateTest, RepliesAreTheSameWithTheFileReaderOnAndOffAndAgree
     make(std::get<PackedName>(variation));
   }
   if (HasFatalFailure()) return;
+
+  {
+    const std::string changed = std::holds_alternative<Chain>(variation) || (packed && packed->in == PackedIn::Requested)
+                                    ? app
+                                    : odd;
+    const PlainRepositoryReader reader(counter.environment());
+    ASSERT_TRUE(reader.enabled()) << reader.refusal();
+    EXPECT_EQ(reader.read(changed).has_value(), GetParam().reads) << "whether the reader reads " << changed;
+  }
 
   if (gitWaits) {
     // git would wait until the run's deadline: the reader must give up, so

@@ -119,6 +119,21 @@ TEST_F(PlainRepositoryTest, TheUsersConfigurationOrEnvironmentCanTurnTheReaderOf
       {"an included file that is understood", "[include]\n\tpath = plain-extra\n", true},
       {"a missing included file", "[include]\n\tpath = missing\n", true},
       {"a bad boolean that git stops at", "[advice]\n\tdetachedHead = maybe\n", false},
+      {"a developer's usual file",
+       "[user]\n\tname = Dev\n\temail = dev@orvane.invalid\n\tsigningKey = ABC123\n"
+       "[core]\n\teditor = vim\n\tpager = less -R\n\tautocrlf = input\n\texcludesFile = ~/.gitignore\n"
+       "[alias]\n\tst = status -sb\n\tlg = log --oneline --graph\n"
+       "[color]\n\tui = auto\n[color \"diff\"]\n\tmeta = yellow bold\n"
+       "[credential]\n\thelper = cache --timeout=3600\n[credential \"https://example.com\"]\n\tusername = dev\n"
+       "[diff]\n\ttool = vimdiff\n\tcolorMoved = zebra\n[merge]\n\ttool = vimdiff\n\tconflictStyle = diff3\n"
+       "[difftool]\n\tprompt = false\n[mergetool]\n\tkeepBackup = false\n"
+       "[pull]\n\trebase = true\n[push]\n\tdefault = simple\n\tautoSetupRemote = true\n"
+       "[fetch]\n\tprune = true\n[rebase]\n\tautoStash = true\n[commit]\n\tgpgSign = true\n"
+       "[init]\n\tdefaultBranch = main\n[filter \"lfs\"]\n\tclean = git-lfs clean -- %f\n"
+       "\tsmudge = git-lfs smudge -- %f\n\tprocess = git-lfs filter-process\n\trequired = true\n",
+       true},
+      {"trace2 set alone", "[trace2]\n\tnormalTarget\n", false},
+      {"an include of git's own prefix", "[include]\n\tpath = %(prefix)/etc/gitconfig\n", false},
   };
   writeFile(home + "/extra", "[somethingelse]\n\tk = v\n");
   writeFile(home + "/plain-extra", "[alias]\n\tst = status\n");
@@ -130,6 +145,18 @@ TEST_F(PlainRepositoryTest, TheUsersConfigurationOrEnvironmentCanTurnTheReaderOf
   std::vector<std::string> env = environment();
   env.push_back("GIT_CONFIG_COUNT=1");
   EXPECT_FALSE(PlainRepositoryReader(env).enabled());
+  // Of git's variables, only those the engine sets for git, those naming a
+  // program and absolute configuration files.
+  for (const auto& [variable, enabled] : std::vector<std::pair<std::string, bool>>{
+           {"GIT_TERMINAL_PROMPT=1", true}, {"GIT_DIR=/elsewhere", true}, {"GIT_EDITOR=vi", true},
+           {"GIT_CONFIG_GLOBAL=" + gitconfig, true}, {"GIT_CONFIG_GLOBAL=.gitconfig", false},
+           {"GIT_CONFIG_SYSTEM=gitconfig", false}, {"GIT_CONFIG=" + gitconfig, false},
+           {"GIT_DISCOVERY_ACROSS_FILESYSTEM=1", false}, {"GIT_INTERNAL_SUPER_PREFIX=x/", false},
+           {"GIT_TRACE2_EVENT=/tmp/x", false}}) {
+    env = environment();
+    env.push_back(variable);
+    EXPECT_EQ(PlainRepositoryReader(env).enabled(), enabled) << variable;
+  }
 }
 
 // What git was asked, by command, from the start of its arguments.

@@ -5,10 +5,10 @@
 namespace orvane::engine {
 namespace {
 
-bool understood(const std::string& text) {
+bool understood(const std::string& text, ConfigScope scope = ConfigScope::Repository) {
   auto variables = parseConfigFile(text);
   EXPECT_TRUE(variables.ok()) << text;
-  return variables.ok() && !checkUnderstood(*variables, ConfigScope::Repository);
+  return variables.ok() && !checkUnderstood(*variables, scope);
 }
 
 // Each value as git 2.39 reads it: a leading zero makes a number octal, and a
@@ -38,14 +38,42 @@ TEST(UnderstoodConfig, ValuesGitRefusesAreNotUnderstood) {
       {"[core]\n\tuntrackedCache\n", false},
       {"[core]\n\tuntrackedCache = anything\n", true},
       {"[fetch]\n\tnegotiationAlgorithm = bogus\n", false},
-      {"[fetch]\n\tnegotiationAlgorithm = skipping\n\tprune = whatever\n", true},
+      {"[fetch]\n\tnegotiationAlgorithm = skipping\n\tprune = true\n", true},
+      {"[fetch]\n\tprune = whatever\n", false},
       {"[index]\n\tversion = 4\n", true},
       {"[index]\n\tversion = four\n", false},
       {"[transfer]\n\tcredentialsInUrl = warn\n", true},
       {"[transfer]\n\tcredentialsInUrl = WARN\n", false},
       {"[color \"advice\"]\n\thint = red\n", false},
+      // git stops at both rules at once, and at a branch without a name.
+      {"[core]\n\twhitespace = tab-in-indent,indent-with-non-tab\n", false},
+      {"[core]\n\twhitespace = -tab-in-indent,indent-with-non-tab, trailing-space\n", true},
+      {"[core]\n\twhitespace = tab-in-indent,-tab-in-indent ,indent-with-non-tab\n", false},
+      {"[branch \"\"]\n\tremote = origin\n", false},
+      {"[branch \"main\"]\n\tremote = origin\n", true},
+      {"[transfer]\n\tcredentialsInUrl = die\n", false},
+      // Only the variables listed, in any section.
+      {"[core]\n\tbogus = 1\n", false},
+      {"[diff]\n\tbogus = 1\n", false},
+      {"[diff]\n\ttool = vimdiff\n", true},
+      {"[alias]\n\tst = status\n", true},
+      {"[alias]\n\tst\n", false},
+      {"[svn]\n\trmdir = true\n", false},
   };
   for (const Case& c : cases) EXPECT_EQ(understood(c.file), c.understood) << c.file;
+}
+
+// What the user's files hold: includes of paths the reader resolves as git
+// does, and nothing of trace2, which git reads as it starts.
+TEST(UnderstoodConfig, UsersFilesIncludeOnlyPathsResolvedAsGitResolvesThem) {
+  EXPECT_TRUE(understood("[include]\n\tpath = ~/more.inc\n", ConfigScope::User));
+  EXPECT_TRUE(understood("[includeIf \"onbranch:main\"]\n\tpath = more.inc\n", ConfigScope::User));
+  EXPECT_FALSE(understood("[include]\n\tpath = %(prefix)/etc/more.inc\n", ConfigScope::User));
+  EXPECT_FALSE(understood("[include]\n\tpath = ~other/more.inc\n", ConfigScope::User));
+  EXPECT_FALSE(understood("[include]\n\tpath\n", ConfigScope::User));
+  EXPECT_FALSE(understood("[include]\n\tpath = more.inc\n", ConfigScope::Repository));
+  EXPECT_FALSE(understood("[trace2]\n\tnormalTarget\n", ConfigScope::User));
+  EXPECT_FALSE(understood("[core]\n\texcludesFile = %(prefix)/ignore\n", ConfigScope::User));
 }
 
 TEST(UnderstoodConfig, BooleansAndIntegersReadAsGitReadsThem) {
