@@ -32,17 +32,24 @@ void MenuWindow::setStandalone(bool standalone) {
 
 void MenuWindow::popUp(const QRect& anchor) {
   anchor_ = anchor;
-  adjustSize();
+  fitContent();
   place();
   show();
   activateWindow();
 }
 
 void MenuWindow::bringUp() {
-  if (!isVisible()) adjustSize();
+  if (!isVisible()) fitContent();
   show();
   raise();
   activateWindow();
+}
+
+void MenuWindow::fitContent() {
+  // A closed window's layouts keep the sizes its widgets had when it closed;
+  // what changed since must count before the window takes its size.
+  for (QWidget* each : findChildren<QWidget*>()) each->updateGeometry();
+  adjustSize();
 }
 
 void MenuWindow::place() {

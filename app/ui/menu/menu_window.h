@@ -32,6 +32,7 @@ class MenuWindow : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void fitContent();
   void place();
 
   bool standalone_ = false;

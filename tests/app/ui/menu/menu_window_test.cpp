@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QLayout>
 #include <QScreen>
 
@@ -54,6 +56,35 @@ TEST(MenuWindowTest, APopupThatGrowsStaysOnTheScreen) {
   EXPECT_GT(shown.window.height(), screen.height() / 2);
   EXPECT_TRUE(screen.contains(shown.window.geometry()))
       << ::testing::PrintToString(shown.window.geometry());
+}
+
+TEST(MenuWindowTest, APopupOpensAtTheSizeOfWhatChangedWhileItWasClosed) {
+  MenuWindow window;
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  auto* section = new QWidget;
+  auto* inner = new QVBoxLayout(section);
+  auto* message = new QLabel(QStringLiteral("Short"));
+  message->setWordWrap(true);
+  message->setFixedWidth(300);
+  inner->addWidget(message);
+  column->addWidget(section);
+  auto* below = new QWidget;
+  below->setFixedSize(300, 40);
+  column->addWidget(below);
+  window.layout()->addWidget(content);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect icon(screen.right() - 20, screen.top(), 20, 20);
+  window.popUp(icon);
+  QCoreApplication::processEvents();
+  window.hide();
+
+  message->setText(QString(QStringLiteral("A message of many words that wraps. ")).repeated(12));
+  QCoreApplication::processEvents();
+  window.popUp(icon);
+  // Nothing overlaps: the message keeps its height and what follows stays inside the window.
+  EXPECT_GE(message->height(), message->heightForWidth(300));
+  EXPECT_LE(below->mapTo(&window, QPoint(0, below->height())).y(), window.height());
 }
 
 }  // namespace
