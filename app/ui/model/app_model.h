@@ -310,6 +310,8 @@ class AppModel : public QObject {
   /// ends; dropped when the refresh holds another click already.
   void submitAction(const HeldAction& held, std::function<void()> step);
   /// The confirmation a request of `verb` on `repository` needs; none when it runs at once.
+  /// The row on show with `key`, while it still calls for `verb`.
+  std::optional<Repository> rowCallingFor(const QString& verb, const QString& key) const;
   std::optional<ActionPrompt> promptFor(const QString& verb, const Repository& repository,
                                         const std::optional<CleanupCandidate>& candidate) const;
   void showPrompt(const ActionPrompt& prompt, bool inSettings);

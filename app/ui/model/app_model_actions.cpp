@@ -53,9 +53,7 @@ void AppModel::request(const QString& verb, const Repository& repository,
   // its answer now; only the confirmed action waits for the refresh.
   if (refreshActions_.isRefreshing() && hasAcceptedAgreement_ && !actionsBlocked() &&
       !quitting_) {
-    const std::optional<Repository> current = rowWithKey(repositories_, key);
-    if (current && !(isPrimaryVerb(verb) &&
-                     current->primaryAction(current->settings(configuration_)) != verb)) {
+    if (const std::optional<Repository> current = rowCallingFor(verb, key)) {
       if (const std::optional<ActionPrompt> prompt = promptFor(verb, *current, candidate)) {
         showPrompt(*prompt, inSettings);
         return;
@@ -66,12 +64,8 @@ void AppModel::request(const QString& verb, const Repository& repository,
   // Runs now, or after the running refresh against the rows it brought.
   submitAction({verb, key, false}, [model, verb, key, candidate, inSettings] {
     if (!model) return;
-    const std::optional<Repository> current = rowWithKey(model->repositories_, key);
+    const std::optional<Repository> current = model->rowCallingFor(verb, key);
     if (!current) return;
-    if (isPrimaryVerb(verb) &&
-        current->primaryAction(current->settings(model->configuration_)) != verb) {
-      return;
-    }
     model->requestCurrent(verb, *current, candidate, inSettings);
   });
 }
@@ -89,6 +83,16 @@ void AppModel::submitAction(const HeldAction& held, std::function<void()> step) 
     step();
   });
   setHeldAction(held);
+}
+
+std::optional<Repository> AppModel::rowCallingFor(const QString& verb, const QString& key) const {
+  const std::optional<Repository> current = rowWithKey(repositories_, key);
+  // A push, pull or publish only while it is still the row's own action.
+  if (!current ||
+      (isPrimaryVerb(verb) && current->primaryAction(current->settings(configuration_)) != verb)) {
+    return std::nullopt;
+  }
+  return current;
 }
 
 std::optional<ActionPrompt> AppModel::promptFor(
@@ -137,12 +141,7 @@ void AppModel::confirmAction(const ActionPrompt& shown, const QString& typedName
     submitAction({prompt.verb, prompt.repository.id(), true},
                  [model, prompt, typedName, alwaysPublish] {
                    if (!model || !model->isShown(prompt.id())) return;
-                   const std::optional<Repository> current =
-                       rowWithKey(model->repositories_, prompt.repository.id());
-                   if (!current ||
-                       (isPrimaryVerb(prompt.verb) &&
-                        current->primaryAction(current->settings(model->configuration_)) !=
-                            prompt.verb)) {
+                   if (!model->rowCallingFor(prompt.verb, prompt.repository.id())) {
                      model->dismissActionPrompt();
                      return;
                    }
