@@ -329,6 +329,8 @@ class UserConfiguration {
     if (!variables) return variables.error();
     if (MaybeError failed = checkUnderstood(*variables, ConfigScope::User)) return wrapError(path, *failed);
     for (const ConfigVariable& v : *variables) {
+      // Without a home folder git stops at a path it would have to start there.
+      if (!hasHome_ && v.value && v.value->starts_with("~")) return Error{path + ": a home folder's path without one"};
       // git stops every command where such a file sets a remote's URL, whether
       // its condition holds or not.
       if (onRemoteUrl && v.section == "remote" && v.subsection && v.key == "url") {
@@ -342,7 +344,6 @@ class UserConfiguration {
                      condition.starts_with("onbranch:");
       std::string included = *v.value;
       if (included.starts_with("~/")) {
-        if (!hasHome_) return Error{path + ": include of " + included + " without a home folder"};
         included = home_ + included.substr(1);
       } else if (!included.starts_with("/")) {
         included = joinPath(parentOf(path), included);

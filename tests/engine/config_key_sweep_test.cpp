@@ -4,17 +4,15 @@
 // stands in for (the identity, the worktree list, the branch list with its
 // upstreams, a remote's HEAD) must answer exactly as without the variable, and
 // the reader as it did then. The names come from `git help --config` and from
-// the installed git's own programs, so a git that starts reading a variable
+// the installed git program itself, so a git that starts reading a variable
 // fails here instead of for a user. Giving up is always right, so git is only
 // asked about what the reader reads: all such cases at once, halved only
 // where git's answers change, to tell the case that changed them.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -32,8 +30,6 @@
 namespace orvane::engine {
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string lowered(std::string text) {
   for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   return text;
@@ -49,7 +45,9 @@ bool keyCharacters(const std::string& part) {
 // "*", "%s") written "*"; nothing for what cannot be one.
 std::optional<std::string> variableName(std::string text) {
   for (const char* placeholder : {"%s", "*"}) {
-    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;) text.replace(at, strlen(placeholder), "\x01");
+    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;) {
+      text.replace(at, std::strlen(placeholder), "\x01");
+    }
   }
   for (std::size_t at; (at = text.find('<')) != std::string::npos;) {
     const std::size_t end = text.find('>', at);
@@ -291,37 +289,37 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
     std::vector<std::string> git;
     std::vector<PlainRepository> reader;
   };
+  // Puts cases in place and gives the environment to ask under.
+  using Prepare = std::function<std::vector<std::string>(const std::vector<std::string>& cases)>;
 
-  // Where the reader reads `texts` added to `file` all at once, git's answers
-  // and the reader's must be those of the baseline; where they are not, each
-  // half is tried, down to the one case that changes them. Returns how many
-  // cases the reader read.
-  int sweep(const std::string& file, const std::string& original, const std::vector<std::string>& texts,
-            const std::vector<std::string>& env, const Baseline& baseline) {
-    std::string all = original;
-    for (const std::string& text : texts) all += text;
-    writeFile(file, all);
+  // Where the reader reads with all of `cases` at once, git's answers and the
+  // reader's must be those of the baseline; where they are not, each half is
+  // tried, down to the one case that changes them. Returns how many cases the
+  // reader read.
+  int bisect(const std::vector<std::string>& cases, const Prepare& prepare, const Baseline& baseline) {
+    const std::vector<std::string> env = prepare(cases);
     const std::optional<std::vector<PlainRepository>> read = readerAnswers(env);
     if (read) {
       const std::vector<std::string> answers = gitAnswers(env);
-      if (answers == baseline.git && *read == baseline.reader) return static_cast<int>(texts.size());
-      if (texts.size() == 1) {
-        ADD_FAILURE() << "the reader reads with\n" << texts.front() << "in " << file << ", where git answers\n"
-                      << ::testing::PrintToString(answers) << "\ninstead of\n" << ::testing::PrintToString(baseline.git);
+      if (answers == baseline.git && *read == baseline.reader) return static_cast<int>(cases.size());
+      if (cases.size() == 1) {
+        ADD_FAILURE() << "the reader reads with\n" << cases.front() << "\nwhere git answers\n"
+                      << ::testing::PrintToString(answers) << "\ninstead of\n"
+                      << ::testing::PrintToString(baseline.git);
         return 0;
       }
-    } else if (texts.size() == 1) {
+    } else if (cases.size() == 1) {
       return 0;
     }
-    const auto middle = texts.begin() + static_cast<long>(texts.size() / 2);
-    return sweep(file, original, {texts.begin(), middle}, env, baseline) +
-           sweep(file, original, {middle, texts.end()}, env, baseline);
+    const auto middle = cases.begin() + static_cast<long>(cases.size() / 2);
+    return bisect({cases.begin(), middle}, prepare, baseline) + bisect({middle, cases.end()}, prepare, baseline);
   }
 
   // Every case on its own, then those the reader reads, together. The file's
   // own check settles most cases on their own without reading the workspace;
   // each that it refuses is read by the whole reader, which might still read.
   void sweepFile(const std::string& file, ConfigScope scope) {
+    SCOPED_TRACE(file);
     expectTheReaderAnswersAsGit();
     const std::ifstream in(file);
     std::ostringstream kept;
@@ -343,7 +341,12 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
         read.push_back(text);
       }
       tried += static_cast<int>(texts.size());
-      reads += sweep(file, original, read, environment(), baseline);
+      reads += bisect(read, [&](const std::vector<std::string>& some) {
+        std::string all = original;
+        for (const std::string& text : some) all += text;
+        writeFile(file, all);
+        return environment();
+      }, baseline);
     }
     writeFile(file, original);
     RecordProperty("tried", tried);
@@ -373,21 +376,11 @@ TEST_F(ConfigKeySweep, WhereTheEnvironmentIsReadGitAnswersTheSame) {
       env.push_back(name + "=" + value);
       if (readerAnswers(env)) read.push_back(name + "=" + value);
     }
-    std::function<int(const std::vector<std::string>&)> sweepVariables = [&](const std::vector<std::string>& set) {
+    reads += bisect(read, [&](const std::vector<std::string>& some) {
       std::vector<std::string> env = environment();
-      env.insert(env.end(), set.begin(), set.end());
-      if (const auto answers = readerAnswers(env); answers && *answers == baseline.reader &&
-                                                   gitAnswers(env) == baseline.git) {
-        return static_cast<int>(set.size());
-      }
-      if (set.size() == 1) {
-        ADD_FAILURE() << "the reader reads with " << set.front() << ", where git answers otherwise";
-        return 0;
-      }
-      const auto middle = set.begin() + static_cast<long>(set.size() / 2);
-      return sweepVariables({set.begin(), middle}) + sweepVariables({middle, set.end()});
-    };
-    if (!read.empty()) reads += sweepVariables(read);
+      env.insert(env.end(), some.begin(), some.end());
+      return env;
+    }, baseline);
   }
   EXPECT_GT(reads, static_cast<int>(names.size())) << "the reader reads under hardly any variable";
 }

@@ -175,15 +175,19 @@ TEST_F(PlainRepositoryTest, TheUsersFilesAreTheOnesGitReads) {
     const char* what;
     std::vector<std::string> changes;  // "NAME=value", or "NAME" to unset it
     std::string file;
+    std::string text = "[core]\n\tabbrev = bogus\n";  // what git stops at
   };
   const Case cases[] = {
       {"the home folder's", {}, gitconfig},
       {"the home folder's XDG file", {"XDG_CONFIG_HOME"}, home + "/.config/git/config"},
       {"the home folder's XDG file, XDG_CONFIG_HOME empty", {"XDG_CONFIG_HOME="}, home + "/.config/git/config"},
-      {"the home folder's XDG file, XDG_CONFIG_HOME elsewhere", {"XDG_CONFIG_HOME=" + xdg}, home + "/.config/git/config"},
+      {"the home folder's XDG file, XDG_CONFIG_HOME elsewhere", {"XDG_CONFIG_HOME=" + xdg},
+       home + "/.config/git/config"},
       {"the XDG folder's", {"XDG_CONFIG_HOME=" + xdg}, xdg + "/git/config"},
       {"the XDG folder's, no home", {"HOME", "XDG_CONFIG_HOME=" + xdg}, xdg + "/git/config"},
       {"the home folder's, no home", {"HOME", "XDG_CONFIG_HOME=" + xdg}, gitconfig},
+      {"a path in the home folder, no home", {"HOME", "XDG_CONFIG_HOME=" + xdg}, xdg + "/git/config",
+       "[core]\n\texcludesFile = ~/.gitignore\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> env = environment();
@@ -192,7 +196,7 @@ TEST_F(PlainRepositoryTest, TheUsersFilesAreTheOnesGitReads) {
       std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name + "="); });
       if (change.find('=') != std::string::npos) env.push_back(change);
     }
-    writeFile(c.file, (c.file == gitconfig ? kept : "") + "[core]\n\tabbrev = bogus\n");
+    writeFile(c.file, (c.file == gitconfig ? kept : "") + c.text);
     const bool gitStarts = ProcessGitRunner(env).run(Deadline::after(kRunDeadline), repo, {"rev-parse"}).ok();
     const PlainRepositoryReader reader(env);
     EXPECT_EQ(reader.enabled(), gitStarts) << c.what << ": " << reader.refusal();

@@ -35,7 +35,8 @@ TEST_F(RemoteUrlsTest, TheUrlsAreThoseGitGivesOrNone) {
        "[url \"ssh://x/\"]\n\tpushInsteadOf = gh:\n",
        true},
       {"the longest value wins",
-       "[remote \"o\"]\n\turl = https://github.com/me/a.git\n[url \"https://one/\"]\n\tinsteadOf = https://github.com/\n"
+       "[remote \"o\"]\n\turl = https://github.com/me/a.git\n"
+       "[url \"https://one/\"]\n\tinsteadOf = https://github.com/\n"
        "[url \"https://two/\"]\n\tinsteadOf = https://github.com/me/\n",
        true},
       {"an empty value starts every URL", "[remote \"o\"]\n\turl = a.git\n[url \"https://x/\"]\n\tinsteadOf =\n", true},

@@ -98,13 +98,13 @@ class WhitespaceRulesTest : public testing::GitFixture {};
 
 TEST_F(WhitespaceRulesTest, TheReaderStopsWhereGitStops) {
   const std::string repo = makeRepo("repo");
-  for (const char* rules :
-       {"tab-in-indent,indent-with-non-tab", "-tab-in-indent,indent-with-non-tab, trailing-space",
-        "tab-in-indent,-tab-in-indent ,indent-with-non-tab", "tab,in", "ta,indent", "-,tab-in-indent,indent-with-non-tab",
-        "tab-in-indent, ,indent-with-non-tab", "tabwidth=4,tab-in-indent", "trailing,space,tab", "indent-with-non-tab,t",
-        "bogus,tab-in-indent,-in,indent-with-non-tab", "tab-in-indent,,indent"}) {
-    const bool gitStarts =
-        runner.run(Deadline::after(kRunDeadline), repo, {"-c", std::string("core.whitespace=") + rules, "rev-parse"}).ok();
+  for (const char* rules : {"tab-in-indent,indent-with-non-tab", "-tab-in-indent,indent-with-non-tab, trailing-space",
+                            "tab-in-indent,-tab-in-indent ,indent-with-non-tab", "tab,in", "ta,indent",
+                            "-,tab-in-indent,indent-with-non-tab", "tab-in-indent, ,indent-with-non-tab",
+                            "tabwidth=4,tab-in-indent", "trailing,space,tab", "indent-with-non-tab,t",
+                            "bogus,tab-in-indent,-in,indent-with-non-tab", "tab-in-indent,,indent"}) {
+    const std::vector<std::string> args = {"-c", std::string("core.whitespace=") + rules, "rev-parse"};
+    const bool gitStarts = runner.run(Deadline::after(kRunDeadline), repo, args).ok();
     EXPECT_EQ(understood("[core]\n\twhitespace = " + std::string(rules) + "\n"), gitStarts) << rules;
   }
 }
