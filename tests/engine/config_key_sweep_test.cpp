@@ -3,7 +3,8 @@
 // in the environment: wherever the file reader still reads, each command it
 // stands in for (the identity, the worktree list, the branch list with its
 // upstreams, a remote's HEAD) must answer exactly as without the variable, and
-// the reader as it did then. The names come from `git help --config` and from
+// the reader as it did then; and the engine's scan and cleanup list of another
+// repository must reply byte for byte as with the reader off. The names come from `git help --config` and from
 // the installed git program itself, so a git that starts reading a variable
 // fails here instead of for a user. Giving up is always right, so git is only
 // asked about what the reader reads: all such cases at once, halved only
@@ -188,6 +189,23 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
     git(app, {"pack-refs", "--all"});
     git(app, {"worktree", "add", "-q", "-b", "side", path("w/app-side")});
     side = path("w/app-side");
+    // Another repository with a branch to clean up, whose list reads "app".
+    lib = publishedRepository("lib");
+    git(lib, {"branch", "done"});
+    git(lib, {"push", "-q", "-u", "origin", "done"});
+    writeFile(path("config.json"), "{\"watched_folders\":[\"" + path("w") + "\"]}");
+  }
+
+  // Whether the engine's replies are the same with its file reader on and
+  // forced off, as configuration from the environment does.
+  bool repliesAgree(const std::vector<std::string>& env) const {
+    std::vector<std::string> off = env;
+    off.push_back("GIT_CONFIG_COUNT=0");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"scan", "--config", path("config.json")},
+                                                 {"cleanup-list", "--config", path("config.json"), lib, "main"}}) {
+      if (reply(args, true, env) != reply(args, true, off)) return false;
+    }
+    return true;
   }
 
   Result<std::string> gitSays(const std::string& dir, const std::vector<std::string>& args,
@@ -229,6 +247,7 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
   void expectTheReaderAnswersAsGit() {
     const std::optional<std::vector<PlainRepository>> read = readerAnswers(environment());
     ASSERT_TRUE(read.has_value()) << "the reader gives up without any odd variable";
+    EXPECT_TRUE(repliesAgree(environment()));
     const std::vector<std::string> env = environment();
     for (const PlainRepository& plain : *read) {
       EXPECT_EQ(plain.identity,
@@ -301,11 +320,12 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
     const std::optional<std::vector<PlainRepository>> read = readerAnswers(env);
     if (read) {
       const std::vector<std::string> answers = gitAnswers(env);
-      if (answers == baseline.git && *read == baseline.reader) return static_cast<int>(cases.size());
+      const bool agree = answers == baseline.git && *read == baseline.reader;
+      if (agree && repliesAgree(env)) return static_cast<int>(cases.size());
       if (cases.size() == 1) {
         ADD_FAILURE() << "the reader reads with\n" << cases.front() << "\nwhere git answers\n"
                       << ::testing::PrintToString(answers) << "\ninstead of\n"
-                      << ::testing::PrintToString(baseline.git);
+                      << ::testing::PrintToString(baseline.git) << "\nor the engine replies otherwise with it off";
         return 0;
       }
     } else if (cases.size() == 1) {
@@ -354,7 +374,7 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
     EXPECT_GT(reads, tried / 2) << "the reader reads hardly any case";
   }
 
-  std::string app, side;
+  std::string app, side, lib;
 };
 
 TEST_F(ConfigKeySweep, WhereTheRepositorysFileIsReadGitAnswersTheSame) {
@@ -364,6 +384,7 @@ TEST_F(ConfigKeySweep, WhereTheRepositorysFileIsReadGitAnswersTheSame) {
 TEST_F(ConfigKeySweep, WhereTheUsersFileIsReadGitAnswersTheSame) { sweepFile(home + "/.gitconfig", ConfigScope::User); }
 
 TEST_F(ConfigKeySweep, WhereTheEnvironmentIsReadGitAnswersTheSame) {
+  expectTheReaderAnswersAsGit();
   const std::set<std::string> names = knownEnvironmentVariables(execPath());
   ASSERT_GT(names.size(), 50u) << "git's programs name hardly any variable";
   const Baseline baseline{gitAnswers(environment()), readerAnswers(environment()).value()};
