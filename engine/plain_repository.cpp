@@ -319,12 +319,13 @@ class UserConfiguration {
   }
 
  private:
-  // A missing file is read by git as empty, and so is an included one.
+  // A missing file is read by git as empty, and so is an included one. The
+  // user's files are often links into a folder of dotfiles.
   // `onRemoteUrl`: the file is included, directly or not, on a remote's URL.
   MaybeError checkFile(const std::string& path, int depth, bool onRemoteUrl) {
     if (depth > kMaxIncludeDepth) return Error{path + ": includes nested too deeply"};
     if (path == "/dev/null") return std::nullopt;
-    auto variables = readConfigFile(path);
+    auto variables = readConfigFile(path, FinalLink::Follow);
     if (!variables && variables.error().kind == ErrorKind::NotExist) return std::nullopt;
     if (!variables) return variables.error();
     if (MaybeError failed = checkUnderstood(*variables, ConfigScope::User)) return wrapError(path, *failed);

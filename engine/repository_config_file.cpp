@@ -1,7 +1,5 @@
 #include "engine/repository_config_file.h"
 
-#include "engine/folder_entries.h"
-
 namespace orvane::engine {
 namespace {
 
@@ -197,8 +195,8 @@ class ConfigParser {
 
 Result<std::vector<ConfigVariable>> parseConfigFile(std::string_view text) { return ConfigParser(text).run(); }
 
-Result<std::vector<ConfigVariable>> readConfigFile(const std::string& path) {
-  auto text = readRegularFile(path, kMaxConfigSize, FinalLink::Refuse);
+Result<std::vector<ConfigVariable>> readConfigFile(const std::string& path, FinalLink link) {
+  auto text = readRegularFile(path, kMaxConfigSize, link);
   if (!text) return text.error();
   auto parsed = parseConfigFile(*text);
   if (!parsed) return wrapError(path, parsed.error());

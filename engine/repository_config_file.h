@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/folder_entries.h"
 
 namespace orvane::engine {
 
@@ -30,8 +31,9 @@ struct ConfigVariable {
 /// The variables of `text` in file order, or why the text is not understood.
 Result<std::vector<ConfigVariable>> parseConfigFile(std::string_view text);
 
-/// The variables of the file at `path` (a regular file of at most 1 MiB).
-/// A file that does not exist is a NotExist error.
-Result<std::vector<ConfigVariable>> readConfigFile(const std::string& path);
+/// The variables of the file at `path` (a regular file of at most 1 MiB),
+/// through a final link only where `link` says so. A file that does not
+/// exist is a NotExist error.
+Result<std::vector<ConfigVariable>> readConfigFile(const std::string& path, FinalLink link = FinalLink::Refuse);
 
 }  // namespace orvane::engine

@@ -1,6 +1,7 @@
 #include "engine/plain_repository.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -202,6 +203,30 @@ TEST_F(PlainRepositoryTest, TheUsersFilesAreTheOnesGitReads) {
     EXPECT_EQ(reader.enabled(), gitStarts) << c.what << ": " << reader.refusal();
     writeFile(c.file, c.file == gitconfig ? kept : "");
   }
+}
+
+// Users keep their files in a folder of dotfiles and link them into the
+// home folder: git reads them through the link, includes relative to the
+// link's folder, and so does the reader; a link to a FIFO it refuses without
+// waiting on it.
+TEST_F(PlainRepositoryTest, TheUsersFilesAreReadThroughLinks) {
+  const std::string repo = publishedRepository("main");
+  const std::string gitconfig = home + "/.gitconfig";
+  std::ifstream in(gitconfig);
+  const std::string kept((std::istreambuf_iterator<char>(in)), {});
+  writeFile(home + "/dotfiles/gitconfig", kept + "[include]\n\tpath = .gitconfig.local\n");
+  fs::remove(gitconfig);
+  fs::create_symlink(home + "/dotfiles/gitconfig", gitconfig);
+  for (const char* local : {"[alias]\n\tst = status\n", "[core]\n\tabbrev = bogus\n"}) {
+    writeFile(home + "/.gitconfig.local", local);
+    const bool gitStarts = runner.run(Deadline::after(kRunDeadline), repo, {"rev-parse"}).ok();
+    EXPECT_EQ(reader().enabled(), gitStarts) << local << reader().refusal();
+    EXPECT_EQ(reader().read(repo).has_value(), gitStarts) << local;
+  }
+  fs::remove(home + "/.gitconfig.local");
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  fs::create_symlink(path("fifo"), home + "/.gitconfig.local");
+  EXPECT_FALSE(reader().enabled());
 }
 
 // What git was asked, by command, from the start of its arguments.
