@@ -3,8 +3,10 @@
 // the git processes each starts: one scan (and, for comparison, the same scan
 // with one git command per question), one push, one cleanup list, and, as the
 // application runs them (its own EngineClient starting the real engine), one
-// push and one whole refresh (a scan, then the cleanup lists it asks for),
-// with the engine's file reader on and off, under a usual user's git file.
+// push and one whole refresh (a scan, then the cleanup lists it asks for):
+// with an empty user's git file, with a usual one (GIT_AUTHOR_NAME exported
+// as well), and with the engine's file reader forced off (up to
+// SCAN_BENCH_OFF_LIMIT repositories, 50 by default).
 //
 // Every repository has "main", a branch two commits ahead of its upstream and
 // a branch without upstream; every 2nd holds a branch merged into the default
@@ -111,24 +113,65 @@ std::optional<QString> baselinePath() {
   return QString::fromLocal8Bit(base);
 }
 
+// A developer's usual ~/.gitconfig, as real users keep theirs: identity and
+// editor, aliases (one continued on the next line), colours, tools, URL
+// rewrites, third-party sections and colour slots, settings of commands the
+// engine never runs, the older header form, a misspelt key and includes.
+const char kUsualUserFile[] =
+    "[user]\n\tname = Bench\n\temail = bench@orvane.invalid\n\tsigningKey = ~/.ssh/id_ed25519.pub\n"
+    "[init]\n\tdefaultBranch = main\n"
+    "[core]\n\teditor = code --wait\n\tpager = delta\n\tautocrlf = input\n\texcludesFile = ~/.gitignore_global\n"
+    "\twhitespace = trailing-space,space-before-tab\n\tautoctrl = false\n"
+    "[alias]\n\tst = status -sb\n\tco = checkout\n"
+    "\tlg = log --graph --pretty=format:'%Cred%h%Creset %s %Cgreen(%cr)%Creset' \\\n"
+    "\t\t--abbrev-commit --date=relative\n"
+    "[color]\n\tui = auto\n[color \"diff\"]\n\tmeta = yellow bold\n\tnew = green\n"
+    "[color \"diff-highlight\"]\n\toldNormal = red bold\n\toldHighlight = red bold 52\n"
+    "[interactive]\n\tdiffFilter = delta --color-only\n"
+    "[delta]\n\tnavigate = true\n\tside-by-side\n\tline-numbers = true\n\tsyntax-theme = Dracula\n"
+    "[diff-so-fancy]\n\tfirst-run = false\n"
+    "[credential]\n\thelper = cache --timeout=3600\n"
+    "[diff]\n\ttool = vimdiff\n\tcolorMoved = zebra\n[merge]\n\ttool = vimdiff\n\tconflictStyle = zdiff3\n"
+    "[difftool]\n\tprompt = false\n[mergetool]\n\tkeepBackup = false\n"
+    "[pull]\n\trebase = true\n[push]\n\tdefault = simple\n\tautoSetupRemote = true\n"
+    "[fetch]\n\tprune = true\n\tall = true\n[rebase]\n\tautoStash = true\n\tupdateRefs = true\n"
+    "[commit]\n\tverbose = true\n[gpg]\n\tformat = ssh\n"
+    "[gpg \"ssh\"]\n\tallowedSignersFile = ~/.ssh/allowed_signers\n"
+    "[github]\n\tuser = bench\n[ghq]\n\troot = ~/src\n[hub]\n\tprotocol = https\n"
+    "[tig]\n\tmain-view-id-display = yes\n[gitreview]\n\tremote = origin\n"
+    "[apply]\n\twhitespace = fix\n[pretty]\n\tshort = format:%h %s\n[format]\n\tpretty = oneline\n"
+    "[column]\n\tui = auto\n[rerere]\n\tenabled = true\n\tautoUpdate = true\n[grep]\n\tlineNumber = true\n"
+    "[gui]\n\tfontui = -family Sans -size 10\n[guitool \"Rebase onto...\"]\n\tcmd = git rebase -i $REVISION\n"
+    "\trevprompt = yes\n[blame]\n\tdate = relative\n[checkout]\n\tdefaultRemote = origin\n"
+    "[clean]\n\trequireForce = false\n[stash]\n\tshowPatch = true\n"
+    "[sendemail]\n\tsmtpServer = smtp.example.com\n\tsmtpServerPort = 587\n"
+    "[http \"https://example.com\"]\n\tsslVerify = false\n"
+    "[url \"git@github.com:\"]\n\tpushInsteadOf = https://github.com/\n"
+    "[url \"https://github.com/\"]\n\tinsteadOf = gh:\n"
+    "[branch.master]\n\trebase = true\n"
+    "[filter \"lfs\"]\n\tclean = git-lfs clean -- %f\n\tsmudge = git-lfs smudge -- %f\n"
+    "\tprocess = git-lfs filter-process\n\trequired = true\n"
+    "[includeIf \"hasconfig:remote.*.url:https://github.com/**\"]\n\tpath = ~/.gitconfig-github\n"
+    "[include]\n\tpath = ~/.gitconfig.local\n";
+
 class Workspace {
  public:
   explicit Workspace(const std::string& root)
-      : root_(root), environment_({"PATH=" + inheritedPath(), "HOME=" + root + "/home", "GIT_CONFIG_NOSYSTEM=1", "LC_ALL=C"}),
+      : root_(root),
+        environment_({"PATH=" + inheritedPath(), "HOME=" + root + "/home", "GIT_CONFIG_NOSYSTEM=1", "LC_ALL=C",
+                      "GIT_AUTHOR_NAME=Bench Author"}),
         runner_(environment_) {
     fs::create_directories(root + "/home");
-    // A developer's usual file, which the file reader must still read.
-    std::ofstream(root + "/home/.gitconfig")
-        << "[user]\n\tname = Bench\n\temail = bench@orvane.invalid\n"
-           "[init]\n\tdefaultBranch = main\n"
-           "[core]\n\teditor = vim\n\tpager = less -R\n\tautocrlf = input\n\texcludesFile = ~/.gitignore_global\n"
-           "[alias]\n\tst = status -sb\n\tco = checkout\n\tlg = log --oneline --graph --decorate\n"
-           "[color]\n\tui = auto\n[color \"diff\"]\n\tmeta = yellow bold\n\tnew = green\n"
-           "[credential]\n\thelper = cache --timeout=3600\n"
-           "[diff]\n\ttool = vimdiff\n\tcolorMoved = zebra\n[merge]\n\ttool = vimdiff\n\tconflictStyle = diff3\n"
-           "[difftool]\n\tprompt = false\n[mergetool]\n\tkeepBackup = false\n"
-           "[pull]\n\trebase = true\n[push]\n\tdefault = simple\n\tautoSetupRemote = true\n"
-           "[fetch]\n\tprune = true\n[rebase]\n\tautoStash = true\n[commit]\n\tverbose = true\n";
+    std::ofstream(root + "/home/.gitconfig") << kUsualUserFile;
+    std::ofstream(root + "/home/.gitconfig-github") << "[user]\n\temail = bench@github.invalid\n";
+  }
+
+  /// Puts `text` in place of the user's file, returning what it held.
+  std::string replaceUserFile(const std::string& text) {
+    std::ifstream in(root_ + "/home/.gitconfig");
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(root_ + "/home/.gitconfig", std::ios::trunc) << text;
+    return kept;
   }
 
   GitRunner& runner() { return runner_; }
@@ -311,6 +354,7 @@ class Bench {
       environment.insert("HOME", QString::fromStdString(root_ + "/home"));
       environment.insert("GIT_CONFIG_NOSYSTEM", "1");
       environment.insert("LC_ALL", "C");
+      environment.insert("GIT_AUTHOR_NAME", "Bench Author");
       environment.insert("PATH", QString::fromStdString(counted ? shim_.path() : inheritedPath()));
       const orvane::EngineClient client(engine, QString::fromStdString(config_), environment);
       shim_.reset();
@@ -370,6 +414,13 @@ class Bench {
   PlainRepositoryReader reader_;
   CountingShim shim_;
 };
+
+// The largest workspace whose refresh with the file reader off is measured:
+// it grows with the square of the workspace.
+int offLimit() {
+  const char* limit = std::getenv("SCAN_BENCH_OFF_LIMIT");
+  return limit != nullptr ? std::atoi(limit) : 50;
+}
 
 // SCAN_BENCH_KEEP=1 leaves the workspace for a closer look (HOME is its
 // "home" folder, the configuration its config.json).
@@ -442,10 +493,21 @@ Figure measure(int repositories) {
       const Figure beforeOff = bench.refresh(note, *base, true);
       print(repositories, "refresh (b,off)", beforeOff, note + ", file reader off");
     }
+    const std::string usual = workspace.replaceUserFile("");
+    const Figure empty = bench.refresh(note);
+    workspace.replaceUserFile(usual);
+    print(repositories, "refresh (empty)", empty, note + ", empty user file");
     whole = bench.refresh(note);
-    print(repositories, "refresh", whole, note + ", file reader " + bench.readerState());
-    const Figure off = bench.refresh(note, enginePath(), true);
-    print(repositories, "refresh (off)", off, note + ", file reader off");
+    print(repositories, "refresh", whole, note + ", usual user file, file reader " + bench.readerState());
+    std::printf("N=%d usual user file against an empty one: %.2fx time, %.2fx git processes\n", repositories,
+                whole.milliseconds / empty.milliseconds, double(whole.processes) / double(empty.processes));
+    if (repositories <= offLimit()) {
+      const Figure off = bench.refresh(note, enginePath(), true);
+      print(repositories, "refresh (off)", off, note + ", usual user file, file reader off");
+    } else {
+      std::printf("N=%d refresh (off) not measured above N=%d (SCAN_BENCH_OFF_LIMIT)\n", repositories, offLimit());
+    }
+    std::fflush(stdout);
   }
   removeUnlessKept(root);
   return whole;

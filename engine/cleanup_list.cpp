@@ -12,6 +12,7 @@
 #include "engine/plain_repository.h"
 #include "engine/read_only_git.h"
 #include "engine/remote_refs.h"
+#include "engine/remote_urls.h"
 #include "engine/scan.h"
 #include "engine/split_text.h"
 #include "engine/understood_config.h"
@@ -137,24 +138,29 @@ class ListEligibility {
     return config;
   }
 
-  // Whether `remote` fetches from and pushes to one and the same URL. A
-  // remote with one plain URL in the repository's own config file and no
-  // push URL does, as long as no URL is rewritten (url.<base>.insteadOf and
-  // pushInsteadOf); git is asked otherwise. To git, a remote that only the
-  // user's files or the environment define is none of the repository's, and
-  // one without a URL may come from the older remote files.
+  // Whether `remote` fetches from and pushes to one and the same URL, worked
+  // out from the configuration's own answers where they settle it: a remote
+  // with one URL in the repository's own config file, rewritten as git
+  // rewrites it. To git, a remote that only the user's files or the
+  // environment define is none of the repository's, and one without a URL
+  // may come from the older remote files: git is asked about those.
   bool singleUrl(const Repository& r, const std::string& remote) {
     if (!plainRemoteName(remote)) return false;
-    const std::optional<ConfigValues>& all = configValues(r);
-    const auto rewrites = [](const ConfigValues& values) {
-      return std::any_of(values.begin(), values.end(), [](const auto& entry) { return entry.first.starts_with("url."); });
-    };
-    if (all && !rewrites(*all) && all->count("remote." + remote + ".pushurl") == 0) {
-      auto urls = all->find("remote." + remote + ".url");
-      if (urls != all->end() && urls->second.size() == 1 && urls->second.front().scope == "local") {
-        const std::optional<std::string>& url = urls->second.front().value;
-        if (url && !url->empty() && url->find_first_of("\r\n") == std::string::npos) return true;
+    if (const std::optional<ConfigValues>& all = configValues(r)) {
+      const auto values = [&](const std::string& key) {
+        auto found = all->find(key);
+        return found == all->end() ? std::vector<ConfigEntry>{} : found->second;
+      };
+      const std::vector<ConfigEntry> urls = values("remote." + remote + ".url");
+      std::vector<ConfigEntry> rewrites;
+      for (auto entry = all->lower_bound("url."); entry != all->end() && entry->first.starts_with("url."); ++entry) {
+        rewrites.insert(rewrites.end(), entry->second.begin(), entry->second.end());
       }
+      const std::optional<RemoteUrls> given =
+          urls.size() == 1 && urls.front().scope == "local"
+              ? remoteUrls(urls, values("remote." + remote + ".pushurl"), rewrites)
+              : std::nullopt;
+      if (given) return oneMatchingUrl(given->fetch, given->push);
     }
     return !namedRemote(engine_, r.Path, remote);
   }

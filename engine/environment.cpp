@@ -2,9 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace orvane::engine {
 
 std::string environmentName(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+bool environmentHas(const std::vector<std::string>& environment, const std::string& name) {
+  return std::any_of(environment.begin(), environment.end(),
+                     [&](const std::string& entry) { return environmentName(entry) == name; });
+}
 
 std::string environmentValue(const std::vector<std::string>& environment, const std::string& name) {
   for (auto entry = environment.rbegin(); entry != environment.rend(); ++entry) {

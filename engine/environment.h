@@ -10,6 +10,9 @@ namespace orvane::engine {
 /// The name of an entry: the text before the first "=", or the whole entry.
 std::string environmentName(const std::string& entry);
 
+/// Whether any entry is named `name`, even with an empty value.
+bool environmentHas(const std::vector<std::string>& environment, const std::string& name);
+
 /// The value of the last entry named `name`; empty when there is none.
 std::string environmentValue(const std::vector<std::string>& environment, const std::string& name);
 

@@ -24,14 +24,23 @@ constexpr int kMaxIncludeDepth = 10;
 constexpr std::size_t kMaxSmallFile = 4096;
 constexpr std::size_t kMaxPackedRefs = 64 << 20;
 
-// The only variables of git's own that may be set: those the engine sets or
-// takes away for its git children, those that name a program or file git
-// uses for other commands only, and the choice of configuration files
-// (checked below). Any other may change what git reads or accepts.
-constexpr const char* kUnderstoodVariables[] = {
-    "GIT_TERMINAL_PROMPT", "GIT_OPTIONAL_LOCKS", "GIT_EDITOR",          "GIT_PAGER",         "GIT_ASKPASS",
-    "GIT_SSH_COMMAND",     "GIT_SSL_CAINFO",     "GIT_CONFIG_NOSYSTEM", "GIT_CONFIG_SYSTEM", "GIT_CONFIG_GLOBAL",
+// Variables of git's own that change what the commands the reader stands in
+// for read or answer: where git finds its configuration (the choice of its
+// files is checked below), which refs and objects it sees, where it looks for
+// repositories, and its test, internal and tracing switches. git's other
+// variables serve other work (identity, editor, pager, ssh, http, merges...),
+// and a name git does not know it ignores: neither turns the reader off.
+constexpr const char* kAnswerChangingVariables[] = {
+    // where the configuration comes from
+    "GIT_CONFIG", "GIT_CONFIG_COUNT", "GIT_CONFIG_PARAMETERS",
+    // which refs and objects git sees, and how it reads them
+    "GIT_REPLACE_REF_BASE", "GIT_NO_REPLACE_OBJECTS", "GIT_SHALLOW_FILE", "GIT_GRAFT_FILE", "GIT_REF_PARANOIA",
+    "GIT_QUARANTINE_PATH", "GIT_ALLOC_LIMIT", "GIT_MMAP_LIMIT", "GIT_ALLOW_NULL_SHA1",
+    // where git looks for a repository
+    "GIT_CEILING_DIRECTORIES", "GIT_IMPLICIT_WORK_TREE", "GIT_DISCOVERY_ACROSS_FILESYSTEM",
 };
+constexpr const char* kAnswerChangingFamilies[] = {"GIT_CONFIG_KEY_", "GIT_CONFIG_VALUE_", "GIT_TEST_",
+                                                    "GIT_INTERNAL_", "GIT_TRACE"};
 
 Error notPlain(const std::string& why) { return Error{why}; }
 
@@ -281,69 +290,83 @@ class UserConfiguration {
  public:
   explicit UserConfiguration(const std::vector<std::string>& environment) : environment_(environment) {}
 
-  /// Whether a file includes another under a condition, which may hold in
-  /// one worktree of a repository and not in another.
+  /// Whether a file includes another under a condition that may hold in one
+  /// worktree of a repository and not in another (its git folder, its branch).
   bool includesConditionally() const { return conditional_; }
 
   MaybeError check() {
     const auto value = [&](const char* name) { return environmentValue(environment_, name); };
-    home_ = value("HOME");
     const std::string noSystem = value("GIT_CONFIG_NOSYSTEM");
     // git stops at a value it cannot read as a boolean.
     if (!noSystem.empty() && !gitBoolean(noSystem)) return Error{"GIT_CONFIG_NOSYSTEM is not a boolean"};
     if (noSystem.empty() || !gitBooleanValue(noSystem)) {
       const std::string system = value("GIT_CONFIG_SYSTEM");
-      if (MaybeError failed = checkFile(system.empty() ? "/etc/gitconfig" : system, 0)) return failed;
+      if (MaybeError failed = checkFile(system.empty() ? "/etc/gitconfig" : system, 0, false)) return failed;
     }
-    if (!environmentValue(environment_, "GIT_CONFIG_GLOBAL").empty()) {
-      return checkFile(value("GIT_CONFIG_GLOBAL"), 0);
-    }
-    if (home_.empty()) return std::nullopt;
+    // git reads a relative home from the folder it runs in: each repository's own.
+    hasHome_ = environmentHas(environment_, "HOME");
+    home_ = value("HOME");
+    if (hasHome_ && !home_.starts_with("/")) return Error{"HOME is not absolute"};
+    if (environmentHas(environment_, "GIT_CONFIG_GLOBAL")) return checkFile(value("GIT_CONFIG_GLOBAL"), 0, false);
     const std::string xdg = value("XDG_CONFIG_HOME");
-    if (MaybeError failed = checkFile((xdg.empty() ? home_ + "/.config" : xdg) + "/git/config", 0)) return failed;
-    return checkFile(home_ + "/.gitconfig", 0);
+    if (!xdg.empty() && !xdg.starts_with("/")) return Error{"XDG_CONFIG_HOME is not absolute"};
+    if (!xdg.empty() || hasHome_) {
+      if (MaybeError failed = checkFile((xdg.empty() ? home_ + "/.config" : xdg) + "/git/config", 0, false)) {
+        return failed;
+      }
+    }
+    return hasHome_ ? checkFile(home_ + "/.gitconfig", 0, false) : std::nullopt;
   }
 
  private:
-  // A missing file is read by git as empty, and so is an included one.
-  MaybeError checkFile(const std::string& path, int depth) {
+  // A missing file is read by git as empty, and so is an included one. The
+  // user's files are often links into a folder of dotfiles.
+  // `onRemoteUrl`: the file is included, directly or not, on a remote's URL.
+  MaybeError checkFile(const std::string& path, int depth, bool onRemoteUrl) {
     if (depth > kMaxIncludeDepth) return Error{path + ": includes nested too deeply"};
     if (path == "/dev/null") return std::nullopt;
-    auto variables = readConfigFile(path);
+    auto variables = readConfigFile(path, FinalLink::Follow);
     if (!variables && variables.error().kind == ErrorKind::NotExist) return std::nullopt;
     if (!variables) return variables.error();
     if (MaybeError failed = checkUnderstood(*variables, ConfigScope::User)) return wrapError(path, *failed);
-    // Whether an include's condition holds does not matter: what it brings in
-    // must be understood either way.
     for (const ConfigVariable& v : *variables) {
-      if ((v.section != "include" && v.section != "includeif") || v.key != "path") continue;
-      // git stops every command where a file included on a remote's URL sets one.
-      if (v.section == "includeif" && v.subsection && v.subsection->starts_with("hasconfig:")) {
-        return Error{path + ": include on the configuration's own values"};
+      // Without a home folder git stops at a path it would have to start there.
+      if (!hasHome_ && v.value && v.value->starts_with("~")) return Error{path + ": a home folder's path without one"};
+      // git stops every command where such a file sets a remote's URL, whether
+      // its condition holds or not.
+      if (onRemoteUrl && v.section == "remote" && v.subsection && v.key == "url") {
+        return Error{path + ": a remote's URL in a file included on a remote's URL"};
       }
-      conditional_ = conditional_ || v.section == "includeif";
+      if (!isInclude(v)) continue;
+      // Whether an include's condition holds does not matter: what it brings in
+      // must be understood either way.
+      const std::string condition = v.subsection.value_or("");
+      conditional_ = conditional_ || condition.starts_with("gitdir:") || condition.starts_with("gitdir/i:") ||
+                     condition.starts_with("onbranch:");
       std::string included = *v.value;
       if (included.starts_with("~/")) {
-        if (home_.empty()) return Error{path + ": include of " + included + " without a home folder"};
         included = home_ + included.substr(1);
       } else if (!included.starts_with("/")) {
         included = joinPath(parentOf(path), included);
       }
-      if (MaybeError failed = checkFile(included, depth + 1)) return failed;
+      const bool onUrl = onRemoteUrl || condition.starts_with("hasconfig:remote.*.url:");
+      if (MaybeError failed = checkFile(included, depth + 1, onUrl)) return failed;
     }
     return std::nullopt;
   }
 
   const std::vector<std::string>& environment_;
+  bool hasHome_ = false;
   std::string home_;
   bool conditional_ = false;
 };
 
 bool understoodVariable(const std::string& name) {
   if (!name.starts_with("GIT_")) return true;
-  return std::find(std::begin(kUnderstoodVariables), std::end(kUnderstoodVariables), name) !=
-             std::end(kUnderstoodVariables) ||
-         std::find(kGitLocationVariables.begin(), kGitLocationVariables.end(), name) != kGitLocationVariables.end();
+  const auto is = [&](const char* changing) { return name == changing; };
+  const auto inFamily = [&](const char* family) { return name.starts_with(family); };
+  return std::none_of(std::begin(kAnswerChangingVariables), std::end(kAnswerChangingVariables), is) &&
+         std::none_of(std::begin(kAnswerChangingFamilies), std::end(kAnswerChangingFamilies), inFamily);
 }
 
 MaybeError checkEnvironment(const std::vector<std::string>& environment, bool& conditionalIncludes) {
@@ -353,9 +376,9 @@ MaybeError checkEnvironment(const std::vector<std::string>& environment, bool& c
   }
   // git reads a relative file name from wherever it runs.
   for (const char* file : {"GIT_CONFIG_SYSTEM", "GIT_CONFIG_GLOBAL"}) {
-    const bool set = std::any_of(environment.begin(), environment.end(),
-                                 [&](const std::string& entry) { return environmentName(entry) == file; });
-    if (set && !environmentValue(environment, file).starts_with("/")) return Error{std::string(file) + " is not absolute"};
+    if (environmentHas(environment, file) && !environmentValue(environment, file).starts_with("/")) {
+      return Error{std::string(file) + " is not absolute"};
+    }
   }
   auto git = findGit(environmentValue(environment, "PATH"));
   if (!git) return git.error();

@@ -28,6 +28,7 @@ struct PlainRepository {
   /// repository's config file sets anything of a filter driver. Nothing for
   /// a linked worktree.
   std::optional<bool> configSetsFilters;
+  bool operator==(const PlainRepository&) const = default;
 };
 
 class PlainRepositoryReader {

@@ -1,11 +1,17 @@
 #include "engine/remote_refs.h"
 
+#include "engine/split_text.h"
+
 namespace orvane::engine {
 namespace {
 
 bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
 }  // namespace
+
+bool oneMatchingUrl(const std::vector<std::string>& fetch, const std::vector<std::string>& push) {
+  return fetch == push && fetch.size() == 1 && !fetch.front().empty() && !hasLineBreak(fetch.front());
+}
 
 bool plainRemoteName(const std::string& remote) {
   return !remote.empty() && remote != "." && !remote.starts_with("-") && !hasLineBreak(remote);
@@ -17,7 +23,7 @@ MaybeError namedRemote(const Engine& engine, const std::string& path, const std:
   if (!fetchUrl) return fetchUrl.error();
   auto pushUrl = engine.git(path, {"remote", "get-url", "--push", "--all", remote});
   if (!pushUrl) return pushUrl.error();
-  if (*fetchUrl != *pushUrl || fetchUrl->empty() || hasLineBreak(*fetchUrl)) {
+  if (!oneMatchingUrl(splitText(*fetchUrl, '\n'), splitText(*pushUrl, '\n'))) {
     return Error{"upstream must have one matching fetch/push URL"};
   }
   return std::nullopt;

@@ -15,6 +15,10 @@ namespace orvane::engine {
 /// A remote name git cannot read as an option, a URL path or the local repository.
 bool plainRemoteName(const std::string& remote);
 
+/// Whether a remote's URLs, as `git remote get-url --all` prints them without
+/// and with --push, are one and the same single URL.
+bool oneMatchingUrl(const std::vector<std::string>& fetch, const std::vector<std::string>& push);
+
 /// Fails unless `remote` is a plain configured name ("upstream must use one
 /// named remote") whose single fetch URL equals its single push URL
 /// ("upstream must have one matching fetch/push URL").

@@ -15,9 +15,12 @@ enum class Kind {
   Choice,        // one of the listed words, exactly
   BooleanOr,     // a boolean or one of the listed words
   Integer,       // a decimal integer within the rule's bounds
+  Size,          // a decimal count of bytes, with "k", "m" or "g" after it
+  Abbrev,        // core.abbrev: an integer within the rule's bounds, "auto" or a false boolean
   Refspec,       // a fetch or push refspec of plain ref names
-  Whitespace,    // core.whitespace: known words that git does not find contradictory
+  Whitespace,    // core.whitespace: rules that git does not find contradictory
   OneCharacter,  // core.commentChar: one byte, or "auto"
+  Never,         // not vouched for with any value
 };
 
 // A variable, written "section.key" or "section.subsection.key" in lower case
@@ -33,54 +36,61 @@ struct Rule {
 
 constexpr long kMaxInteger = 999999999;
 
-// Every variable the reader vouches for, with its value checked as git checks
-// it. Those that git reads as every command starts (core, user, branch, push,
-// advice, the repository's settings...) are checked as it does; the others,
-// read only by the commands they belong to, must at least have a value. Any
-// variable not listed makes the reader give up, as does a listed one of
-// another value: giving up only costs git's time. Left off on purpose: trace2
-// (read as git starts, where a key alone crashes it), colours read as git
-// starts (color.advice.*), pack sizes, and sections of rarer commands.
-const Rule kRules[] = {
-    // core
+// Every variable that git reads as each command starts, or that the commands
+// the reader stands in for read (the identity, the worktree list, the branch
+// list with its upstreams and a remote's HEAD), with its value checked as git
+// checks it: the key sweep of the tests finds them with the installed git.
+// No other variable can change those answers or stop those commands, whatever
+// its value, in whatever section: the commands that read them run through
+// git itself. A listed variable of a value not vouched for makes the reader
+// give up, which only costs git's time.
+const Rule kReadByGit[] = {
+    // core, read as every command starts
     {"core.filemode", Kind::Boolean},
     {"core.logallrefupdates", Kind::BooleanOr, {"always"}},
     {"core.precomposeunicode", Kind::Boolean},
+    {"core.prefersymlinkrefs", Kind::Boolean},
     {"core.symlinks", Kind::Boolean},
     {"core.autocrlf", Kind::BooleanOr, {"input"}},
     {"core.safecrlf", Kind::BooleanOr, {"warn"}},
+    {"core.checkroundtripencoding", Kind::Text},
     {"core.quotepath", Kind::Boolean},
     {"core.trustctime", Kind::Boolean},
-    {"core.checkstat", Kind::Choice, {"default", "minimal"}},
+    {"core.checkstat", Kind::Text},  // any other word than git's two is taken for the default
     {"core.editor", Kind::Text},
-    {"core.pager", Kind::Text},
+    {"core.askpass", Kind::Text},
+    {"core.notesref", Kind::Text},
     {"core.excludesfile", Kind::Path},
     {"core.attributesfile", Kind::Path},
     {"core.hookspath", Kind::Path},
-    {"core.sshcommand", Kind::Text},
-    {"core.askpass", Kind::Text},
     {"core.whitespace", Kind::Whitespace},
-    {"core.eol", Kind::Choice, {"lf", "crlf", "native"}},
     {"core.untrackedcache", Kind::Text},  // any other word keeps the cache as it is
     {"core.preloadindex", Kind::Boolean},
     {"core.commitgraph", Kind::Boolean},
     {"core.multipackindex", Kind::Boolean},
-    {"core.splitindex", Kind::Boolean},
+    {"core.usereplacerefs", Kind::Boolean},
     {"core.compression", Kind::Integer, {}, -1, 9},
     {"core.loosecompression", Kind::Integer, {}, -1, 9},
+    {"core.bigfilethreshold", Kind::Size},
+    {"core.packedgitlimit", Kind::Size},
+    {"core.packedgitwindowsize", Kind::Size},
+    {"core.deltabasecachelimit", Kind::Size},
+    {"core.createobject", Kind::Choice, {"rename", "link"}},
+    {"core.disambiguate", Kind::Choice, {"none", "commit", "committish", "tree", "treeish", "blob"}},
+    {"core.fsync", Kind::Text},
+    {"core.fsyncmethod", Kind::Text},
+    {"core.fsyncobjectfiles", Kind::Boolean},
     {"core.ignorestat", Kind::Boolean},
     {"core.warnambiguousrefs", Kind::Boolean},
-    {"core.abbrev", Kind::Integer, {}, 4, 40},
+    {"core.abbrev", Kind::Abbrev, {}, 4, 40},
     {"core.commentchar", Kind::OneCharacter},
     {"core.sparsecheckout", Kind::Boolean},
     {"core.sparsecheckoutcone", Kind::Boolean},
     {"core.protecthfs", Kind::Boolean},
     {"core.protectntfs", Kind::Boolean},
-    {"core.fsmonitor", Kind::Boolean},
-    // who commits
+    // who commits, and other settings of every command
     {"user.name", Kind::Text},
     {"user.email", Kind::Text},
-    {"user.signingkey", Kind::Text},
     {"user.useconfigonly", Kind::Boolean},
     {"author.name", Kind::Text},
     {"author.email", Kind::Text},
@@ -88,17 +98,35 @@ const Rule kRules[] = {
     {"committer.email", Kind::Text},
     {"i18n.commitencoding", Kind::Text},
     {"i18n.logoutputencoding", Kind::Text},
-    {"init.defaultbranch", Kind::Text},
-    {"init.templatedir", Kind::Path},
-    // branches and remotes
     {"branch.autosetupmerge", Kind::BooleanOr, {"always", "inherit", "simple"}},
     {"branch.autosetuprebase", Kind::Choice, {"never", "local", "remote", "always"}},
-    {"branch.sort", Kind::Text},
+    {"push.default", Kind::Choice, {"nothing", "matching", "simple", "upstream", "tracking", "current"}},
+    {"mailmap.file", Kind::Path},
+    {"mailmap.blob", Kind::Text},
+    {"advice.*", Kind::Boolean},
+    {"color.advice", Kind::BooleanOr, {"always", "never", "auto"}},
+    {"color.advice.hint", Kind::Never},  // a colour, which git stops at when it cannot parse it
+    {"color.pager", Kind::Boolean},
+    {"pager.color", Kind::Boolean},
+    {"pack.compression", Kind::Integer, {}, -1, 9},
+    {"pack.packsizelimit", Kind::Size},
+    // the repository's settings, read where a command first looks at objects
+    {"pack.usesparse", Kind::Boolean},
+    {"gc.writecommitgraph", Kind::Boolean},
+    {"fetch.writecommitgraph", Kind::Boolean},
+    {"fetch.negotiationalgorithm", Kind::Choice, {"consecutive", "default", "noop", "skipping"}},
+    {"feature.experimental", Kind::Boolean},
+    {"feature.manyfiles", Kind::Boolean},
+    {"commitgraph.generationversion", Kind::Integer, {}, -kMaxInteger, kMaxInteger},
+    {"commitgraph.readchangedpaths", Kind::Boolean},
+    {"index.version", Kind::Integer, {}, -kMaxInteger, kMaxInteger},
+    {"index.sparse", Kind::Boolean},
+    {"sparse.expectfilesoutsideofpatterns", Kind::Boolean},
+    {"worktree.guessremote", Kind::Boolean},
+    // branches and remotes, read for the upstreams of the branch list
     {"branch.*.remote", Kind::Text},
     {"branch.*.pushremote", Kind::Text},
     {"branch.*.merge", Kind::Text},
-    {"branch.*.rebase", Kind::Text},
-    {"branch.*.description", Kind::Text},
     {"remote.pushdefault", Kind::Text},
     {"remote.*.url", Kind::Text},
     {"remote.*.pushurl", Kind::Text},
@@ -119,118 +147,14 @@ const Rule kRules[] = {
     {"url.*.pushinsteadof", Kind::Text},
     // "die" stops git wherever a remote it reads holds a password.
     {"transfer.credentialsinurl", Kind::Choice, {"allow", "warn"}},
-    {"protocol.*.allow", Kind::Choice, {"always", "never", "user"}},
-    {"push.default", Kind::Choice, {"nothing", "matching", "simple", "upstream", "tracking", "current"}},
-    {"push.autosetupremote", Kind::Boolean},
-    {"push.followtags", Kind::Boolean},
-    {"pull.rebase", Kind::BooleanOr, {"merges", "interactive"}},
-    {"pull.ff", Kind::BooleanOr, {"only"}},
-    {"fetch.prune", Kind::Boolean},
-    {"fetch.prunetags", Kind::Boolean},
-    {"fetch.parallel", Kind::Integer, {}, 0, kMaxInteger},
-    {"fetch.negotiationalgorithm", Kind::Choice, {"consecutive", "default", "noop", "skipping"}},
-    {"fetch.writecommitgraph", Kind::Boolean},
-    {"worktree.guessremote", Kind::Boolean},
-    // the repository's settings, read as every command starts
-    {"pack.compression", Kind::Integer, {}, -1, 9},
-    {"pack.usesparse", Kind::Boolean},
-    {"gc.writecommitgraph", Kind::Boolean},
-    {"gc.auto", Kind::Integer, {}, 0, kMaxInteger},
-    {"gc.autodetach", Kind::Boolean},
-    {"index.version", Kind::Integer, {}, -kMaxInteger, kMaxInteger},
-    {"index.sparse", Kind::Boolean},
-    {"sparse.expectfilesoutsideofpatterns", Kind::Boolean},
-    // Read only for a repository owned by someone else, which the reader never reads.
-    {"safe.directory", Kind::Path},
-    {"mailmap.file", Kind::Path},
-    {"mailmap.blob", Kind::Text},
-    {"advice.*", Kind::Boolean},
-    // colours and the pager
-    {"color.ui", Kind::BooleanOr, {"always", "never", "auto"}},
-    {"color.pager", Kind::Boolean},
-    {"color.branch", Kind::BooleanOr, {"always", "never", "auto"}},
-    {"color.diff", Kind::BooleanOr, {"always", "never", "auto"}},
-    {"color.grep", Kind::BooleanOr, {"always", "never", "auto"}},
-    {"color.interactive", Kind::BooleanOr, {"always", "never", "auto"}},
-    {"color.status", Kind::BooleanOr, {"always", "never", "auto"}},
-    {"color.branch.*", Kind::Text},
-    {"color.diff.*", Kind::Text},
-    {"color.decorate.*", Kind::Text},
-    {"color.grep.*", Kind::Text},
-    {"color.interactive.*", Kind::Text},
-    {"color.status.*", Kind::Text},
-    {"pager.*", Kind::Text},
-    // the user's commands and tools, read only by the commands they serve
-    {"alias.*", Kind::Text},
-    {"credential.helper", Kind::Text},
-    {"credential.usehttppath", Kind::Boolean},
-    {"credential.username", Kind::Text},
-    {"credential.*.*", Kind::Text},
-    {"diff.tool", Kind::Text},
-    {"diff.guitool", Kind::Text},
-    {"diff.algorithm", Kind::Text},
-    {"diff.colormoved", Kind::Text},
-    {"diff.colormovedws", Kind::Text},
-    {"diff.renames", Kind::Text},
-    {"diff.mnemonicprefix", Kind::Boolean},
-    {"diff.noprefix", Kind::Boolean},
-    {"diff.submodule", Kind::Text},
-    {"diff.external", Kind::Text},
-    {"diff.*.textconv", Kind::Text},
-    {"diff.*.binary", Kind::Boolean},
-    {"diff.*.command", Kind::Text},
-    {"diff.*.xfuncname", Kind::Text},
-    {"difftool.prompt", Kind::Boolean},
-    {"difftool.trustexitcode", Kind::Boolean},
-    {"difftool.*.cmd", Kind::Text},
-    {"difftool.*.path", Kind::Text},
-    {"merge.tool", Kind::Text},
-    {"merge.guitool", Kind::Text},
-    {"merge.conflictstyle", Kind::Text},
-    {"merge.ff", Kind::BooleanOr, {"only"}},
-    {"merge.log", Kind::Text},
-    {"merge.renames", Kind::Text},
-    {"merge.autostash", Kind::Boolean},
-    {"merge.*.driver", Kind::Text},
-    {"merge.*.name", Kind::Text},
-    {"mergetool.prompt", Kind::Boolean},
-    {"mergetool.keepbackup", Kind::Boolean},
-    {"mergetool.keeptemporaries", Kind::Boolean},
-    {"mergetool.writetotemp", Kind::Boolean},
-    {"mergetool.*.cmd", Kind::Text},
-    {"mergetool.*.path", Kind::Text},
-    {"mergetool.*.trustexitcode", Kind::Boolean},
-    {"rebase.autostash", Kind::Boolean},
-    {"rebase.autosquash", Kind::Boolean},
-    {"rebase.updaterefs", Kind::Boolean},
-    {"commit.verbose", Kind::Text},
-    {"commit.gpgsign", Kind::Boolean},
-    {"commit.template", Kind::Path},
-    {"tag.gpgsign", Kind::Boolean},
-    {"tag.sort", Kind::Text},
-    {"gpg.program", Kind::Text},
-    {"gpg.format", Kind::Text},
-    {"gpg.*.program", Kind::Text},
-    {"log.date", Kind::Text},
-    {"log.decorate", Kind::Text},
-    {"log.abbrevcommit", Kind::Boolean},
-    {"status.showuntrackedfiles", Kind::Text},
-    {"status.short", Kind::Boolean},
-    {"status.branch", Kind::Boolean},
-    {"status.submodulesummary", Kind::Text},
-    {"help.autocorrect", Kind::Text},
-    {"rerere.enabled", Kind::Boolean},
-    {"submodule.recurse", Kind::Boolean},
-    {"http.postbuffer", Kind::Text},
-    {"http.sslverify", Kind::Boolean},
-    {"filter.*.clean", Kind::Text},
-    {"filter.*.smudge", Kind::Text},
-    {"filter.*.process", Kind::Text},
-    {"filter.*.required", Kind::Boolean},
 };
 
+// Read by git as it starts, from the system's and the user's files only:
+// where it is written alone, git 2.39 crashes.
+const Rule kReadFromTheUsersFiles[] = {{"trace2.*", Kind::Never}};
+
 // The user's files may include others; what they bring in is read too.
-const Rule kIncludeRules[] = {{"include.path", Kind::Path}, {"includeif.*.path", Kind::Path}};
+const Rule kIncludePath{"include.path", Kind::Path};
 
 bool sameWord(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -290,31 +214,51 @@ bool plainRefspec(std::string_view spec) {
   return plainSide(target) && stars(source) == stars(target);
 }
 
-// core.whitespace as git reads it: words split at commas, blanks before each
-// skipped, each optionally negated by a leading "-". git stops where the
-// result asks for both tab-in-indent and indent-with-non-tab. Only whole
-// words it knows are vouched for (git also takes a word's first letters).
+// core.whitespace as git reads it: words split at commas, each after the
+// blanks and commas before it, a "-" before one turning its rule off, and a
+// word naming the first rule whose name starts with it; a word that names no
+// rule only makes git warn, and a "-" alone ends the list. git stops where
+// the rules ask for both tab-in-indent and indent-with-non-tab.
 bool consistentWhitespace(std::string_view text) {
-  bool tabInIndent = false, indentWithNonTab = false;
-  while (true) {
-    const std::size_t start = text.find_first_not_of(", \t\n\r");
-    if (start == std::string_view::npos) break;
-    text.remove_prefix(start);
-    const std::size_t comma = std::min(text.find(','), text.size());
-    std::string_view word = text.substr(0, comma);
-    text.remove_prefix(comma);
+  constexpr std::string_view kRuleNames[] = {"trailing-space", "space-before-tab", "indent-with-non-tab",
+                                             "cr-at-eol",      "blank-at-eol",     "blank-at-eof",
+                                             "tab-in-indent"};
+  bool tabInIndent = false, indentWithNonTab = false;  // both off by default
+  for (;;) {
+    text.remove_prefix(std::min(text.find_first_not_of(", \t\n\r"), text.size()));
+    std::string_view word = text.substr(0, text.find(','));
+    text.remove_prefix(word.size());
     const bool negated = word.starts_with('-');
     if (negated) word.remove_prefix(1);
-    if (word == "tab-in-indent") {
-      tabInIndent = !negated;
-    } else if (word == "indent-with-non-tab") {
-      indentWithNonTab = !negated;
-    } else if (!oneOf(std::string(word),
-                      {"trailing-space", "space-before-tab", "cr-at-eol", "blank-at-eol", "blank-at-eof"})) {
-      return false;
+    if (word.empty()) break;
+    for (std::string_view rule : kRuleNames) {
+      if (!rule.starts_with(word)) continue;
+      if (rule == "tab-in-indent") tabInIndent = !negated;
+      if (rule == "indent-with-non-tab") indentWithNonTab = !negated;
+      break;
     }
   }
   return !(tabInIndent && indentWithNonTab);
+}
+
+// A count of bytes as git reads one: digits, then nothing or a unit ("k",
+// "m", "g" in either case). Other bases and leading zeros are not vouched for.
+bool gitSize(std::string_view text) {
+  if (!text.empty() && (text.back() == 'k' || text.back() == 'K' || text.back() == 'm' || text.back() == 'M' ||
+                        text.back() == 'g' || text.back() == 'G')) {
+    text.remove_suffix(1);
+  }
+  if (text.empty() || text.size() > 12 || (text.size() > 1 && text.front() == '0')) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// core.abbrev: "auto", a boolean's false word (the full length), or a length.
+bool gitAbbrev(const std::string& value, long low, long high) {
+  if (sameWord(value, "auto") || value.empty()) return true;
+  for (const char* word : {"false", "no", "off"}) {
+    if (sameWord(value, word)) return true;
+  }
+  return integerWithin(value, low, high);
 }
 
 bool understoodValue(const Rule& rule, const std::optional<std::string>& value) {
@@ -326,9 +270,12 @@ bool understoodValue(const Rule& rule, const std::optional<std::string>& value) 
     case Kind::Choice: return value && oneOf(*value, rule.words);
     case Kind::BooleanOr: return gitBoolean(value) || (value && oneOf(*value, rule.words));
     case Kind::Integer: return value && integerWithin(*value, rule.low, rule.high);
+    case Kind::Size: return value && gitSize(*value);
+    case Kind::Abbrev: return value && gitAbbrev(*value, rule.low, rule.high);
     case Kind::Refspec: return value && plainRefspec(*value);
     case Kind::Whitespace: return value && consistentWhitespace(*value);
     case Kind::OneCharacter: return value && (value->size() == 1 || sameWord(*value, "auto"));
+    case Kind::Never: return false;
   }
   return false;
 }
@@ -349,14 +296,14 @@ RuleName split(std::string_view name) {
 bool matches(std::string_view rule, const ConfigVariable& v) {
   const RuleName name = split(rule);
   if (name.section != v.section || name.subsection.has_value() != v.subsection.has_value()) return false;
-  if (name.subsection && *name.subsection != "*" && *name.subsection != *v.subsection) return false;
+  if (name.subsection && (*name.subsection == "*" ? v.subsection->empty() : *name.subsection != *v.subsection)) {
+    return false;
+  }
   return name.key == "*" || name.key == v.key;
 }
 
 template <std::size_t N>
 const Rule* ruleFor(const Rule (&rules)[N], const ConfigVariable& v) {
-  // An empty subsection ("[branch \"\"]") stops git where it reads the section.
-  if (v.subsection && v.subsection->empty()) return nullptr;
   const auto found = std::find_if(std::begin(rules), std::end(rules), [&](const Rule& r) { return matches(r.name, v); });
   return found == std::end(rules) ? nullptr : found;
 }
@@ -365,6 +312,14 @@ MaybeError notUnderstood(const ConfigVariable& v) {
   std::string name = v.section;
   if (v.subsection) name += "." + *v.subsection;
   return Error{"config line " + std::to_string(v.line) + ": " + name + "." + v.key + " is not understood"};
+}
+
+// Whether git reads variables of `section` by their subsection.
+bool namesSubsections(const std::string& section) {
+  return std::any_of(std::begin(kReadByGit), std::end(kReadByGit), [&](const Rule& rule) {
+    const RuleName name = split(rule.name);
+    return name.section == section && name.subsection == "*";
+  });
 }
 
 // Variables that change the answers themselves, whatever their file.
@@ -423,26 +378,31 @@ bool plainRefName(std::string_view name) {
 MaybeError checkUnderstood(const std::vector<ConfigVariable>& variables, ConfigScope scope) {
   for (const ConfigVariable& v : variables) {
     if (changesAnswers(v, scope)) return notUnderstood(v);
-    if (v.section == "core" && !v.subsection &&
-        (v.key == "ignorecase" || v.key == "bare" || v.key == "repositoryformatversion")) {
-      continue;  // checked just above
-    }
-    if (v.section == "include" || v.section == "includeif") {
+    if (isInclude(v)) {
       // Only the user's files may include others; the caller reads them too.
-      const Rule* include = scope == ConfigScope::User ? ruleFor(kIncludeRules, v) : nullptr;
-      if (include == nullptr || !understoodValue(*include, v.value)) return notUnderstood(v);
+      if (scope != ConfigScope::User || !understoodValue(kIncludePath, v.value)) return notUnderstood(v);
       continue;
     }
-    const Rule* rule = ruleFor(kRules, v);
-    if (rule == nullptr || !understoodValue(*rule, v.value)) return notUnderstood(v);
+    // An empty name ("[branch \"\"]") stops git where it reads those names.
+    if (v.subsection && v.subsection->empty() && namesSubsections(v.section)) return notUnderstood(v);
+    const Rule* rule = ruleFor(kReadByGit, v);
+    if (rule == nullptr && scope == ConfigScope::User) rule = ruleFor(kReadFromTheUsersFiles, v);
+    if (rule != nullptr && !understoodValue(*rule, v.value)) return notUnderstood(v);
   }
   return std::nullopt;
 }
 
-std::vector<std::string> understoodNames() {
+bool isInclude(const ConfigVariable& v) {
+  if (v.key != "path") return false;
+  return (v.section == "include" && !v.subsection) || (v.section == "includeif" && v.subsection);
+}
+
+std::vector<std::string> checkedNames() {
   std::vector<std::string> names;
-  for (const Rule& rule : kRules) names.emplace_back(rule.name);
-  for (const Rule& rule : kIncludeRules) names.emplace_back(rule.name);
+  for (const Rule& rule : kReadByGit) names.emplace_back(rule.name);
+  for (const Rule& rule : kReadFromTheUsersFiles) names.emplace_back(rule.name);
+  names.emplace_back(kIncludePath.name);
+  names.emplace_back("includeif.*.path");
   return names;
 }
 

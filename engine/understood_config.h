@@ -1,9 +1,12 @@
 #pragma once
 
 // Which configuration leaves git's answers about a repository's identity,
-// worktree list and branch list to what its files say: every variable is one
-// this table lists, with a value checked as git checks it. Anything else is
-// not understood, and the repository is then asked through git itself.
+// worktree list, branch list and remotes' HEADs to what its files say: every
+// variable that git reads as it starts or for those answers holds a value
+// checked as git checks it, and nothing changes what git reads. A variable
+// that neither git's start-up nor those commands read cannot change their
+// answers, whatever its value and section. Anything else is not understood,
+// and the repository is then asked through git itself.
 
 #include <vector>
 
@@ -21,8 +24,11 @@ enum class ConfigScope {
 /// user scope an include directive is understood; its file must be read too.
 MaybeError checkUnderstood(const std::vector<ConfigVariable>& variables, ConfigScope scope);
 
-/// The names of the variables the table lists, "*" standing for any part.
-std::vector<std::string> understoodNames();
+/// Whether `v` is an include directive: "include.path" or "includeIf.<condition>.path".
+bool isInclude(const ConfigVariable& v);
+
+/// The names of the variables whose values are checked, "*" standing for any part.
+std::vector<std::string> checkedNames();
 
 /// True for the values git reads as a boolean: none at all, "", true, false,
 /// yes, no, on, off (in any case) and integers (octal after a leading zero).

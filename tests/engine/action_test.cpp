@@ -12,6 +12,7 @@
 #include "engine/child_process.h"
 #include "engine/scan.h"
 #include "tests/engine/action_fixture.h"
+#include "tests/engine/scoped_mode.h"
 #include "tests/engine/unprivileged.h"
 
 namespace orvane::engine {
@@ -204,12 +205,11 @@ TEST_F(ActionTest, AnUnreadableFolderIsOnlyAWarningAndDoesNotStopActions) {
   git(root, {"config", "--global", "--add", "safe.directory", "*"});
   ::chmod(root.c_str(), 0755);
   ::chmod(path("conf").c_str(), 0777);  // the action log is written as that user
-  ::chmod(path("ws/closed").c_str(), 0);
+  const testing::ScopedMode closed(path("ws/closed"), 0);
   const std::optional<std::string> result = testing::runUnprivileged([&] {
     const ActionOutcome outcome = act("rebase", work, "main");
     return resultOf(outcome) + "\n" + std::to_string(logLines().size());
   });
-  ::chmod(path("ws/closed").c_str(), 0755);
   ASSERT_TRUE(result);
   // The frame got past its scan and picked the branch: the refusal is the guard's own.
   EXPECT_EQ(*result, "rebase is disabled in safety settings\n1");

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "tests/engine/git_fixture.h"
+#include "tests/engine/scoped_mode.h"
 #include "tests/engine/unprivileged.h"
 
 namespace orvane::engine {
@@ -66,7 +67,7 @@ TEST_F(CanonicalTest, FailsWithKind) {
 
 TEST_F(CanonicalTest, UnreadableFolderIsPermissionDenied) {
   fs::create_directories(path("closed/inside"));
-  fs::permissions(path("closed"), fs::perms::none);
+  const testing::ScopedMode closed(path("closed"), 0);
   ::chmod(root.c_str(), 0755);  // an unprivileged user must reach "closed" itself
   const std::optional<std::string> failure = testing::runUnprivileged([&] {
     const Result<std::string> result = canonical(path("closed/inside"));
@@ -74,7 +75,6 @@ TEST_F(CanonicalTest, UnreadableFolderIsPermissionDenied) {
     const bool denied = result.error().kind == ErrorKind::PermissionDenied;
     return std::string(denied ? "denied: " : "other: ") + result.error().message;
   });
-  fs::permissions(path("closed"), fs::perms::owner_all);
   ASSERT_TRUE(failure);
   EXPECT_EQ(*failure, "denied: lstat " + path("closed/inside") + ": permission denied");
 }

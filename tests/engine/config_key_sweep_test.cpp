@@ -1,22 +1,31 @@
-// Every variable that git documents, with a few hostile values, in the
-// repository's config file and in the user's: wherever the file reader reads
-// the repository, git must answer its branch list without an error, with the
-// branches checked out where the reader says. A give-up is always right, so
-// git is asked only where the reader reads. And every variable the reader
-// vouches for must be one git documents: a misspelt name would vouch for a
-// variable git reads otherwise.
+// Every variable git knows, with a few hostile values each, in the
+// repository's config file and in the user's, and every variable of git's own
+// in the environment: wherever the file reader still reads, each command it
+// stands in for (the identity, the worktree list, the branch list with its
+// upstreams, a remote's HEAD) must answer exactly as without the variable, and
+// the reader as it did then; and the engine's scan and cleanup list of another
+// repository must reply byte for byte as with the reader off. The names come from `git help --config` and from
+// the installed git program itself, so a git that starts reading a variable
+// fails here instead of for a user. Giving up is always right, so git is only
+// asked about what the reader reads: all such cases at once, halved only
+// where git's answers change, to tell the case that changed them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
 
+#include "engine/canonical_path.h"
 #include "engine/plain_repository.h"
-#include "engine/split_text.h"
+#include "engine/repository_config_file.h"
+#include "engine/repository_inspector.h"
 #include "engine/understood_config.h"
+#include "engine/worktree_list.h"
 #include "tests/engine/golden_workspace.h"
 
 namespace orvane::engine {
@@ -27,32 +36,127 @@ std::string lowered(std::string text) {
   return text;
 }
 
-bool wellFormedName(const std::string& line) {
-  if (line.find('.') == std::string::npos || line.front() == '.' || line.back() == '.') return false;
-  return std::all_of(line.begin(), line.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '-' || c == '<' || c == '>' || c == '*';
+bool keyCharacters(const std::string& part) {
+  return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
   });
 }
 
-// The names `git help --config` lists, each "<placeholder>" written "*".
-std::vector<std::string> documentedNames(const std::string& listing) {
-  std::vector<std::string> names;
-  std::istringstream lines(listing);
-  for (std::string line; std::getline(lines, line);) {
-    if (!wellFormedName(line)) continue;
-    std::string name;
-    for (std::size_t at = 0; at < line.size(); ++at) {
-      if (line[at] != '<') {
-        name += line[at];
-        continue;
-      }
-      name += '*';
-      at = line.find('>', at);
+// A variable name as git reads one, in lower case, each placeholder ("<name>",
+// "*", "%s") written "*"; nothing for what cannot be one.
+std::optional<std::string> variableName(std::string text) {
+  for (const char* placeholder : {"%s", "*"}) {
+    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;) {
+      text.replace(at, std::strlen(placeholder), "\x01");
     }
-    names.push_back(lowered(name));
   }
-  return names;
+  for (std::size_t at; (at = text.find('<')) != std::string::npos;) {
+    const std::size_t end = text.find('>', at);
+    if (end == std::string::npos) return std::nullopt;
+    text.replace(at, end - at + 1, "\x01");
+  }
+  if (text.ends_with('.')) text += '\x01';  // a family read by its prefix
+  text = lowered(text);
+  const std::size_t first = text.find('.'), last = text.rfind('.');
+  if (first == std::string::npos || first == 0 || last + 1 == text.size()) return std::nullopt;
+  const auto part = [](std::string piece) {
+    std::replace(piece.begin(), piece.end(), '\x01', 'x');
+    return piece;
+  };
+  const std::string section = part(text.substr(0, first)), key = part(text.substr(last + 1));
+  if (!keyCharacters(section) || !keyCharacters(key) || !(key[0] >= 'a' && key[0] <= 'z')) return std::nullopt;
+  std::string name = text;
+  std::replace(name.begin(), name.end(), '\x01', '*');
+  return name;
+}
+
+// Runs of the characters names are made of, as many as `keep` takes, in the
+// git program, whose builtins are the commands the reader stands in for.
+std::set<std::string> programStrings(const std::string& execPath, const std::function<bool(char)>& allowed,
+                                     const std::function<bool(std::string_view)>& keep) {
+  std::ifstream in(execPath + "/git", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::set<std::string> found;
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t end = at;
+    while (end < bytes.size() && allowed(bytes[end])) ++end;
+    const std::string_view run = std::string_view(bytes).substr(at, end - at);
+    if (run.size() >= 4 && keep(run)) found.emplace(run);
+    at = end + 1;
+  }
+  return found;
+}
+
+// The variables `git help --config` lists and those the git program names.
+std::set<std::string> knownVariables(const std::string& documentation, const std::string& execPath) {
+  std::set<std::string> known;
+  std::istringstream lines(documentation);
+  for (std::string line; std::getline(lines, line);) {
+    if (auto name = variableName(line)) known.insert(*name);
+  }
+  const auto nameCharacter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '%';
+  };
+  const auto named = [](std::string_view text) { return text.find('.') != std::string_view::npos; };
+  for (const std::string& text : programStrings(execPath, nameCharacter, named)) {
+    if (auto name = variableName(text)) known.insert(*name);
+  }
+  return known;
+}
+
+// The names of git's own environment variables that the git program holds.
+std::set<std::string> knownEnvironmentVariables(const std::string& execPath) {
+  const auto nameCharacter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+  const auto named = [](std::string_view text) {
+    return text.starts_with("GIT_") && text.size() > 4 && !text.ends_with('_');
+  };
+  return programStrings(execPath, nameCharacter, named);
+}
+
+// One variable's section header: its section, and its subsection if it has one.
+struct Section {
+  std::string name;
+  std::optional<std::string> subsection;
+  std::string header(const std::optional<std::string>& other = std::nullopt) const {
+    if (!subsection) return "[" + name + "]\n";
+    return "[" + name + " \"" + other.value_or(*subsection) + "\"]\n";
+  }
+};
+
+std::string line(const std::string& key, const std::optional<std::string>& value) {
+  return "\t" + key + (value ? " = " + *value : "") + "\n";
+}
+
+// How one case writes its variable; nothing where it does not apply.
+struct Variant {
+  const char* what;
+  std::function<std::optional<std::string>(const Section& section, const std::string& key)> text;
+};
+
+std::vector<Variant> variants() {
+  std::vector<Variant> all;
+  const std::vector<std::pair<const char*, std::optional<std::string>>> values = {
+      {"no value", std::nullopt}, {"empty", ""}, {"bogus", "bogus"}, {"-1", "-1"},
+      {"a huge number", "99999999999999999999"}, {"another user's home", "~nobody-here/x"},
+      {"a continued line", "a\\\n\tb"}};
+  for (const auto& [what, value] : values) {
+    all.push_back({what, [value = value](const Section& section, const std::string& key) {
+                     return section.header() + line(key, value);
+                   }});
+  }
+  all.push_back({"a good value, then a bad one", [](const Section& section, const std::string& key) {
+                   return section.header() + line(key, "true") + line(key, "bogus");
+                 }});
+  all.push_back({"an empty subsection", [](const Section& section, const std::string& key) {
+                   if (!section.subsection) return std::optional<std::string>();
+                   return std::optional(section.header("") + line(key, "x"));
+                 }});
+  all.push_back({"contradictory rules", [](const Section& section, const std::string& key) {
+                   if (section.name != "core" || key != "whitespace") return std::optional<std::string>();
+                   return std::optional(section.header() + line(key, "tab-in-indent,indent-with-non-tab"));
+                 }});
+  return all;
 }
 
 // Whether `pattern`, "*" standing for one whole part, names `name`.
@@ -71,98 +175,244 @@ bool names(const std::string& pattern, const std::string& name) {
   return true;
 }
 
-// One variable as a file writes it, every "*" of its name a part "x".
-std::string section(const std::string& name, const std::optional<std::string>& value) {
-  std::string x = name;
-  for (std::size_t at; (at = x.find('*')) != std::string::npos;) x.replace(at, 1, "x");
-  const std::size_t first = x.find('.'), last = x.rfind('.');
-  const std::string header = first == last ? x.substr(0, first)
-                                           : x.substr(0, first) + " \"" + x.substr(first + 1, last - first - 1) + "\"";
-  return "[" + header + "]\n\t" + x.substr(last + 1) + (value ? " = " + *value : "") + "\n";
+// What git answers, as the engine's runner gives it back.
+std::string told(const Result<std::string>& result) {
+  return result ? "answers " + *result : "fails " + result.error().message;
 }
 
 class ConfigKeySweep : public testing::GoldenWorkspace {
  protected:
   ConfigKeySweep() {
+    // Packed and loose branches, a linked worktree and the remote's HEAD.
     app = publishedRepository("app");
+    git(app, {"branch", "packed"});
+    git(app, {"pack-refs", "--all"});
     git(app, {"worktree", "add", "-q", "-b", "side", path("w/app-side")});
+    side = path("w/app-side");
+    // Another repository with a branch to clean up, whose list reads "app".
+    lib = publishedRepository("lib");
+    git(lib, {"branch", "done"});
+    git(lib, {"push", "-q", "-u", "origin", "done"});
+    writeFile(path("config.json"), "{\"watched_folders\":[\"" + path("w") + "\"]}");
   }
 
-  Result<std::string> gitSays(const std::vector<std::string>& args) const {
-    return ProcessGitRunner(environment()).run(Deadline::after(kRunDeadline), app, args);
+  // Whether the engine's replies are the same with its file reader on and
+  // forced off, as configuration from the environment does.
+  bool repliesAgree(const std::vector<std::string>& env) const {
+    std::vector<std::string> off = env;
+    off.push_back("GIT_CONFIG_COUNT=0");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"scan", "--config", path("config.json")},
+                                                 {"cleanup-list", "--config", path("config.json"), lib, "main"}}) {
+      if (reply(args, true, env) != reply(args, true, off)) return false;
+    }
+    return true;
   }
 
-  std::vector<std::string> documented() const {
-    const Result<std::string> listing = gitSays({"help", "--config"});
+  Result<std::string> gitSays(const std::string& dir, const std::vector<std::string>& args,
+                              const std::vector<std::string>& env) const {
+    return ProcessGitRunner(env).run(Deadline::after(kRunDeadline), dir, args);
+  }
+
+  // Each command the reader stands in for, in both worktrees where the
+  // answer may be a worktree's own.
+  std::vector<std::string> gitAnswers(const std::vector<std::string>& env) const {
+    const std::vector<std::string> identity = {"rev-parse", "--path-format=absolute", "--git-common-dir"};
+    const std::vector<std::string> branches = {"for-each-ref", kBranchesCheckedOutFormat, "refs/heads/"};
+    std::vector<std::string> answers;
+    for (const std::string& folder : {app, side}) {
+      answers.push_back(told(gitSays(folder, identity, env)));
+      answers.push_back(told(gitSays(folder, branches, env)));
+    }
+    answers.push_back(told(gitSays(app, {"worktree", "list", "--porcelain", "-z"}, env)));
+    answers.push_back(told(gitSays(app, {"symbolic-ref", "--quiet", "refs/remotes/origin/HEAD"}, env)));
+    answers.push_back(told(gitSays(app, {"rev-parse", "--verify", "refs/remotes/origin/main"}, env)));
+    return answers;
+  }
+
+  // What the reader answers for both worktrees; nothing where it gives up.
+  std::optional<std::vector<PlainRepository>> readerAnswers(const std::vector<std::string>& env) const {
+    const PlainRepositoryReader reader(env);
+    if (!reader.enabled()) return std::nullopt;
+    std::vector<PlainRepository> answers;
+    for (const std::string& folder : {app, side}) {
+      std::optional<PlainRepository> plain = reader.read(folder);
+      if (!plain) return std::nullopt;
+      plain->configSetsFilters.reset();  // a note for the engine's own options, no answer of git's
+      answers.push_back(std::move(*plain));
+    }
+    return answers;
+  }
+
+  // Where the reader reads under nothing unusual, it answers as git does.
+  void expectTheReaderAnswersAsGit() {
+    const std::optional<std::vector<PlainRepository>> read = readerAnswers(environment());
+    ASSERT_TRUE(read.has_value()) << "the reader gives up without any odd variable";
+    EXPECT_TRUE(repliesAgree(environment()));
+    const std::vector<std::string> env = environment();
+    for (const PlainRepository& plain : *read) {
+      EXPECT_EQ(plain.identity,
+                canonical(gitSays(app, {"rev-parse", "--path-format=absolute", "--git-common-dir"}, env).value())
+                    .value());
+      const std::vector<ListedWorktree> listed =
+          parseWorktreeList(gitSays(app, {"worktree", "list", "--porcelain", "-z"}, env).value());
+      EXPECT_EQ(plain.listed, listed);
+      std::vector<std::string> paths;
+      for (const ListedWorktree& worktree : listed) paths.push_back(worktree.path);
+      EXPECT_EQ(plain.worktrees, paths);
+    }
+  }
+
+  std::string execPath() const { return gitSays(root, {"--exec-path"}, environment()).value(); }
+
+  std::string documentation() const {
+    const Result<std::string> listing = gitSays(root, {"help", "--config"}, environment());
     EXPECT_TRUE(listing.ok()) << listing.error().message;
-    return listing ? documentedNames(*listing) : std::vector<std::string>{};
+    return listing ? *listing : "";
   }
 
-  static std::string read(const std::string& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+  // The names of the variables to try: those git knows and those the reader checks.
+  std::vector<std::string> candidates() const {
+    std::set<std::string> names = knownVariables(documentation(), execPath());
+    EXPECT_GT(names.size(), 800u) << "git knows hardly any variable";
+    for (const std::string& rule : checkedNames()) names.insert(rule);
+    // Read by later gits than 2.39, undocumented.
+    names.insert({"pack.readreverseindex", "index.skiphash"});
+    return {names.begin(), names.end()};
   }
 
-  // Each documented variable with each hostile value appended to `file`;
-  // returns how many the reader read.
-  int sweep(const std::string& file) {
-    const std::string original = read(file);
-    const std::vector<std::optional<std::string>> values = {
-        std::nullopt, "", "bogus", "-1", "99999999999999999999", "~nobody-here/x"};
-    int reads = 0;
-    for (const std::string& name : documented()) {
-      std::vector<std::optional<std::string>> tried = values;
-      if (name == "core.whitespace") tried.push_back("tab-in-indent,indent-with-non-tab");
-      for (const std::optional<std::string>& value : tried) {
-        const std::string text = section(name, value);
-        writeFile(file, original + text);
-        const PlainRepositoryReader reader(environment());
-        const std::optional<PlainRepository> plain = reader.enabled() ? reader.read(app) : std::nullopt;
-        if (!plain) continue;
-        ++reads;
-        // The branches checked out, as git's branch list gives them.
-        const Result<std::string> listed =
-            gitSays({"for-each-ref", "--format=%(refname) %(objectname) %(worktreepath)", "refs/heads/"});
-        if (!listed) {
-          ADD_FAILURE() << text << "git: " << listed.error().message;
-          continue;
+  // The file text of each case, for each way of writing a variable.
+  std::vector<std::vector<std::string>> cases() const {
+    const std::vector<std::string> commands = {"rev-parse", "worktree", "for-each-ref", "symbolic-ref"};
+    const auto written = [](std::string part) { return part == "*" ? std::string("x") : part; };
+    std::vector<std::vector<std::string>> byVariant;
+    const std::vector<std::string> all = candidates();
+    for (const Variant& variant : variants()) {
+      std::vector<std::string> texts;
+      for (const std::string& name : all) {
+        const std::size_t first = name.find('.'), last = name.rfind('.');
+        Section section{name.substr(0, first), std::nullopt};
+        if (first != last) section.subsection = written(name.substr(first + 1, last - first - 1));
+        std::vector<std::string> keys = {written(name.substr(last + 1))};
+        // A command's own settings, such as pager.<command>.
+        if (name.ends_with(".*") && !section.subsection) keys.insert(keys.end(), commands.begin(), commands.end());
+        for (const std::string& key : keys) {
+          if (auto text = variant.text(section, key)) texts.push_back(*text);
         }
-        std::set<std::string> gits, readers;
-        for (const std::string& line : splitText(*listed, '\n')) {
-          if (!line.ends_with(' ')) gits.insert(line);
-        }
-        for (const ListedWorktree& worktree : plain->listed) {
-          readers.insert(worktree.branchRef + " " + worktree.head + " " + worktree.path);
-        }
-        EXPECT_EQ(readers, gits) << text;
       }
+      byVariant.push_back(std::move(texts));
+    }
+    return byVariant;
+  }
+
+  struct Baseline {
+    std::vector<std::string> git;
+    std::vector<PlainRepository> reader;
+  };
+  // Puts cases in place and gives the environment to ask under.
+  using Prepare = std::function<std::vector<std::string>(const std::vector<std::string>& cases)>;
+
+  // Where the reader reads with all of `cases` at once, git's answers and the
+  // reader's must be those of the baseline; where they are not, each half is
+  // tried, down to the one case that changes them. Returns how many cases the
+  // reader read.
+  int bisect(const std::vector<std::string>& cases, const Prepare& prepare, const Baseline& baseline) {
+    const std::vector<std::string> env = prepare(cases);
+    const std::optional<std::vector<PlainRepository>> read = readerAnswers(env);
+    if (read) {
+      const std::vector<std::string> answers = gitAnswers(env);
+      const bool agree = answers == baseline.git && *read == baseline.reader;
+      if (agree && repliesAgree(env)) return static_cast<int>(cases.size());
+      if (cases.size() == 1) {
+        ADD_FAILURE() << "the reader reads with\n" << cases.front() << "\nwhere git answers\n"
+                      << ::testing::PrintToString(answers) << "\ninstead of\n"
+                      << ::testing::PrintToString(baseline.git) << "\nor the engine replies otherwise with it off";
+        return 0;
+      }
+    } else if (cases.size() == 1) {
+      return 0;
+    }
+    const auto middle = cases.begin() + static_cast<long>(cases.size() / 2);
+    return bisect({cases.begin(), middle}, prepare, baseline) + bisect({middle, cases.end()}, prepare, baseline);
+  }
+
+  // Every case on its own, then those the reader reads, together. The file's
+  // own check settles most cases on their own without reading the workspace;
+  // each that it refuses is read by the whole reader, which might still read.
+  void sweepFile(const std::string& file, ConfigScope scope) {
+    SCOPED_TRACE(file);
+    expectTheReaderAnswersAsGit();
+    const std::ifstream in(file);
+    std::ostringstream kept;
+    kept << in.rdbuf();
+    const std::string original = kept.str();
+    const Baseline baseline{gitAnswers(environment()), readerAnswers(environment()).value()};
+    const auto understood = [&](const std::string& text) {
+      auto variables = parseConfigFile(original + text);
+      return variables && !checkUnderstood(*variables, scope);
+    };
+    int reads = 0, tried = 0;
+    for (const std::vector<std::string>& texts : cases()) {
+      std::vector<std::string> read;
+      for (const std::string& text : texts) {
+        if (!understood(text)) {
+          writeFile(file, original + text);
+          if (!readerAnswers(environment())) continue;
+        }
+        read.push_back(text);
+      }
+      tried += static_cast<int>(texts.size());
+      reads += bisect(read, [&](const std::vector<std::string>& some) {
+        std::string all = original;
+        for (const std::string& text : some) all += text;
+        writeFile(file, all);
+        return environment();
+      }, baseline);
     }
     writeFile(file, original);
+    RecordProperty("tried", tried);
     RecordProperty("reads", reads);
-    return reads;
+    EXPECT_GT(reads, tried / 2) << "the reader reads hardly any case";
   }
 
-  std::string app;
+  std::string app, side, lib;
 };
 
 TEST_F(ConfigKeySweep, WhereTheRepositorysFileIsReadGitAnswersTheSame) {
-  EXPECT_GT(sweep(app + "/.git/config"), 0) << "the reader read no variable at all";
+  sweepFile(app + "/.git/config", ConfigScope::Repository);
 }
 
-TEST_F(ConfigKeySweep, WhereTheUsersFileIsReadGitAnswersTheSame) {
-  EXPECT_GT(sweep(home + "/.gitconfig"), 0) << "the reader read no variable at all";
+TEST_F(ConfigKeySweep, WhereTheUsersFileIsReadGitAnswersTheSame) { sweepFile(home + "/.gitconfig", ConfigScope::User); }
+
+TEST_F(ConfigKeySweep, WhereTheEnvironmentIsReadGitAnswersTheSame) {
+  expectTheReaderAnswersAsGit();
+  const std::set<std::string> names = knownEnvironmentVariables(execPath());
+  ASSERT_GT(names.size(), 50u) << "git's programs name hardly any variable";
+  const Baseline baseline{gitAnswers(environment()), readerAnswers(environment()).value()};
+  int reads = 0;
+  for (const char* value : {"", "bogus", "0", "1", "-1", "99999999999999999999", "/nonexistent/x"}) {
+    // Each variable alone, then all those the reader reads, together.
+    std::vector<std::string> read;
+    for (const std::string& name : names) {
+      std::vector<std::string> env = environment();
+      env.push_back(name + "=" + value);
+      if (readerAnswers(env)) read.push_back(name + "=" + value);
+    }
+    reads += bisect(read, [&](const std::vector<std::string>& some) {
+      std::vector<std::string> env = environment();
+      env.insert(env.end(), some.begin(), some.end());
+      return env;
+    }, baseline);
+  }
+  EXPECT_GT(reads, static_cast<int>(names.size())) << "the reader reads under hardly any variable";
 }
 
-TEST_F(ConfigKeySweep, EveryVariableTheReaderVouchesForIsOneGitDocuments) {
-  const std::vector<std::string> known = documented();
-  ASSERT_GT(known.size(), 500u);
-  // Documented with the attributes that name them, not in git's list.
-  const std::set<std::string> elsewhere = {"filter.*.process", "filter.*.required"};
-  for (const std::string& rule : understoodNames()) {
+TEST_F(ConfigKeySweep, EveryVariableTheReaderChecksIsOneGitKnows) {
+  const std::set<std::string> known = knownVariables(documentation(), execPath());
+  for (const std::string& rule : checkedNames()) {
     const bool listed = std::any_of(known.begin(), known.end(), [&](const std::string& name) {
       return name == rule || (rule.find('*') != std::string::npos && names(rule, name));
     });
-    EXPECT_TRUE(listed || elsewhere.count(rule)) << rule << " is not a variable git documents";
+    EXPECT_TRUE(listed) << rule << " is not a variable git knows";
   }
 }
 

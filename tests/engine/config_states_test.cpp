@@ -203,12 +203,13 @@ class OtherRepositoryStates : public ConfigStates {
   }
 };
 
-// A value git reads as a command starts, and where it is written.
+// A value git may read as a command starts, and where it is written.
 struct StartupValue {
   const char* section;  // as the header writes it
   const char* key;
   const char* value;  // null: the key written alone
   bool reads;         // whether the file reader reads where it is written
+  std::optional<bool> readsInARepository = std::nullopt;  // where that differs in a repository's own file
 };
 
 enum class Holder { OtherWithWorktree, OtherAlone, Requested, Global, GlobalInclude, IncludedOnTheOthersUrl };
@@ -245,11 +246,16 @@ TEST_P(StartupValueTest, RepliesAreGitsWhetherACommandStartsOrNot) {
       break;
   }
   // The reader reads the repository that holds the value, or, for the
-  // user's files, the requested one; never past an include on a remote's URL.
+  // user's files, the requested one; never where a file included on a
+  // remote's URL sets a remote's URL, which stops git whatever the URL.
   const PlainRepositoryReader reader(env);
   const bool inTheOther = state.holder == Holder::OtherWithWorktree || state.holder == Holder::OtherAlone;
+  const bool inARepository = inTheOther || state.holder == Holder::Requested;
   const bool reads = reader.enabled() && reader.read(inTheOther ? odd : app).has_value();
-  EXPECT_EQ(reads, v.reads && state.holder != Holder::IncludedOnTheOthersUrl)
+  const bool remoteUrl = std::string(v.section).starts_with("remote \"") && std::string(v.key) == "url";
+  const bool expected = inARepository ? v.readsInARepository.value_or(v.reads)
+                                      : v.reads && !(state.holder == Holder::IncludedOnTheOthersUrl && remoteUrl);
+  EXPECT_EQ(reads, expected)
       << (reader.enabled() ? reader.readOrExplain(inTheOther ? odd : app).error().message : reader.refusal());
   expectGitsAnswer();
 }
@@ -263,27 +269,29 @@ const StartupValue kStartupValues[] = {
     {"core", "whitespace", "tab-in-indent,indent-with-non-tab", false},
     {"core", "whitespace", "tab-in-indent,-tab-in-indent,indent-with-non-tab", true},
     {"core", "whitespace", "tab-in-indent,-tab-in-indent ,indent-with-non-tab", false},
+    {"core", "whitespace", "tab,in", false},  // git takes a rule's first letters
+    {"core", "whitespace", "trailing-space,tabwidth=4,nosuchrule", true},
+    {"core", "abbrev", "bogus", false},
+    {"core", "abbrev", "auto", true},
+    {"core", "bigFileThreshold", "512m", true},
+    {"core", "bigFileThreshold", "-1", false},
     {"fetch", "negotiationAlgorithm", "bogus", false},
     {"fetch", "negotiationAlgorithm", nullptr, false},
     {"fetch", "negotiationAlgorithm", "skipping", true},
     {"fetch", "negotiationAlgorithm", "Skipping", false},
     {"fetch", "writeCommitGraph", "bogus", false},
     {"fetch", "writeCommitGraph", "false", true},
-    {"fetch", "prune", "bogus", false},
     {"gc", "writeCommitGraph", "bogus", false},
     {"gc", "writeCommitGraph", "08", false},
     {"gc", "writeCommitGraph", "on", true},
-    {"gc", "auto", "bogus", false},
     {"index", "version", "bogus", false},
     {"index", "version", "", false},
     {"index", "version", "1k", false},
     {"index", "version", "4", true},
     {"index", "sparse", "bogus", false},
     {"index", "sparse", nullptr, true},
-    {"index", "skipHash", "bogus", false},
     {"pack", "useSparse", "bogus", false},
     {"pack", "useSparse", "yes", true},
-    {"pack", "readReverseIndex", "bogus", false},
     {"transfer", "credentialsInUrl", "bogus", false},
     {"transfer", "credentialsInUrl", nullptr, false},
     {"transfer", "credentialsInUrl", "WARN", false},
@@ -292,18 +300,28 @@ const StartupValue kStartupValues[] = {
     {"color \"advice\"", "hint", "bogus", false},
     {"color \"advice\"", "hint", nullptr, false},
     {"color \"advice\"", "hint", "red", false},
-    {"color \"advice\"", "other", "bogus", false},
     {"color", "advice", "bogus", false},
-    {"color \"status\"", "header", "bogus", true},  // stops a status only: a row with an error
     {"feature", "manyFiles", "bogus", false},
     {"commitGraph", "generationVersion", "bogus", false},
     {"worktree", "guessRemote", "bogus", false},
     {"remote", "pushDefault", nullptr, false},
     {"remote \"other\"", "url", "/nowhere", true},  // refused in a file included on a remote's URL
     {"branch \"\"", "remote", "origin", false},
-    {"trace2", "normalTarget", nullptr, false},
+    {"branch.Main", "remote", "origin", true},  // the older header
+    {"trace2", "normalTarget", nullptr, false, true},  // read from the user's files only
     {"include", "path", "%(prefix)/share/git-core/templates/description", false},  // not a config file
-    {"diff", "bogus", "bogus", false},  // not a variable git documents
+    // Read neither as git starts nor by the commands the reader stands in for.
+    {"fetch", "prune", "bogus", true},
+    {"gc", "auto", "bogus", true},
+    {"index", "skipHash", "bogus", true},        // read by later gits
+    {"pack", "readReverseIndex", "bogus", true},  // read by later gits
+    {"color \"advice\"", "other", "bogus", true},
+    {"color \"status\"", "header", "bogus", true},  // stops a status only: a row with an error
+    {"diff", "bogus", "bogus", true},                 // not a variable git documents
+    {"core", "autoctrl", "bogus", true},              // a misspelt one
+    {"delta", "side-by-side", nullptr, true},
+    {"interactive", "diffFilter", "delta --color-only", true},
+    {"alias", "lg", "log --graph \\\n\t--oneline", true},  // continued on the next line
 };
 
 // Letters and digits kept, everything else an underscore.
@@ -317,7 +335,7 @@ std::vector<StartupState> startupStates() {
   std::vector<std::string> names;
   for (const StartupValue& v : kStartupValues) {
     const std::string value = v.value == nullptr ? "NoValue" : *v.value == '\0' ? "Empty" : identifier(v.value);
-    names.push_back(identifier(v.section) + "_" + v.key + "_" + value + "_");
+    names.push_back(identifier(v.section) + "_" + identifier(v.key) + "_" + value + "_");
   }
   std::vector<Named<StartupValue>> values;
   for (std::size_t i = 0; i < names.size(); ++i) values.push_back({kStartupValues[i], names[i].c_str()});
@@ -336,8 +354,8 @@ INSTANTIATE_TEST_SUITE_P(Generated, StartupValueTest, ::testing::ValuesIn(startu
 
 // ---------------------------------------------------------------------------
 // A variable of the environment that may change what git reads or accepts:
-// the reader gives up on any but the few it understands, and the replies are
-// git's either way.
+// the reader gives up on those that change what the commands it stands in
+// for read, and the replies are git's either way.
 
 struct EnvironmentState {
   std::string name;
@@ -356,6 +374,8 @@ TEST_P(EnvironmentTest, RepliesAreGitsAndTheReaderReadsOnlyUnderVariablesItUnder
   writeFile(path("broken.gitconfig"), "[core\n");
   // Read by git from the folder it runs in, when named relatively.
   writeFile(odd + "/relative.gitconfig", "[core]\n\tcommitGraph = bogus\n");
+  writeFile(odd + "/home/.gitconfig", "[index]\n\tversion = bogus\n");
+  writeFile(odd + "/xdg/git/config", "[index]\n\tversion = bogus\n");
   std::string value = state.value;
   if (value.starts_with("{root}")) value = root + value.substr(6);
   setVariable(state.variable, value);
@@ -380,8 +400,18 @@ INSTANTIATE_TEST_SUITE_P(
         EnvironmentState{"EmptyGlobalFile", "GIT_CONFIG_GLOBAL", "", false},
         EnvironmentState{"AbsoluteGlobalFile", "GIT_CONFIG_GLOBAL", "{root}/home/.gitconfig", true},
         EnvironmentState{"AbsoluteBrokenGlobalFile", "GIT_CONFIG_GLOBAL", "{root}/broken.gitconfig", false},
+        EnvironmentState{"RelativeHome", "HOME", "home", false},
+        EnvironmentState{"RelativeXdgConfigHome", "XDG_CONFIG_HOME", "xdg", false},
+        EnvironmentState{"EmptyXdgConfigHome", "XDG_CONFIG_HOME", "", true},
         EnvironmentState{"TerminalPrompt", "GIT_TERMINAL_PROMPT", "1", true},
         EnvironmentState{"Editor", "GIT_EDITOR", "vi", true},
+        EnvironmentState{"AuthorName", "GIT_AUTHOR_NAME", "Dev", true},
+        EnvironmentState{"SshCommand", "GIT_SSH_COMMAND", "ssh -o BatchMode=yes", true},
+        EnvironmentState{"NameGitDoesNotRead", "GIT_NOT_A_VARIABLE", "1", true},
+        EnvironmentState{"ShallowFile", "GIT_SHALLOW_FILE", "{root}/nowhere", false},
+        EnvironmentState{"ReplaceRefBase", "GIT_REPLACE_REF_BASE", "refs/elsewhere/", false},
+        EnvironmentState{"RefParanoia", "GIT_REF_PARANOIA", "1", false},
+        EnvironmentState{"TestSwitch", "GIT_TEST_SPLIT_INDEX", "1", false},
         EnvironmentState{"Trace2", "GIT_TRACE2", "0", false}),
     stateName<EnvironmentState>);
 
@@ -737,11 +767,12 @@ TEST_P(WorktreeIncludeTest, EachBranchIsOfferedWhereGitInItsOwnFolderGivesItsRem
     const Result<std::string> remote = gitSays(folder, {"config", "--get", "branch." + branch + ".remote"});
     if (remote && gitGivesOneUrl(folder, *remote)) expected.insert(folder + " " + branch);
   }
-  // The reader reads every worktree, unless an include rests on the configuration's own values.
+  // The reader reads every worktree, unless a file included on a remote's
+  // URL sets a remote's URL, which stops git.
   const PlainRepositoryReader reader(env);
+  const bool urlOnAUrl = state.condition == Condition::HasTheRemotesUrl && state.setting == IncludedSetting::SecondUrl;
   for (const auto& [branch, folder] : folders) {
-    EXPECT_EQ(reader.enabled() && reader.read(folder).has_value(), state.condition != Condition::HasTheRemotesUrl)
-        << folder << ": " << reader.refusal();
+    EXPECT_EQ(reader.enabled() && reader.read(folder).has_value(), !urlOnAUrl) << folder << ": " << reader.refusal();
   }
   const std::string listed = agreed(listRequest());
   EXPECT_EQ(offered(listed), expected) << listed;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/engine/git_fixture.h"
+#include "tests/engine/scoped_mode.h"
 #include "tests/engine/unprivileged.h"
 
 namespace orvane::engine {
@@ -107,14 +108,13 @@ TEST_F(DiscoveryTest, UnreadableFolderOrMarkerIsReportedAndItsSiblingsWalked) {
   makeRepo("w/b-marker");
   makeRepo("w/c-open/repo");
   ::chmod(root.c_str(), 0755);
-  ::chmod(path("w/a-locked").c_str(), 0);
-  ::chmod(path("w/b-marker/.git/HEAD").c_str(), 0);
+  const testing::ScopedMode lockedFolder(path("w/a-locked"), 0);
+  const testing::ScopedMode lockedMarker(path("w/b-marker/.git/HEAD"), 0);
   std::optional<std::string> events = testing::runUnprivileged([&] {
     std::string joined;
     for (const std::string& event : walkEvents({path("w")})) joined += event + "\n";
     return joined;
   });
-  ::chmod(path("w/a-locked").c_str(), 0755);
   ASSERT_TRUE(events);
   EXPECT_EQ(*events, path("w/a-locked") + ": open " + path("w/a-locked") + ": permission denied\n" +
                          path("w/b-marker") + ": open " + path("w/b-marker/.git/HEAD") +

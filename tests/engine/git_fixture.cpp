@@ -30,9 +30,29 @@ std::vector<std::string> isolatedEnvironment(const std::string& home) {
   };
 }
 
-// One folder for the whole test program. Each test works in the same place
-// inside it, one after another, so that a workspace built by one test can be
-// copied for the next with every absolute path in its files still right.
+// Gives every folder under `folder` (not through links) its owner's full
+// permissions, so that all of it can be removed, whatever a test left.
+void makeRemovable(const fs::path& folder) {
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+  if ((info.st_mode & S_IRWXU) != S_IRWXU) ::chmod(folder.c_str(), (info.st_mode & 07777) | S_IRWXU);
+  std::error_code failed;
+  for (fs::directory_iterator entry(folder, failed), end; !failed && entry != end; entry.increment(failed)) {
+    makeRemovable(entry->path());
+  }
+}
+
+// Removes `path` and everything in it as far as it can, never throwing.
+void removeEverything(const fs::path& path) {
+  makeRemovable(path);
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+}
+
+// One folder for the whole test program. Each test has a folder of its own,
+// made fresh in the same place inside it, one test after another, so that a
+// workspace built by one test can be copied for the next with every absolute
+// path in its files still right.
 const std::string& programFolder() {
   static const TempFolder folder;
   // Passable, not readable: tests that run a scan as another user open their
@@ -51,14 +71,18 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::TempFolder(std::string path) : path_(std::move(path)) {
-  fs::remove_all(path_);
+  // What an earlier test left here, even what could not be removed, is moved
+  // out of the way first.
+  std::error_code failed;
+  if (fs::exists(fs::symlink_status(path_, failed))) {
+    static int setAside = 0;
+    const std::string aside = path_ + ".left-" + std::to_string(++setAside);
+    removeEverything(::rename(path_.c_str(), aside.c_str()) == 0 ? aside : path_);
+  }
   fs::create_directories(path_);
 }
 
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
+TempFolder::~TempFolder() { removeEverything(path_); }
 
 GitFixture::GitFixture()
     : temp(programFolder() + "/test"),
@@ -76,7 +100,7 @@ bool GitFixture::buildOnce(const std::string& name, const std::function<void()>&
   const fs::path kept = programFolder() + "/built/" + name;
   constexpr auto everything = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
   if (fs::exists(kept)) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(root)) fs::remove_all(entry.path());
+    for (const fs::directory_entry& entry : fs::directory_iterator(root)) removeEverything(entry.path());
     fs::copy(kept, root, everything);
     return false;
   }

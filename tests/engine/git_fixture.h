@@ -1,8 +1,8 @@
 #pragma once
 
-// A private world for one engine test: a temporary folder (removed afterwards)
-// holding a home folder with its own git configuration, and helpers to build
-// repositories, remotes and clones in it with real git.
+// A private world for one engine test: a temporary folder of its own (removed
+// afterwards) holding a home folder with its own git configuration, and
+// helpers to build repositories, remotes and clones in it with real git.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,13 @@
 
 namespace orvane::engine::testing {
 
-/// A folder from mkdtemp, removed with everything in it on destruction.
+/// A folder from mkdtemp, removed with everything in it on destruction, its
+/// folders' permissions given back first; a removal that fails still throws
+/// nothing.
 class TempFolder {
  public:
   TempFolder();
-  /// `path` itself, emptied first.
+  /// `path` itself, new: whatever was there is moved aside and removed.
   explicit TempFolder(std::string path);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;

@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "tests/engine/golden_workspace.h"
+#include "tests/engine/scoped_mode.h"
 
 namespace orvane::engine {
 namespace {
@@ -249,12 +250,13 @@ TEST_F(GoldenRepliesTest, UnreadableFolderIsOnlyAWarning) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   const std::string app = publishedRepository("app");
   fs::create_directories(path("w/closed"));
-  ::chmod(path("w/closed").c_str(), 0);
   writeFile(path("config.json"), "{\"watched_folders\":[\"" + path("w") + "\"]}");
-  ask({"scan", "--config", path("config.json")});
-  ask({"cleanup-list", "--config", path("config.json"), app, "main"});
-  ask({"publish", "--config", path("config.json"), app, "main"});
-  ::chmod(path("w/closed").c_str(), 0755);
+  {
+    const testing::ScopedMode closed(path("w/closed"), 0);
+    ask({"scan", "--config", path("config.json")});
+    ask({"cleanup-list", "--config", path("config.json"), app, "main"});
+    ask({"publish", "--config", path("config.json"), app, "main"});
+  }
   compareWith("unreadable_folder_replies.txt");
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "engine/child_process.h"
+#include "engine/plain_repository.h"
 #include "tests/engine/golden_workspace.h"
 
 namespace orvane::engine {
@@ -29,7 +30,11 @@ constexpr const char* kMemoryLimitKiB = "524288";
 struct HostileState {
   const char* name;
   const char* error;  // among the scan's errors; none: odd is reported as git sees it
+  bool reads;         // whether the file reader reads the folder the state is made in
+  const char* folder = "w/odd";
 };
+
+void PrintTo(const HostileState& state, std::ostream* out) { *out << state.name; }
 
 class HostileFilesTest : public testing::GoldenWorkspace, public ::testing::WithParamInterface<HostileState> {
  protected:
@@ -177,6 +182,10 @@ class OpenWatch {
 
 TEST_P(HostileFilesTest, TheOddRepositoryGetsItsErrorAndTheRepliesAreThoseWithTheReaderOff) {
   makeState(GetParam().name);
+  const PlainRepositoryReader reader(environment());
+  ASSERT_TRUE(reader.enabled()) << reader.refusal();
+  const auto read = reader.readOrExplain(path(GetParam().folder));
+  EXPECT_EQ(read.ok(), GetParam().reads) << (read ? "read" : read.error().message);
   const OpenWatch watch(outside);
   for (const std::vector<std::string>& args : requests()) {
     const Run on = engine(args, true);
@@ -197,19 +206,22 @@ TEST_P(HostileFilesTest, TheOddRepositoryGetsItsErrorAndTheRepliesAreThoseWithTh
 }
 
 const HostileState kHostileStates[] = {
-    {"CommondirLinkedToDevZero", "/.git/worktrees/odd-linked/commondir: not a regular file of at most 1 MiB"},
-    {"StrayGitDirWithCommondirLinkedToDevZero", "/stray-git/commondir: not a regular file of at most 1 MiB"},
-    {"StrayGitDirWithCommondirAFifo", "/stray-git/commondir: not a regular file of at most 1 MiB"},
-    {"ConfigLinkedToDevZero", "/w/odd/.git/config: not a regular file of at most 1 MiB"},
-    {"WorktreeConfigLinkedToDevZero", "/odd-linked/config.worktree: not a regular file of at most 1 MiB"},
-    {"GitFilePointingOutside", "not a git repository"},
-    {"CommondirPointingOutside", "not a git repository"},
-    {"PackedBranchTwice", nullptr},
-    {"PackedRefsSaidSortedButNot", nullptr},
-    {"BooleanInBadOctal", "bad boolean config value '-019' for 'core.filemode'"},
-    {"IntegerInBadOctal", "bad numeric config value '09' for 'core.compression'"},
-    {"NegativeRefspecWithDestination", "invalid refspec '^refs/heads/a:refs/remotes/origin/a'"},
-    {"NegativeRefspecOfAnObjectId", "invalid refspec '^"},
+    {"CommondirLinkedToDevZero", "/.git/worktrees/odd-linked/commondir: not a regular file of at most 1 MiB", false},
+    {"StrayGitDirWithCommondirLinkedToDevZero", "/stray-git/commondir: not a regular file of at most 1 MiB", false,
+     "w/stray"},
+    {"StrayGitDirWithCommondirAFifo", "/stray-git/commondir: not a regular file of at most 1 MiB", false, "w/stray"},
+    {"ConfigLinkedToDevZero", "/w/odd/.git/config: not a regular file of at most 1 MiB", false},
+    // Read, but no git command may run there: its read-only options cannot be had.
+    {"WorktreeConfigLinkedToDevZero", "/odd-linked/config.worktree: not a regular file of at most 1 MiB", true,
+     "w/odd-linked"},
+    {"GitFilePointingOutside", "not a git repository", false},
+    {"CommondirPointingOutside", "not a git repository", false, "w/odd-linked"},
+    {"PackedBranchTwice", nullptr, false},
+    {"PackedRefsSaidSortedButNot", nullptr, false},
+    {"BooleanInBadOctal", "bad boolean config value '-019' for 'core.filemode'", false},
+    {"IntegerInBadOctal", "bad numeric config value '09' for 'core.compression'", false},
+    {"NegativeRefspecWithDestination", "invalid refspec '^refs/heads/a:refs/remotes/origin/a'", false},
+    {"NegativeRefspecOfAnObjectId", "invalid refspec '^", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(States, HostileFilesTest, ::testing::ValuesIn(kHostileStates),

@@ -1,6 +1,7 @@
 #include "engine/plain_repository.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -114,8 +115,8 @@ TEST_F(PlainRepositoryTest, TheUsersConfigurationOrEnvironmentCanTurnTheReaderOf
   };
   const Case cases[] = {
       {"worktrees sorted without case", "[core]\n\tignorecase = true\n", false},
-      {"a section nothing vouches for", "[somethingelse]\n\tk = v\n", false},
-      {"an included file with it", "[includeIf \"gitdir:/nowhere/\"]\n\tpath = extra\n", false},
+      {"a section git does not read", "[somethingelse]\n\tk\n", true},
+      {"an included file with a value git stops at", "[includeIf \"gitdir:/nowhere/\"]\n\tpath = extra\n", false},
       {"an included file that is understood", "[include]\n\tpath = plain-extra\n", true},
       {"a missing included file", "[include]\n\tpath = missing\n", true},
       {"a bad boolean that git stops at", "[advice]\n\tdetachedHead = maybe\n", false},
@@ -135,7 +136,7 @@ TEST_F(PlainRepositoryTest, TheUsersConfigurationOrEnvironmentCanTurnTheReaderOf
       {"trace2 set alone", "[trace2]\n\tnormalTarget\n", false},
       {"an include of git's own prefix", "[include]\n\tpath = %(prefix)/etc/gitconfig\n", false},
   };
-  writeFile(home + "/extra", "[somethingelse]\n\tk = v\n");
+  writeFile(home + "/extra", "[core]\n\tabbrev = bogus\n");
   writeFile(home + "/plain-extra", "[alias]\n\tst = status\n");
   for (const Case& c : cases) {
     writeFile(gitconfig, c.file);
@@ -145,18 +146,87 @@ TEST_F(PlainRepositoryTest, TheUsersConfigurationOrEnvironmentCanTurnTheReaderOf
   std::vector<std::string> env = environment();
   env.push_back("GIT_CONFIG_COUNT=1");
   EXPECT_FALSE(PlainRepositoryReader(env).enabled());
-  // Of git's variables, only those the engine sets for git, those naming a
-  // program and absolute configuration files.
+  // Of git's variables, none that change where git finds its configuration,
+  // repositories, refs and objects, and no relative configuration file.
   for (const auto& [variable, enabled] : std::vector<std::pair<std::string, bool>>{
            {"GIT_TERMINAL_PROMPT=1", true}, {"GIT_DIR=/elsewhere", true}, {"GIT_EDITOR=vi", true},
+           {"GIT_AUTHOR_NAME=Dev", true}, {"GIT_SSH_VARIANT=ssh", true}, {"GIT_NOT_READ_BY_GIT=1", true},
            {"GIT_CONFIG_GLOBAL=" + gitconfig, true}, {"GIT_CONFIG_GLOBAL=.gitconfig", false},
            {"GIT_CONFIG_SYSTEM=gitconfig", false}, {"GIT_CONFIG=" + gitconfig, false},
+           {"GIT_CONFIG_PARAMETERS='core.abbrev'='bogus'", false}, {"GIT_SHALLOW_FILE=/x", false},
+           {"GIT_REPLACE_REF_BASE=refs/x/", false}, {"GIT_TEST_ANYTHING=1", false},
            {"GIT_DISCOVERY_ACROSS_FILESYSTEM=1", false}, {"GIT_INTERNAL_SUPER_PREFIX=x/", false},
-           {"GIT_TRACE2_EVENT=/tmp/x", false}}) {
+           {"GIT_TRACE2_EVENT=/tmp/x", false}, {"HOME=home", false}, {"XDG_CONFIG_HOME=xdg", false},
+           {"XDG_CONFIG_HOME=", true}}) {
     env = environment();
     env.push_back(variable);
     EXPECT_EQ(PlainRepositoryReader(env).enabled(), enabled) << variable;
   }
+}
+
+// git reads $XDG_CONFIG_HOME/git/config, or $HOME/.config/git/config when
+// that is unset or empty, and $HOME/.gitconfig: a value git stops at turns
+// the reader off exactly where git reads its file.
+TEST_F(PlainRepositoryTest, TheUsersFilesAreTheOnesGitReads) {
+  const std::string repo = publishedRepository("main");
+  const std::string gitconfig = home + "/.gitconfig", xdg = path("xdg");
+  std::ifstream in(gitconfig);
+  const std::string kept((std::istreambuf_iterator<char>(in)), {});
+  struct Case {
+    const char* what;
+    std::vector<std::string> changes;  // "NAME=value", or "NAME" to unset it
+    std::string file;
+    std::string text = "[core]\n\tabbrev = bogus\n";  // what git stops at
+  };
+  const Case cases[] = {
+      {"the home folder's", {}, gitconfig},
+      {"the home folder's XDG file", {"XDG_CONFIG_HOME"}, home + "/.config/git/config"},
+      {"the home folder's XDG file, XDG_CONFIG_HOME empty", {"XDG_CONFIG_HOME="}, home + "/.config/git/config"},
+      {"the home folder's XDG file, XDG_CONFIG_HOME elsewhere", {"XDG_CONFIG_HOME=" + xdg},
+       home + "/.config/git/config"},
+      {"the XDG folder's", {"XDG_CONFIG_HOME=" + xdg}, xdg + "/git/config"},
+      {"the XDG folder's, no home", {"HOME", "XDG_CONFIG_HOME=" + xdg}, xdg + "/git/config"},
+      {"the home folder's, no home", {"HOME", "XDG_CONFIG_HOME=" + xdg}, gitconfig},
+      {"a path in the home folder, no home", {"HOME", "XDG_CONFIG_HOME=" + xdg}, xdg + "/git/config",
+       "[core]\n\texcludesFile = ~/.gitignore\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> env = environment();
+    for (const std::string& change : c.changes) {
+      const std::string name = change.substr(0, change.find('='));
+      std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name + "="); });
+      if (change.find('=') != std::string::npos) env.push_back(change);
+    }
+    writeFile(c.file, (c.file == gitconfig ? kept : "") + c.text);
+    const bool gitStarts = ProcessGitRunner(env).run(Deadline::after(kRunDeadline), repo, {"rev-parse"}).ok();
+    const PlainRepositoryReader reader(env);
+    EXPECT_EQ(reader.enabled(), gitStarts) << c.what << ": " << reader.refusal();
+    writeFile(c.file, c.file == gitconfig ? kept : "");
+  }
+}
+
+// Users keep their files in a folder of dotfiles and link them into the
+// home folder: git reads them through the link, includes relative to the
+// link's folder, and so does the reader; a link to a FIFO it refuses without
+// waiting on it.
+TEST_F(PlainRepositoryTest, TheUsersFilesAreReadThroughLinks) {
+  const std::string repo = publishedRepository("main");
+  const std::string gitconfig = home + "/.gitconfig";
+  std::ifstream in(gitconfig);
+  const std::string kept((std::istreambuf_iterator<char>(in)), {});
+  writeFile(home + "/dotfiles/gitconfig", kept + "[include]\n\tpath = .gitconfig.local\n");
+  fs::remove(gitconfig);
+  fs::create_symlink(home + "/dotfiles/gitconfig", gitconfig);
+  for (const char* local : {"[alias]\n\tst = status\n", "[core]\n\tabbrev = bogus\n"}) {
+    writeFile(home + "/.gitconfig.local", local);
+    const bool gitStarts = runner.run(Deadline::after(kRunDeadline), repo, {"rev-parse"}).ok();
+    EXPECT_EQ(reader().enabled(), gitStarts) << local << reader().refusal();
+    EXPECT_EQ(reader().read(repo).has_value(), gitStarts) << local;
+  }
+  fs::remove(home + "/.gitconfig.local");
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  fs::create_symlink(path("fifo"), home + "/.gitconfig.local");
+  EXPECT_FALSE(reader().enabled());
 }
 
 // What git was asked, by command, from the start of its arguments.
@@ -220,18 +290,80 @@ TEST_F(PlainRepositoryTest, PlainRepositoriesCostGitOnlyWhatTheirFilesCannotTell
   EXPECT_NE(listed.find("\"branch\":\"done-wt\""), std::string::npos) << listed;
 }
 
+// The entries real users keep in their files, few of which git's start-up or
+// the commands the reader stands in for read: third-party sections and
+// colour slots, settings of commands the engine never runs, a value continued
+// on the next line, the older header form, a misspelt key, includes and URL
+// rewrites. With such a file (and the author exported in the shell), a
+// cleanup list costs git no more than with the test's own small file.
+TEST_F(PlainRepositoryTest, AUsualUsersFileCostsAListNoMoreGitThanASmallOne) {
+  const std::string app = publishedRepository("app");
+  git(app, {"branch", "done"});
+  git(app, {"worktree", "add", "-q", "-b", "done-wt", path("w/app-done")});
+  git(app, {"push", "-q", "-u", "origin", "done", "done-wt"});
+  publishedRepository("lib");
+  publishedRepository("tools");
+  writeFile(path("config.json"), "{\"watched_folders\":[\"" + path("w") + "\"]}");
+  std::vector<std::string> env = counter.environment();
+  env.push_back("GIT_AUTHOR_NAME=Dev");
+  const std::vector<std::string> list = {"cleanup-list", "--config", path("config.json"), app, "main"};
+  counter.reset();
+  const std::string small = reply(list, true, env);
+  const std::size_t smallCount = counter.count();
+
+  std::ifstream in(home + "/.gitconfig");
+  const std::string kept((std::istreambuf_iterator<char>(in)), {});
+  writeFile(home + "/.gitconfig-github", "[user]\n\temail = dev@github.invalid\n");
+  writeFile(home + "/.gitconfig",
+            kept +
+                "[core]\n\teditor = code --wait\n\tpager = delta\n\texcludesFile = ~/.gitignore_global\n"
+                "\tautocrlf = input\n\tautoctrl = false\n\twhitespace = trailing-space,space-before-tab\n"
+                "[alias]\n\tst = status -sb\n\tlg = log --graph --pretty=format:'%h %s' \\\n\t\t--abbrev-commit\n"
+                "[interactive]\n\tdiffFilter = delta --color-only\n"
+                "[delta]\n\tnavigate = true\n\tside-by-side\n[color \"diff-highlight\"]\n\toldNormal = red bold\n"
+                "[github]\n\tuser = dev\n[ghq]\n\troot = ~/src\n[hub]\n\tprotocol = https\n"
+                "[tig]\n\tmain-view-id-display = yes\n[gitreview]\n\tremote = origin\n"
+                "[diff-so-fancy]\n\tfirst-run = false\n[apply]\n\twhitespace = nowarn\n"
+                "[pretty]\n\tshort = format:%h %s\n[column]\n\tui = auto\n[fetch]\n\tall = true\n\tprune = true\n"
+                "[rerere]\n\tenabled = true\n[merge]\n\tconflictstyle = zdiff3\n[grep]\n\tlineNumber = true\n"
+                "[gui]\n\tfontui = -family Sans\n[guitool \"Rebase\"]\n\tcmd = git rebase -i $REVISION\n\tneedsfile\n"
+                "[blame]\n\tdate = relative\n[checkout]\n\tdefaultRemote = origin\n[clean]\n\trequireForce = false\n"
+                "[sendemail]\n\tsmtpserver = smtp.example.com\n[http \"https://example.com\"]\n\tsslVerify = false\n"
+                "[rebase]\n\tautosquash = true\n\tupdateRefs = true\n[stash]\n\tshowPatch = true\n"
+                "[format]\n\tpretty = oneline\n[gpg \"ssh\"]\n\tallowedSignersFile = ~/.ssh/allowed_signers\n"
+                "[url \"git@github.com:\"]\n\tpushInsteadOf = https://github.com/\n"
+                "[url \"https://github.com/\"]\n\tinsteadOf = gh:\n[branch.Master]\n\trebase = true\n"
+                "[includeIf \"hasconfig:remote.*.url:https://github.com/**\"]\n\tpath = ~/.gitconfig-github\n"
+                "[include]\n\tpath = ~/.gitconfig.local\n");
+  const PlainRepositoryReader reader(env);
+  ASSERT_TRUE(reader.enabled()) << reader.refusal();
+  counter.reset();
+  EXPECT_EQ(reply(list, true, env), small);
+  EXPECT_EQ(counter.count(), smallCount) << "git processes of the list with the usual file";
+  EXPECT_EQ(reply(list, false, env), small);
+}
+
 // One odd state of the other repository "odd", made from a plain clone with
 // a branch and a linked worktree, or of the requested repository "app", or of
 // folders beside them. Without its linked worktree "odd" is settled by the
 // cheap identity read of the list's walk; v/ is watched too, and empty.
 struct OddState {
   const char* name;
-  bool asRoot = false;  // needs the superuser to give files away
-  bool linked = true;   // "odd" keeps its linked worktree
+  bool asRoot = false;   // needs the superuser to give files away
+  bool linked = true;    // "odd" keeps its linked worktree
+  bool readsOdd = true;  // whether the file reader reads "odd" in that state
+  bool readsApp = true;  // and the requested repository
 };
+
+void PrintTo(const OddState& state, std::ostream* out) { *out << state.name; }
 
 class OddRepositoryTest : public PlainRepositoryTest, public ::testing::WithParamInterface<OddState> {
  protected:
+  static std::string explained(const PlainRepositoryReader& reader, const std::string& folder) {
+    auto read = reader.readOrExplain(folder);
+    return read ? "read" : read.error().message;
+  }
+
   void append(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::app) << text; }
 
   void makeState(std::string state, const std::string& odd) {
@@ -413,6 +545,10 @@ TEST_P(OddRepositoryTest, RepliesAreTheSameWithTheFileReaderOnAndOff) {
     writeFile(path("config.json"), "{\"watched_folders\":[\"" + path("w") + "\",\"" + path("v") + "\"]}");
   });
   makeState(GetParam().name, odd);
+  const PlainRepositoryReader reader(counter.environment());
+  ASSERT_TRUE(reader.enabled()) << reader.refusal();
+  EXPECT_EQ(reader.read(odd).has_value(), GetParam().readsOdd) << "odd: " << explained(reader, odd);
+  EXPECT_EQ(reader.read(app).has_value(), GetParam().readsApp) << "app: " << explained(reader, app);
 
   counter.reset();
   const std::string on = replies(true);
@@ -430,66 +566,66 @@ TEST_P(OddRepositoryTest, RepliesAreTheSameWithTheFileReaderOnAndOff) {
 }
 
 const OddState kOddStates[] = {
-    {"Plain"},
-    {"GitFilePointingNowhere"},
-    {"HeadMissing"},
-    {"HeadGarbage"},
-    {"BadConfigLine"},
-    {"BadBooleanInCore"},
-    {"UnknownExtension"},
-    {"Include"},
-    {"BadRefspec"},
-    {"CorruptPackedRefs"},
-    {"BrokenLooseRef"},
-    {"RegisteredWorktreeGone"},
-    {"LinkedWorktreeOfAnUnwatchedRepository"},
-    {"BareFoundThroughItsWorktree"},
-    {"InsideAnotherRepositorysIgnoredFolder"},
-    {"SymlinkedGitFolder"},
-    {"SeparateGitFolder"},
-    {"SeparateGitFolderWalkedThroughALinkedWorktreeFirst"},
-    {"OwnedByAnotherUser", true},
-    {"PlainAlone", false, false},
-    {"BadConfigLineAlone", false, false},
-    {"HeadGarbageAlone", false, false},
-    {"UnknownExtensionAlone", false, false},
-    {"CorruptPackedRefsAlone", false, false},
-    {"BrokenLooseRefAlone", false, false},
-    {"SymlinkedGitFolderAlone", false, false},
-    {"SeparateGitFolderAlone", false, false},
-    {"OwnedByAnotherUserAlone", true, false},
-    {"WorktreeConfigLinkedToDevZeroAlone", false, false},
-    {"FilterInConfig"},
-    {"FilterInConfigAlone", false, false},
-    {"SubmoduleWithAFilterAlone", false, false},
-    {"LinkedWorktreeHeadGarbage"},
-    {"LinkedWorktreeCommondirAbsolute"},
-    {"LinkedWorktreeGitFileRelative"},
-    {"LinkedWorktreeThroughALink"},
-    {"LinkedWorktreeWorktreeConfigSetsAFilter"},
-    {"LinkedWorktreeWalkedBeforeItsRepository"},
-    {"NestedInTheRequestedRepository"},
-    {"BrokenRepositoryNestedInTheRequestedOne", false, false},
-    {"NestedInTheOther", false, false},
-    {"GitFileNamingTheRequestedRepository", false, false},
-    {"GitFileNamingTheOthersWorktree"},
-    {"GitFileNamingAWorktreeOfTheRequestedRepository", false, false},
-    {"WorktreeOfTheRequestedRepositoryInAnotherWatchedFolder", false, false},
-    {"RemoteUrlRewrittenForPushing", false, false},
-    {"RemoteUrlRewrittenAlike", false, false},
-    {"RemotePushUrl", false, false},
-    {"RemoteTwoUrls", false, false},
-    {"RemoteUrlEmpty", false, false},
-    {"RemoteHeadPacked", false, false},
-    {"RemoteHeadMissing", false, false},
-    {"RemoteHeadNotSymbolic", false, false},
-    {"RemoteHeadOutsideTheRemote", false, false},
-    {"RemoteHeadNamingAMissingBranch", false, false},
-    {"RemoteHeadALink", false, false},
-    {"RemoteBranchWithOddContent", false, false},
-    {"RemoteHeadChain", false, false},
-    {"DangerousPackedNameAfterTheBranches"},
-    {"DangerousPackedNameAfterTheBranchesAlone", false, false},
+    {.name = "Plain"},
+    {.name = "GitFilePointingNowhere", .readsOdd = false},
+    {.name = "HeadMissing", .readsOdd = false},
+    {.name = "HeadGarbage", .readsOdd = false},
+    {.name = "BadConfigLine", .readsOdd = false},
+    {.name = "BadBooleanInCore", .readsOdd = false},
+    {.name = "UnknownExtension", .readsOdd = false},
+    {.name = "Include", .readsOdd = false},
+    {.name = "BadRefspec", .readsOdd = false},
+    {.name = "CorruptPackedRefs", .readsOdd = false},
+    {.name = "BrokenLooseRef", .readsOdd = false},
+    {.name = "RegisteredWorktreeGone"},
+    {.name = "LinkedWorktreeOfAnUnwatchedRepository"},
+    {.name = "BareFoundThroughItsWorktree"},
+    {.name = "InsideAnotherRepositorysIgnoredFolder"},
+    {.name = "SymlinkedGitFolder", .readsOdd = false},
+    {.name = "SeparateGitFolder", .readsOdd = false},
+    {.name = "SeparateGitFolderWalkedThroughALinkedWorktreeFirst", .readsOdd = false},
+    {.name = "OwnedByAnotherUser", .asRoot = true, .readsOdd = false},
+    {.name = "PlainAlone", .linked = false},
+    {.name = "BadConfigLineAlone", .linked = false, .readsOdd = false},
+    {.name = "HeadGarbageAlone", .linked = false, .readsOdd = false},
+    {.name = "UnknownExtensionAlone", .linked = false, .readsOdd = false},
+    {.name = "CorruptPackedRefsAlone", .linked = false, .readsOdd = false},
+    {.name = "BrokenLooseRefAlone", .linked = false, .readsOdd = false},
+    {.name = "SymlinkedGitFolderAlone", .linked = false, .readsOdd = false},
+    {.name = "SeparateGitFolderAlone", .linked = false, .readsOdd = false},
+    {.name = "OwnedByAnotherUserAlone", .asRoot = true, .linked = false, .readsOdd = false},
+    {.name = "WorktreeConfigLinkedToDevZeroAlone", .linked = false},
+    {.name = "FilterInConfig"},
+    {.name = "FilterInConfigAlone", .linked = false},
+    {.name = "SubmoduleWithAFilterAlone", .linked = false},
+    {.name = "LinkedWorktreeHeadGarbage", .readsOdd = false},
+    {.name = "LinkedWorktreeCommondirAbsolute", .readsOdd = false},
+    {.name = "LinkedWorktreeGitFileRelative"},
+    {.name = "LinkedWorktreeThroughALink"},
+    {.name = "LinkedWorktreeWorktreeConfigSetsAFilter", .readsOdd = false},
+    {.name = "LinkedWorktreeWalkedBeforeItsRepository"},
+    {.name = "NestedInTheRequestedRepository"},
+    {.name = "BrokenRepositoryNestedInTheRequestedOne", .linked = false},
+    {.name = "NestedInTheOther", .linked = false},
+    {.name = "GitFileNamingTheRequestedRepository", .linked = false},
+    {.name = "GitFileNamingTheOthersWorktree"},
+    {.name = "GitFileNamingAWorktreeOfTheRequestedRepository", .linked = false},
+    {.name = "WorktreeOfTheRequestedRepositoryInAnotherWatchedFolder", .linked = false},
+    {.name = "RemoteUrlRewrittenForPushing", .linked = false},
+    {.name = "RemoteUrlRewrittenAlike", .linked = false},
+    {.name = "RemotePushUrl", .linked = false},
+    {.name = "RemoteTwoUrls", .linked = false},
+    {.name = "RemoteUrlEmpty", .linked = false},
+    {.name = "RemoteHeadPacked", .linked = false},
+    {.name = "RemoteHeadMissing", .linked = false},
+    {.name = "RemoteHeadNotSymbolic", .linked = false},
+    {.name = "RemoteHeadOutsideTheRemote", .linked = false},
+    {.name = "RemoteHeadNamingAMissingBranch", .linked = false},
+    {.name = "RemoteHeadALink", .linked = false},
+    {.name = "RemoteBranchWithOddContent", .linked = false},
+    {.name = "RemoteHeadChain", .linked = false},
+    {.name = "DangerousPackedNameAfterTheBranches", .readsOdd = false},
+    {.name = "DangerousPackedNameAfterTheBranchesAlone", .linked = false, .readsOdd = false},
 };
 
 INSTANTIATE_TEST_SUITE_P(States, OddRepositoryTest, ::testing::ValuesIn(kOddStates),

@@ -23,14 +23,24 @@ class RepositoryConfigFileTest : public testing::GitFixture {
 };
 
 TEST_F(RepositoryConfigFileTest, ReadsEveryFileItAcceptsAsGitDoes) {
-  const char* const files[] = {
+  const std::string files[] = {
       "[core]\n\trepositoryformatversion = 0\n\tfilemode = true\n",
       "# comment\n; another\n[Remote \"Origin Two\"]\n  URL = /a/b ; trailing comment\n",
       "[branch \"a\\\"b\\\\c\"]\n\tmerge = refs/heads/x\n\tflag\n",
       "[s]\nk = \"quoted # not a comment\" tail\nl =   spaced\t\tout  \nm = a\\tb\\nc\\\\d\\\"e\nn =\n",
       "[s] ; a comment after the header\n\tk = \"\" after-empty-quotes\n[t \"\"]\n\tk = v",
+      // Values continued over lines, in and out of quotes, up to a comment or the end.
+      "[alias]\n\tlg = log --graph \\\n\t  --oneline\n\tq = \"a \\\n b\"\n\tc = a \\\n# not a comment\n",
+      "[s]\n\tk = a # a comment \\\n\tl = b\n\tm = end\\",
+      // The older header, whose subsection git lower-cases; a variable after a header.
+      "[Branch.Master]\n\tremote = origin\n[a.b.C]\n\tk = v\n[s] k = v\n[t  \t\"x\"]k=v\n",
+      // Line ends as other systems write them, and blanks git does not take for blanks.
+      "[core]\r\n\tbare = false\r\n\tk = a\rb\r\n",
+      "[s]\n\tk = a\vb\fc\n",
+      "\xEF\xBB\xBF[core]\n\tk = v\n",
+      "[s \"a\\qb\"]\n\tk = v\n",
   };
-  for (const char* text : files) {
+  for (const std::string& text : files) {
     const std::string file = path("case.config");
     writeFile(file, text);
     auto parsed = readConfigFile(file);
@@ -40,20 +50,20 @@ TEST_F(RepositoryConfigFileTest, ReadsEveryFileItAcceptsAsGitDoes) {
 }
 
 TEST_F(RepositoryConfigFileTest, RefusesWhatItDoesNotFullyUnderstand) {
-  const char* const refused[] = {
-      "[core]\n\teditor = vi \\\n  -n\n",  // a continued line
-      "[core]\r\n\tbare = false\r\n",      // carriage returns
-      "\xEF\xBB\xBF[core]\n",              // a byte order mark
-      "[core.sub]\n\tk = v\n",             // the old subsection form
-      "[s]\n\tk = \"a\\qb\"\n",            // an unknown escape
-      "[s] k = v\n",                       // a variable after the header
-      "k = v\n",                           // outside any section
-      "[s]\n\tk = \"open\n",               // an open quote
-      "[s \"sub]\n",                       // an open subsection
-      "[s]\n\t1k = v\n",                   // a key not starting with a letter
-      "[s]\n\tk ; v\n",                    // neither a value nor the end of the line
+  const std::string refused[] = {
+      "\xEF\xBB[core]\n",                       // part of a byte order mark
+      "[s]\n\tk = \"a\\qb\"\n",                 // an unknown escape
+      "k = v\n",                                 // outside any section
+      "[s]\n\tk = \"open\n",                    // an open quote
+      "[s]\n\tk = a\\\n\"open\n",               // continued into an open quote
+      "[s \"sub]\n",                            // an open subsection
+      "[s]\n\t1k = v\n",                        // a key not starting with a letter
+      "[s]\n\tk ; v\n",                         // neither a value nor the end of the line
+      "[a.b \"c\"]\n\tk = v\n",                  // a dotted section with a quoted subsection
+      "[.a]\n", "[a.]\n", "[a..b]\n", "[]\n",  // empty parts
+      std::string("[s]\n\tk = a\0b\n", 12),     // a NUL byte
   };
-  for (const char* text : refused) EXPECT_FALSE(parseConfigFile(text).ok()) << text;
+  for (const std::string& text : refused) EXPECT_FALSE(parseConfigFile(text).ok()) << text;
   EXPECT_EQ(readConfigFile(path("missing")).error().kind, ErrorKind::NotExist);
 }
 

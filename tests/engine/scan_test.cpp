@@ -9,6 +9,7 @@
 
 #include "engine/json_writer.h"
 #include "tests/engine/git_fixture.h"
+#include "tests/engine/scoped_mode.h"
 #include "tests/engine/unprivileged.h"
 
 namespace orvane::engine {
@@ -290,10 +291,9 @@ TEST_F(ScanTest, UnreadableFolderIsOnlyAWarning) {
   // The repositories belong to root; the unprivileged scan must still trust them.
   writeFile(home + "/.gitconfig", "[safe]\n\tdirectory = *\n");
   ::chmod(root.c_str(), 0755);
-  ::chmod(path("w/locked").c_str(), 0);
+  const testing::ScopedMode locked(path("w/locked"), 0);
   std::optional<std::string> json =
       testing::runUnprivileged([&] { return jsonOf(scanFolders({path("w")})); });
-  ::chmod(path("w/locked").c_str(), 0755);
   ASSERT_TRUE(json);
   EXPECT_NE(json->find("{\"repositories\":[{\"path\":\"" + app + "\""), std::string::npos) << *json;
   EXPECT_NE(json->find("\"errors\":[],\"warnings\":[{\"path\":\"" + path("w/locked") +
