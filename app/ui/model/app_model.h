@@ -61,6 +61,8 @@ struct HeldAction {
   QString verb;
   QString key;
   bool confirmed = false;
+  /// The id of the prompt it is about.
+  QString promptID() const { return ActionPrompt::id(verb, key); }
   friend bool operator==(const HeldAction&, const HeldAction&) = default;
 };
 
@@ -309,9 +311,9 @@ class AppModel : public QObject {
   /// Runs `step` now, or holds it (as `held`) until the running refresh
   /// ends; dropped when the refresh holds another click already.
   void submitAction(const HeldAction& held, std::function<void()> step);
-  /// The confirmation a request of `verb` on `repository` needs; none when it runs at once.
   /// The row on show with `key`, while it still calls for `verb`.
   std::optional<Repository> rowCallingFor(const QString& verb, const QString& key) const;
+  /// The confirmation a request of `verb` on `repository` needs; none when it runs at once.
   std::optional<ActionPrompt> promptFor(const QString& verb, const Repository& repository,
                                         const std::optional<CleanupCandidate>& candidate) const;
   void showPrompt(const ActionPrompt& prompt, bool inSettings);
