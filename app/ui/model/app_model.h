@@ -22,7 +22,7 @@
 #include "app/core/scan/cleanup_candidate.h"
 #include "app/core/configuration/configuration.h"
 #include "app/core/configuration/configuration_store.h"
-#include "app/core/configuration/stray_entries.h"
+#include "app/core/stray_entries/stray_entries.h"
 #include "app/core/discovery/discovered_repository.h"
 #include "app/core/discovery/discovery_cancellation.h"
 #include "app/core/engine_client/engine_client.h"
@@ -169,8 +169,10 @@ class AppModel : public QObject {
   /// holds a click back; a refresh alone does not block.
   bool actionsBlocked() const;
   bool canAcceptAgreement() const;
-  /// The overrides and production entries naming no repository the last
-  /// refresh reported; none before the first refresh has ended.
+  /// The entries of the file to be offered for removal, from the last
+  /// refresh that ended: those the engine refused it for, or those naming no
+  /// repository its report shows; none before a refresh has answered, or
+  /// after one that failed otherwise.
   QList<StrayEntry> strayEntries() const;
 
   // Objects the views share.
@@ -242,8 +244,8 @@ class AppModel : public QObject {
   void setWatchFolders(bool value, const QUuid& id);
   void addSelectedRepositories(const QUuid& id);
   void removeFolder(const QString& path, bool production = false);
-  /// Removes an entry strayEntries() lists, with every entry of its kind
-  /// naming the same repository.
+  /// Removes an entry strayEntries() lists, exactly as written: another
+  /// entry of the same repository stays.
   void removeStrayEntry(const StrayEntry& entry);
 
  signals:
@@ -350,9 +352,9 @@ class AppModel : public QObject {
   /// Checks the first waiting change, or writes it when it needs no check.
   void checkNextChange();
   void finishCheck(const Configuration& checked, const BackgroundOutcome<bool>& outcome);
-  /// `text`, the message of `error`, followed by the entry of the file the
-  /// engine refused a run for and where it can be removed, when it names one.
-  QString namingStrayEntry(const QString& text, const std::exception& error) const;
+  /// `text`, the message of `error`, followed by the entries of the file the
+  /// engine refused a run for and where they can be removed, when it names any.
+  QString namingStrayEntries(const QString& text, const std::exception& error) const;
 
   // Folders.
   void findRepositories(const QStringList& folders);
@@ -424,6 +426,10 @@ class AppModel : public QObject {
   /// started when it came: a refresh that started before it saw none of it
   /// and leaves it on show.
   std::optional<std::pair<QString, quint64>> refusalShown_;
+  /// How the last refresh that ended answered: with a report, which
+  /// `repositories_` holds, or with the engine's refusal of the file.
+  bool reportIsCurrent_ = false;
+  std::optional<QString> refreshRefusal_;
   /// A rescan was asked for while busy.
   bool needsRescan_ = false;
   std::unique_ptr<Updater> updater_;

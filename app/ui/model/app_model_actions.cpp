@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/core/configuration/repository_entries.h"
-#include "app/core/engine_client/error_description.h"
+#include "app/core/foundation/error_description.h"
 #include "app/ui/model/app_model.h"
 
 namespace orvane {

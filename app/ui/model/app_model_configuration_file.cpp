@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
-#include "app/core/engine_client/error_description.h"
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/error_description.h"
+#include "app/core/foundation/json_reader.h"
 #include "app/ui/model/app_model.h"
 
 namespace orvane {

@@ -186,9 +186,9 @@ void SettingsView::buildStrayEntries() {
   strayRows_ = new QVBoxLayout;
   strayRows_->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(strayRows_);
-  layout->addWidget(secondary(caption(tr("These entries in config.json name no repository "
-                                         "the last scan found. Remove one that the engine "
-                                         "refuses."),
+  layout->addWidget(secondary(caption(tr("The engine refuses to scan with these entries of "
+                                         "config.json, or they name no repository the last scan "
+                                         "found. Remove takes that entry only."),
                                       "strayEntriesCaption")));
 }
 

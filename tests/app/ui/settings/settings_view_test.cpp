@@ -600,6 +600,31 @@ TEST(SettingsViewTest, SafetyEditsTheDefaultsOrTheChosenRepositorysOverride) {
   EXPECT_EQ(applyTo->currentIndex(), 1);
 }
 
+TEST(SettingsViewTest, ARepositoryThatLeavesTheListTakesApplyToBackToTheGlobalDefaults) {
+  SettingsWorld world(QByteArrayList{row("/w/a", "/w/a", "ay"), row("/w/r7", "/w/r7", "r7")});
+  auto* applyTo = world.find<QComboBox>("applyToPicker");
+  const int r7 = applyTo->findData("/w/r7");
+  applyTo->setCurrentIndex(r7);
+  emit applyTo->activated(r7);
+  world.redraw();
+  ASSERT_EQ(world.view->safetyRepository(), "/w/r7");
+
+  world.harness.scanAnswers(scanReport({row("/w/a", "/w/a", "ay")}));
+  world.harness.timer->fire();
+  world.redraw();
+  EXPECT_EQ(applyTo->currentText(), "Global defaults");
+  EXPECT_EQ(world.view->safetyRepository(), "");
+  auto* tags = world.find<QWidget>("safetyEditor")->findChild<QComboBox*>("pushTags");
+  EXPECT_EQ(tags->findText("Use global default"), -1);
+  EXPECT_EQ(tags->currentText(), "Off");
+  // A change goes where the section says.
+  tags->setCurrentIndex(tags->findText("On"));
+  emit tags->activated(tags->currentIndex());
+  world.redraw();
+  EXPECT_EQ(world.stored().safetyDefaults.pushTags, true);
+  EXPECT_TRUE(world.stored().repoSafety.isEmpty());
+}
+
 TEST(SettingsViewTest, ARepositorysOverrideIsShownAndReplacedHoweverItsKeyIsSpelled) {
   SafetySettings rebase;
   rebase.pullRebase = true;
