@@ -222,7 +222,9 @@ class AppModel : public QObject {
   /// No path: the defaults of every repository. A path: the override of the
   /// repository holding it, which replaces every key naming that repository
   /// with one under the path (all unset removes them); written once the
-  /// engine accepts the file it gives.
+  /// engine accepts the file it gives. `settings` is the record on show with
+  /// the user's change: only the switches it changes are written, into the
+  /// record the file holds then.
   void setSafety(const SafetySettings& settings, const std::optional<QString>& repositoryPath);
   /// Offsets into repositoryRepresentatives(), with the usual list-move rule.
   void moveRepositories(const QSet<int>& source, int destination);
@@ -286,7 +288,8 @@ class AppModel : public QObject {
   /// model's configuration and starts them again.
   void readConfigurationFile(Configuration (ConfigurationStore::*load)() const);
   /// Watches the file's folder (saves rename a new file over the old one)
-  /// and the file, so that every change made beside the application is read.
+  /// and the file, so that every change made beside the application is
+  /// read; again after the folder was removed and made anew.
   void watchConfigurationFile();
   void watchFileItself();
   void configurationFileChanged();

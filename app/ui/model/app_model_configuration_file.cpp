@@ -40,15 +40,19 @@ void AppModel::readConfigurationFile(Configuration (ConfigurationStore::*load)()
 }
 
 void AppModel::watchConfigurationFile() {
-  if (fileWatcher_) return;
-  fileWatcher_ = std::make_unique<QFileSystemWatcher>();
-  fileWatcher_->addPath(QFileInfo(store_.url()).absolutePath());
+  if (!fileWatcher_) {
+    fileWatcher_ = std::make_unique<QFileSystemWatcher>();
+    connect(fileWatcher_.get(), &QFileSystemWatcher::directoryChanged, this,
+            &AppModel::configurationFileChanged);
+    // An edit in place changes the file but not its folder.
+    connect(fileWatcher_.get(), &QFileSystemWatcher::fileChanged, this,
+            &AppModel::configurationFileChanged);
+  }
+  // A folder that was removed is no longer watched, also once it is made
+  // again: each read watches the folder that holds the file now.
+  const QString folder = QFileInfo(store_.url()).absolutePath();
+  if (!fileWatcher_->directories().contains(folder)) fileWatcher_->addPath(folder);
   watchFileItself();
-  connect(fileWatcher_.get(), &QFileSystemWatcher::directoryChanged, this,
-          &AppModel::configurationFileChanged);
-  // An edit in place changes the file but not its folder.
-  connect(fileWatcher_.get(), &QFileSystemWatcher::fileChanged, this,
-          &AppModel::configurationFileChanged);
 }
 
 void AppModel::watchFileItself() {

@@ -151,15 +151,21 @@ QString AppModel::namingStrayEntries(const QString& text, const std::exception& 
 
 void AppModel::setSafety(const SafetySettings& settings,
                          const std::optional<QString>& repositoryPath) {
+  // What the user changed is what differs from the record on show, which is
+  // the one in force; the change is made to the record the file holds when
+  // it is written, so a switch edited by hand meanwhile keeps its value.
   if (!repositoryPath) {
-    save([settings](Configuration configuration) {
-      configuration.safetyDefaults = settings;
+    save([shown = configuration_.safetyDefaults, settings](Configuration configuration) {
+      configuration.safetyDefaults = configuration.safetyDefaults.changed(shown, settings);
       return configuration;
     });
     return;
   }
-  saveChecked([settings, repository = *repositoryPath](Configuration configuration) {
-    setOverride(configuration.repoSafety, repository, settings);
+  const QString& repository = *repositoryPath;
+  saveChecked([shown = overrideOf(configuration_.repoSafety, repository), settings,
+               repository](Configuration configuration) {
+    const SafetySettings held = overrideOf(configuration.repoSafety, repository);
+    setOverride(configuration.repoSafety, repository, held.changed(shown, settings));
     return configuration;
   });
 }

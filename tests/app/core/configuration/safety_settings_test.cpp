@@ -66,6 +66,27 @@ TEST(SafetySettingsTest, OverlayTakesEachSetSwitchOfTheUpperRecord) {
   EXPECT_EQ(SafetySettings().overlay(SafetySettings::safe()), SafetySettings::safe());
 }
 
+TEST(SafetySettingsTest, AChangeTakesOnlyTheSwitchesThatDifferBetweenBeforeAndAfter) {
+  SafetySettings held;  // what the file holds now
+  held.pullFF = false;
+  held.publish = PublishPolicy::Off;
+  held.deleteRemote = true;
+  SafetySettings before;  // what the user saw
+  before.publish = PublishPolicy::Off;
+  before.deleteRemote = true;
+  SafetySettings after = before;  // set one, change one, unset one
+  after.pushTags = true;
+  after.publish = PublishPolicy::Always;
+  after.deleteRemote.reset();
+
+  SafetySettings expected;
+  expected.pullFF = false;
+  expected.pushTags = true;
+  expected.publish = PublishPolicy::Always;
+  EXPECT_EQ(held.changed(before, after), expected);
+  EXPECT_EQ(held.changed(before, before), held);
+}
+
 TEST(SafetySettingsTest, JsonHoldsOnlyTheSetSwitches) {
   EXPECT_EQ(SafetySettings().toJson().dump(), "{}");
   EXPECT_EQ(decode("{}"), SafetySettings());
