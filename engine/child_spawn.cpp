@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/system_error.h"
+#include "shared/configuration_refusals.h"
 
 namespace orvane::engine {
 
@@ -50,7 +51,9 @@ std::vector<char*> pointers(const std::vector<std::string>& words) {
 
 // Go's wording, which the messages of this engine follow.
 std::string startFailure(const ChildRequest& request, StartStep step, int errnum) {
-  if (step == StartStep::Chdir) return systemError("chdir", request.dir, errnum).message;
+  if (step == StartStep::Chdir) {
+    return systemError(std::string(refusals::kEnterFolder), request.dir, errnum).message;
+  }
   return systemError("fork/exec", request.program, errnum).message;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/config_reader.h"
 #include "engine/engine.h"
 #include "engine/system_error.h"
+#include "shared/configuration_refusals.h"
 
 namespace orvane::engine {
 
@@ -55,7 +56,9 @@ MaybeError Engine::loadConfig(const std::string& path) {
   for (const std::string& entry : config.ProductionRepos) {
     Result<std::string> real = canonical(entry);
     Result<std::string> identity = real ? common(*real) : real.error();
-    if (!identity) return wrapError("production repo " + entry, identity.error());
+    if (!identity) {
+      return wrapError(std::string(refusals::kProductionEntry) + entry, identity.error());
+    }
     production.insert(*identity);
   }
   return std::nullopt;

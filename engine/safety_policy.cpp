@@ -1,5 +1,6 @@
 #include "engine/canonical_path.h"
 #include "engine/engine.h"
+#include "shared/configuration_refusals.h"
 
 namespace orvane::engine {
 
@@ -10,11 +11,11 @@ MaybeError Engine::loadPolicies() {
     if (MaybeError invalid = settings.validate()) return wrapError(key, *invalid);
     Result<std::string> real = canonical(key);
     if (!real && real.error().kind == ErrorKind::NotExist) continue;  // the folder is gone
-    if (!real) return wrapError("repository override " + key, real.error());
+    if (!real) return wrapError(std::string(refusals::kOverrideEntry) + key, real.error());
     Result<std::string> identity = common(*real);
     if (!identity) return identity.error();
     if (!policies.emplace(*identity, settings).second) {
-      return Error{"duplicate overrides for the same repository"};
+      return Error{std::string(refusals::kDuplicateOverrides)};
     }
   }
   return std::nullopt;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -20,6 +21,7 @@ namespace {
 // A request is one short line; a peer that sends more is not a launch of ours.
 constexpr qint64 kLongestRequest = 4096;
 const QByteArray kTaken = "ok";
+const QByteArray kQuitting = "quitting";
 // How often a launch looks again while another holds the instance but
 // cannot be reached yet.
 constexpr unsigned long kRetryMs = 50;
@@ -49,9 +51,18 @@ QString SingleInstance::socketPath() const { return QDir(folder_).filePath(name_
 SingleInstance::Claim SingleInstance::claim(const QString& request,
                                             std::chrono::milliseconds patience) {
   if (folder_.isEmpty()) return Claim::Holding;
-  const QDeadlineTimer deadline(patience);
+  QDeadlineTimer deadline(patience);
   for (;;) {
-    if (handOver(request, deadline)) return Claim::HandedOver;
+    switch (handOver(request, deadline)) {
+      case HandOver::Taken:
+        return Claim::HandedOver;
+      case HandOver::HolderQuitting:
+        // It lets go once its last action has ended, however long that takes.
+        deadline = QDeadlineTimer(patience);
+        break;
+      case HandOver::Unanswered:
+        break;
+    }
     if (takeLock()) {
       listen();
       return Claim::Holding;
@@ -67,19 +78,24 @@ SingleInstance::Claim SingleInstance::claim(const QString& request,
   }
 }
 
-bool SingleInstance::handOver(const QString& request, const QDeadlineTimer& deadline) const {
+SingleInstance::HandOver SingleInstance::handOver(const QString& request,
+                                                  const QDeadlineTimer& deadline) const {
   QLocalSocket socket;
   socket.connectToServer(socketPath());
-  if (!socket.waitForConnected(remainingMs(deadline))) return false;
+  if (!socket.waitForConnected(remainingMs(deadline))) return HandOver::Unanswered;
   QByteArray line = request.toUtf8();
   line.replace('\n', ' ');
   socket.write(line + '\n');
   while (!socket.canReadLine()) {
     // Closed unanswered: the holder is ending, and the lock is free soon.
-    if (!socket.waitForReadyRead(remainingMs(deadline))) return false;
+    if (!socket.waitForReadyRead(remainingMs(deadline))) return HandOver::Unanswered;
   }
-  return socket.readLine().trimmed() == kTaken;
+  const QByteArray answer = socket.readLine().trimmed();
+  if (answer == kTaken) return HandOver::Taken;
+  return answer == kQuitting ? HandOver::HolderQuitting : HandOver::Unanswered;
 }
+
+void SingleInstance::stopTakingRequests() { quitting_ = true; }
 
 bool SingleInstance::takeLock() {
   // A lock of the kernel's, on a file that is never removed: it ends with
@@ -93,6 +109,7 @@ bool SingleInstance::takeLock() {
   }
   if (::flock(file, LOCK_EX | LOCK_NB) == 0) {
     lock_ = file;
+    keepFromCleaner(lockPath());
     return true;
   }
   const int error = errno;
@@ -113,6 +130,7 @@ void SingleInstance::listen() {
              qPrintable(server_->errorString()));
     return;
   }
+  keepFromCleaner(socketPath());
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
       connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -128,9 +146,27 @@ void SingleInstance::answer(QLocalSocket* socket) {
     return;
   }
   const QString request = QString::fromUtf8(socket->readLine(kLongestRequest).trimmed());
-  emit requestReceived(request);
-  socket->write(kTaken + '\n');
+  // A quitting process would take the request and then end without it.
+  if (quitting_) {
+    socket->write(kQuitting + '\n');
+    emit launchTurnedAway();
+  } else {
+    emit requestReceived(request);
+    socket->write(kTaken + '\n');
+  }
   socket->disconnectFromServer();
+}
+
+void SingleInstance::keepFromCleaner(const QString& path) {
+  // The desktop's rules for the runtime folder: a file with the sticky bit
+  // is not cleaned away, however long since it was touched. Without it the
+  // lock could go under a running process, and a later launch lock a new one.
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info {};
+  if (::stat(name.constData(), &info) != 0 ||
+      ::chmod(name.constData(), (info.st_mode & 07777) | S_ISVTX) != 0) {
+    qWarning("orvane cannot mark %s as in use: %s", name.constData(), std::strerror(errno));
+  }
 }
 
 }  // namespace orvane

@@ -46,9 +46,15 @@ class SingleInstance : public QObject {
   /// Becomes the one instance, or hands `request` (one line of text) to the
   /// one running. Waits while another launch holds the instance but does not
   /// listen yet, or is ending; throws SingleInstanceFailure when that lasts
-  /// longer than `patience`. Blocks: call before the event loop runs.
+  /// longer than `patience`. A holder that says it is quitting is waited for
+  /// as long as it says so, and then this process holds the instance.
+  /// Blocks: call before the event loop runs.
   Claim claim(const QString& request,
               std::chrono::milliseconds patience = std::chrono::seconds(30));
+
+  /// This process is quitting: from now on a later launch is told so,
+  /// takes nothing from here, and waits to hold the instance itself.
+  void stopTakingRequests();
 
   QString lockPath() const;
   QString socketPath() const;
@@ -56,17 +62,25 @@ class SingleInstance : public QObject {
  signals:
   /// What a later launch handed over while this process holds the instance.
   void requestReceived(const QString& request);
+  /// A later launch was told that this process is quitting.
+  void launchTurnedAway();
 
  private:
-  bool handOver(const QString& request, const QDeadlineTimer& deadline) const;
+  enum class HandOver { Taken, HolderQuitting, Unanswered };
+
+  HandOver handOver(const QString& request, const QDeadlineTimer& deadline) const;
   bool takeLock();
   void listen();
   void answer(QLocalSocket* socket);
+  /// Marks a file of the instance as in use, so that the desktop's cleaner
+  /// of the runtime folder leaves it there while this process runs.
+  static void keepFromCleaner(const QString& path);
 
   QString folder_;
   QString name_;
   int lock_ = -1;
   QLocalServer* server_ = nullptr;
+  bool quitting_ = false;
 };
 
 }  // namespace orvane

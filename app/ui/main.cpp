@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
   running = &app;
   QObject::connect(&instance, &orvane::SingleInstance::requestReceived, &app,
                    &orvane::OrvaneApp::answerLaunch);
+  // A launch while this one quits waits for it to end and starts anew.
+  QObject::connect(&app, &orvane::OrvaneApp::quitting, &instance,
+                   &orvane::SingleInstance::stopTakingRequests);
   // "--setup" also opens the setup assistant, once the agreement is accepted.
   if (setup) app.openSetup();
   return QApplication::exec();

@@ -1,6 +1,6 @@
 #include "app/core/agreement/agreement_document.h"
 
-#include "app/core/engine_client/engine_failure.h"
+#include "app/core/foundation/engine_failure.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,7 +1,9 @@
 #pragma once
 
 // Everything the user configures, as one value; on disk it is config.json,
-// which only the application writes and the engine reads at every run.
+// which the engine reads at every run. The application writes it, and so
+// does the user, by hand, beside the running application: what the file
+// holds wins over what the application read before.
 
 #include <QMap>
 #include <QString>
@@ -24,7 +26,8 @@ struct Configuration {
   qint64 intervalSeconds = 60;
   /// The user's defaults, laid over the built-in settings.
   SafetySettings safetyDefaults;
-  /// Per-repository overrides keyed by repository path, as exact texts.
+  /// Per-repository overrides keyed by repository path; a key may name the
+  /// repository another way (repository_entries.h reads them by repository).
   QMap<QString, SafetySettings> repoSafety;
   /// Repository paths in display order.
   QStringList repositoryOrder;

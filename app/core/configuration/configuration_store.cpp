@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/core/engine_client/engine_failure.h"
-#include "app/core/engine_client/error_description.h"
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/error_description.h"
+#include "app/core/foundation/json_reader.h"
 
 namespace orvane {
 

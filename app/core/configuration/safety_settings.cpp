@@ -1,6 +1,6 @@
 #include "app/core/configuration/safety_settings.h"
 
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/json_reader.h"
 
 namespace orvane {
 
@@ -50,6 +50,12 @@ void setIfPresent(std::optional<T>& field, const std::optional<T>& upper) {
   if (upper) field = upper;
 }
 
+template <typename T>
+void takeChange(std::optional<T>& field, const std::optional<T>& before,
+                const std::optional<T>& after) {
+  if (before != after) field = after;
+}
+
 void writeIfSet(nlohmann::json& object, const char* key, const std::optional<bool>& value) {
   if (value) object[key] = *value;
 }
@@ -89,6 +95,21 @@ SafetySettings SafetySettings::overlay(const SafetySettings& other) const {
   setIfPresent(result.cleanup, other.cleanup);
   setIfPresent(result.discardWorktree, other.discardWorktree);
   setIfPresent(result.deleteRemote, other.deleteRemote);
+  return result;
+}
+
+SafetySettings SafetySettings::changed(const SafetySettings& before,
+                                       const SafetySettings& after) const {
+  SafetySettings result = *this;
+  takeChange(result.pushExisting, before.pushExisting, after.pushExisting);
+  takeChange(result.pullFF, before.pullFF, after.pullFF);
+  takeChange(result.publish, before.publish, after.publish);
+  takeChange(result.pushTags, before.pushTags, after.pushTags);
+  takeChange(result.pullRebase, before.pullRebase, after.pullRebase);
+  takeChange(result.rewriteHistory, before.rewriteHistory, after.rewriteHistory);
+  takeChange(result.cleanup, before.cleanup, after.cleanup);
+  takeChange(result.discardWorktree, before.discardWorktree, after.discardWorktree);
+  takeChange(result.deleteRemote, before.deleteRemote, after.deleteRemote);
   return result;
 }
 

@@ -48,6 +48,10 @@ struct SafetySettings {
 
   /// A copy of this record with every switch that `other` sets taken from it.
   SafetySettings overlay(const SafetySettings& other) const;
+  /// A copy of this record with the change from `before` to `after` made to
+  /// it: each switch that differs between the two (set, changed or unset)
+  /// as in `after`, every other switch as it is here.
+  SafetySettings changed(const SafetySettings& before, const SafetySettings& after) const;
 
   /// Unset equals only unset.
   bool operator==(const SafetySettings&) const = default;

@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-#include "app/core/configuration/repository_names.h"
+#include "app/core/discovery/repository_names.h"
 
 namespace orvane {
 

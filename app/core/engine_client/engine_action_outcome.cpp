@@ -3,7 +3,7 @@
 #include <QSet>
 
 #include "app/core/configuration/file_system_path.h"
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/json_reader.h"
 
 namespace orvane {
 

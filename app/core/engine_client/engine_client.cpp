@@ -6,10 +6,10 @@
 #include <QSet>
 
 #include "app/core/discovery/discovery_cancellation.h"
-#include "app/core/engine_client/engine_failure.h"
+#include "app/core/foundation/engine_failure.h"
 #include "app/core/engine_client/engine_launch.h"
 #include "app/core/engine_client/engine_reply.h"
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/json_reader.h"
 #include "app/core/engine_client/qt_process_launcher.h"
 
 namespace orvane {

@@ -6,13 +6,15 @@ namespace orvane {
 
 void RefreshActionQueue::begin() { refreshing_ = true; }
 
-void RefreshActionQueue::submit(Action action) {
-  if (!action) return;
+bool RefreshActionQueue::submit(Action action) {
+  if (!action) return false;
   if (!refreshing_) {
     action();
-  } else if (!pending_) {
-    pending_ = std::move(action);
+    return true;
   }
+  if (pending_) return false;
+  pending_ = std::move(action);
+  return true;
 }
 
 void RefreshActionQueue::finish() {

@@ -19,7 +19,8 @@ class RefreshActionQueue final {
   void begin();
   /// Runs the action at once when no refresh runs; during a refresh keeps
   /// the first action submitted and drops every later one without notice.
-  void submit(Action action);
+  /// False when it dropped the action.
+  bool submit(Action action);
   /// The refresh has ended: runs the kept action, with the queue already
   /// idle, so what that action submits runs at once.
   void finish();

@@ -15,8 +15,10 @@ struct ActionPrompt {
   Repository repository;
   std::optional<CleanupCandidate> candidate;
 
-  /// The verb followed directly by the row's branch key.
-  QString id() const { return verb + repository.id(); }
+  /// The id of the prompt for `verb` on the row with branch key `key`: the
+  /// verb followed directly by the key.
+  static QString id(const QString& verb, const QString& key) { return verb + key; }
+  QString id() const { return id(verb, repository.id()); }
   bool operator==(const ActionPrompt&) const = default;
 
   /// Exactly the cases in which the engine demands the typed repository name.

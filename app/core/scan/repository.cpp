@@ -1,7 +1,7 @@
 #include "app/core/scan/repository.h"
 
 #include "app/core/configuration/configuration.h"
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/json_reader.h"
 
 namespace orvane {
 

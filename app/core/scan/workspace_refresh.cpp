@@ -3,7 +3,7 @@
 #include <QSet>
 
 #include "app/core/engine_client/engine_client.h"
-#include "app/core/engine_client/error_description.h"
+#include "app/core/foundation/error_description.h"
 
 namespace orvane {
 namespace {

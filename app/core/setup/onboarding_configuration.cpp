@@ -4,7 +4,7 @@
 
 #include "app/core/configuration/file_system_path.h"
 #include "app/core/configuration/repository_entries.h"
-#include "app/core/configuration/repository_names.h"
+#include "app/core/discovery/repository_names.h"
 
 namespace orvane {
 namespace {

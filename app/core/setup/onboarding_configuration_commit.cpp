@@ -5,8 +5,8 @@
 #include <QPromise>
 #include <QThreadPool>
 
-#include "app/core/configuration/configuration_check.h"
-#include "app/core/engine_client/engine_failure.h"
+#include "app/core/engine_client/configuration_check.h"
+#include "app/core/foundation/engine_failure.h"
 #include "app/core/setup/onboarding_configuration.h"
 
 namespace orvane {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/core/engine_client/engine_failure.h"
+#include "app/core/foundation/engine_failure.h"
 #include "app/core/setup/onboarding_draft.h"
 
 namespace orvane {

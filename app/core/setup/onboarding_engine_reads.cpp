@@ -3,8 +3,8 @@
 #include <QSet>
 
 #include "app/core/discovery/discovery_event.h"
-#include "app/core/engine_client/engine_failure.h"
-#include "app/core/engine_client/error_description.h"
+#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/error_description.h"
 #include "app/core/configuration/file_system_path.h"
 #include "app/core/engine_client/temporary_configuration.h"
 

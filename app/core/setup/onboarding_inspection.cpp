@@ -2,7 +2,7 @@
 
 #include <QMap>
 
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/json_reader.h"
 #include "app/core/configuration/raw_value_table.h"
 
 namespace orvane {

@@ -1,6 +1,6 @@
 #include "app/core/setup/onboarding_repository.h"
 
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/json_reader.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #include "app/core/setup/onboarding_wire_records.h"
 
 #include "app/core/discovery/discovery_event.h"
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/json_reader.h"
 
 namespace orvane {
 

@@ -111,6 +111,7 @@ void OrvaneApp::followTray(bool available) {
 }
 
 void OrvaneApp::quit() {
+  emit quitting();
   menuWindow_->hide();
   settingsWindow_->hide();
   model_->quit(quit_);

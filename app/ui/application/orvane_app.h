@@ -63,6 +63,11 @@ class OrvaneApp : public QObject {
   /// action has finished, and nothing new starts meanwhile.
   void quit();
 
+ signals:
+  /// Quit has begun: a later launch must not hand its request to this
+  /// application, which ends without answering it.
+  void quitting();
+
  private:
   void showLabel();
   /// The popup beside a tray, or the ordinary window shown without one.

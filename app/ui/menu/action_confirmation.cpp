@@ -158,7 +158,7 @@ void ActionConfirmation::refresh() {
   confirm_->setEnabled(enabled);
   if (always_) always_->setEnabled(enabled);
   const std::optional<HeldAction>& held = model_.heldAction();
-  waiting_->setVisible(held && held->confirmed && held->verb + held->key == prompt_.id());
+  waiting_->setVisible(held && held->confirmed && held->promptID() == prompt_.id());
 }
 
 void ActionConfirmation::reject() { model_.dismissActionPrompt(); }

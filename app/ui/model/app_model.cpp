@@ -8,9 +8,9 @@
 
 #include <utility>
 
-#include "app/core/engine_client/engine_failure.h"
-#include "app/core/engine_client/error_description.h"
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/error_description.h"
+#include "app/core/foundation/json_reader.h"
 #include "app/core/presentation/menu_presentation.h"
 #include "app/core/scan/repository_ordering.h"
 
@@ -174,8 +174,11 @@ bool AppModel::canAcceptAgreement() const {
 }
 
 QList<StrayEntry> AppModel::strayEntries() const {
-  // Before the first refresh nothing is reported yet, so every entry would look stray.
-  if (!hasRefreshed_) return {};
+  // The rows on show outlive a refresh the engine refused: they tell nothing
+  // of the entries it refuses now, and before any report every entry would
+  // look stray.
+  if (refreshRefusal_) return refusedEntries(configuration_, *refreshRefusal_);
+  if (!reportIsCurrent_) return {};
   QStringList reported;
   for (const Repository& repository : repositories_) reported.append(repository.repoPath);
   reported.removeDuplicates();

@@ -22,7 +22,7 @@
 #include "app/core/scan/cleanup_candidate.h"
 #include "app/core/configuration/configuration.h"
 #include "app/core/configuration/configuration_store.h"
-#include "app/core/configuration/stray_entries.h"
+#include "app/core/stray_entries/stray_entries.h"
 #include "app/core/discovery/discovered_repository.h"
 #include "app/core/discovery/discovery_cancellation.h"
 #include "app/core/engine_client/engine_client.h"
@@ -61,6 +61,8 @@ struct HeldAction {
   QString verb;
   QString key;
   bool confirmed = false;
+  /// The id of the prompt it is about.
+  QString promptID() const { return ActionPrompt::id(verb, key); }
   friend bool operator==(const HeldAction&, const HeldAction&) = default;
 };
 
@@ -167,8 +169,10 @@ class AppModel : public QObject {
   /// holds a click back; a refresh alone does not block.
   bool actionsBlocked() const;
   bool canAcceptAgreement() const;
-  /// The overrides and production entries naming no repository the last
-  /// refresh reported; none before the first refresh has ended.
+  /// The entries of the file to be offered for removal, from the last
+  /// refresh that ended: those the engine refused it for, or those naming no
+  /// repository its report shows; none before a refresh has answered, or
+  /// after one that failed otherwise.
   QList<StrayEntry> strayEntries() const;
 
   // Objects the views share.
@@ -218,7 +222,9 @@ class AppModel : public QObject {
   /// No path: the defaults of every repository. A path: the override of the
   /// repository holding it, which replaces every key naming that repository
   /// with one under the path (all unset removes them); written once the
-  /// engine accepts the file it gives.
+  /// engine accepts the file it gives. `settings` is the record on show with
+  /// the user's change: only the switches it changes are written, into the
+  /// record the file holds then.
   void setSafety(const SafetySettings& settings, const std::optional<QString>& repositoryPath);
   /// Offsets into repositoryRepresentatives(), with the usual list-move rule.
   void moveRepositories(const QSet<int>& source, int destination);
@@ -240,8 +246,8 @@ class AppModel : public QObject {
   void setWatchFolders(bool value, const QUuid& id);
   void addSelectedRepositories(const QUuid& id);
   void removeFolder(const QString& path, bool production = false);
-  /// Removes an entry strayEntries() lists, with every entry of its kind
-  /// naming the same repository.
+  /// Removes an entry strayEntries() lists, exactly as written: another
+  /// entry of the same repository stays.
   void removeStrayEntry(const StrayEntry& entry);
 
  signals:
@@ -282,7 +288,8 @@ class AppModel : public QObject {
   /// model's configuration and starts them again.
   void readConfigurationFile(Configuration (ConfigurationStore::*load)() const);
   /// Watches the file's folder (saves rename a new file over the old one)
-  /// and the file, so that every change made beside the application is read.
+  /// and the file, so that every change made beside the application is
+  /// read; again after the folder was removed and made anew.
   void watchConfigurationFile();
   void watchFileItself();
   void configurationFileChanged();
@@ -309,9 +316,9 @@ class AppModel : public QObject {
   /// Runs `step` now, or holds it (as `held`) until the running refresh
   /// ends; dropped when the refresh holds another click already.
   void submitAction(const HeldAction& held, std::function<void()> step);
-  /// The confirmation a request of `verb` on `repository` needs; none when it runs at once.
   /// The row on show with `key`, while it still calls for `verb`.
   std::optional<Repository> rowCallingFor(const QString& verb, const QString& key) const;
+  /// The confirmation a request of `verb` on `repository` needs; none when it runs at once.
   std::optional<ActionPrompt> promptFor(const QString& verb, const Repository& repository,
                                         const std::optional<CleanupCandidate>& candidate) const;
   void showPrompt(const ActionPrompt& prompt, bool inSettings);
@@ -348,9 +355,9 @@ class AppModel : public QObject {
   /// Checks the first waiting change, or writes it when it needs no check.
   void checkNextChange();
   void finishCheck(const Configuration& checked, const BackgroundOutcome<bool>& outcome);
-  /// `text`, the message of `error`, followed by the entry of the file the
-  /// engine refused a run for and where it can be removed, when it names one.
-  QString namingStrayEntry(const QString& text, const std::exception& error) const;
+  /// `text`, the message of `error`, followed by the entries of the file the
+  /// engine refused a run for and where they can be removed, when it names any.
+  QString namingStrayEntries(const QString& text, const std::exception& error) const;
 
   // Folders.
   void findRepositories(const QStringList& folders);
@@ -422,6 +429,10 @@ class AppModel : public QObject {
   /// started when it came: a refresh that started before it saw none of it
   /// and leaves it on show.
   std::optional<std::pair<QString, quint64>> refusalShown_;
+  /// How the last refresh that ended answered: with a report, which
+  /// `repositories_` holds, or with the engine's refusal of the file.
+  bool reportIsCurrent_ = false;
+  std::optional<QString> refreshRefusal_;
   /// A rescan was asked for while busy.
   bool needsRescan_ = false;
   std::unique_ptr<Updater> updater_;

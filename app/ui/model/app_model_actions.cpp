@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/core/configuration/repository_entries.h"
-#include "app/core/engine_client/error_description.h"
+#include "app/core/foundation/error_description.h"
 #include "app/ui/model/app_model.h"
 
 namespace orvane {
@@ -75,14 +75,13 @@ void AppModel::submitAction(const HeldAction& held, std::function<void()> step) 
     refreshActions_.submit(std::move(step));
     return;
   }
-  // The queue drops it; the controls that could send it look disabled meanwhile.
-  if (refreshActions_.isHolding()) return;
   QPointer<AppModel> model(this);
-  refreshActions_.submit([model, step = std::move(step)] {
+  const bool kept = refreshActions_.submit([model, step = std::move(step)] {
     if (model) model->setHeldAction(std::nullopt);
     step();
   });
-  setHeldAction(held);
+  // A dropped one changes nothing: the controls that could send it look disabled meanwhile.
+  if (kept) setHeldAction(held);
 }
 
 std::optional<Repository> AppModel::rowCallingFor(const QString& verb, const QString& key) const {

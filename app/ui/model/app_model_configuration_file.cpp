@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
-#include "app/core/engine_client/error_description.h"
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/error_description.h"
+#include "app/core/foundation/json_reader.h"
 #include "app/ui/model/app_model.h"
 
 namespace orvane {
@@ -40,15 +40,19 @@ void AppModel::readConfigurationFile(Configuration (ConfigurationStore::*load)()
 }
 
 void AppModel::watchConfigurationFile() {
-  if (fileWatcher_) return;
-  fileWatcher_ = std::make_unique<QFileSystemWatcher>();
-  fileWatcher_->addPath(QFileInfo(store_.url()).absolutePath());
+  if (!fileWatcher_) {
+    fileWatcher_ = std::make_unique<QFileSystemWatcher>();
+    connect(fileWatcher_.get(), &QFileSystemWatcher::directoryChanged, this,
+            &AppModel::configurationFileChanged);
+    // An edit in place changes the file but not its folder.
+    connect(fileWatcher_.get(), &QFileSystemWatcher::fileChanged, this,
+            &AppModel::configurationFileChanged);
+  }
+  // A folder that was removed is no longer watched, also once it is made
+  // again: each read watches the folder that holds the file now.
+  const QString folder = QFileInfo(store_.url()).absolutePath();
+  if (!fileWatcher_->directories().contains(folder)) fileWatcher_->addPath(folder);
   watchFileItself();
-  connect(fileWatcher_.get(), &QFileSystemWatcher::directoryChanged, this,
-          &AppModel::configurationFileChanged);
-  // An edit in place changes the file but not its folder.
-  connect(fileWatcher_.get(), &QFileSystemWatcher::fileChanged, this,
-          &AppModel::configurationFileChanged);
 }
 
 void AppModel::watchFileItself() {

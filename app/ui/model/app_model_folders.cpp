@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "app/core/discovery/discovery_event.h"
-#include "app/core/engine_client/error_description.h"
+#include "app/core/foundation/error_description.h"
 #include "app/core/configuration/file_system_path.h"
 #include "app/core/configuration/repository_entries.h"
 #include "app/ui/model/app_model.h"

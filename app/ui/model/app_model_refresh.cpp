@@ -1,7 +1,8 @@
 // The refresh loop: the timer, rescans with their follow-up, and applying
 // one refresh's result.
 
-#include "app/core/engine_client/error_description.h"
+#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/error_description.h"
 #include "app/core/scan/repository_ordering.h"
 #include "app/ui/model/app_model.h"
 
@@ -42,8 +43,12 @@ void AppModel::applyRefresh(const Configuration& sent, quint64 number,
   try {
     refresh = &outcome.get();
   } catch (const std::exception& error) {
+    // The rows on show are from before: what stands now is the refusal.
+    reportIsCurrent_ = false;
+    const auto* refusal = dynamic_cast<const EngineRefusal*>(&error);
+    refreshRefusal_ = refusal ? std::optional(refusal->message()) : std::nullopt;
     // An entry of the file the engine refuses every run for is named, so it can be found.
-    setErrorMessage(namingStrayEntry(errorDescription(error), error));
+    setErrorMessage(namingStrayEntries(errorDescription(error), error));
     setStale(true);
   }
   if (refresh) {
@@ -67,6 +72,8 @@ void AppModel::applyRefreshResult(const WorkspaceRefresh& refresh, quint64 numbe
   }
   setActionErrors(merged);
   const ScanReport& report = refresh.report;
+  reportIsCurrent_ = true;
+  refreshRefusal_.reset();
   setRepositories(report.repositories);
 
   try {

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "app/core/configuration/configuration_check.h"
+#include "app/core/engine_client/configuration_check.h"
 #include "app/core/configuration/repository_entries.h"
-#include "app/core/engine_client/engine_failure.h"
-#include "app/core/engine_client/error_description.h"
+#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/error_description.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/model/refresh_timer.h"
 
@@ -131,7 +131,7 @@ void AppModel::finishCheck(const Configuration& checked, const BackgroundOutcome
     checkedChanges_.removeFirst();
     if (!quitting_) {
       const QString refusal = QStringLiteral("The change was not saved: ") +
-                              namingStrayEntry(checkFailureText(error), error);
+                              namingStrayEntries(checkFailureText(error), error);
       setErrorMessage(refusal);
       refusalShown_.emplace(refusal, refreshesStarted_);
     }
@@ -143,24 +143,29 @@ void AppModel::finishCheck(const Configuration& checked, const BackgroundOutcome
   checkNextChange();
 }
 
-QString AppModel::namingStrayEntry(const QString& text, const std::exception& error) const {
+QString AppModel::namingStrayEntries(const QString& text, const std::exception& error) const {
   const auto* refusal = dynamic_cast<const EngineRefusal*>(&error);
   if (!refusal) return text;
-  const std::optional<StrayEntry> entry = refusedEntry(configuration_, refusal->message());
-  return entry ? refusalNamingEntry(text, *entry) : text;
+  return refusalNamingEntries(text, refusedEntries(configuration_, refusal->message()));
 }
 
 void AppModel::setSafety(const SafetySettings& settings,
                          const std::optional<QString>& repositoryPath) {
+  // What the user changed is what differs from the record on show, which is
+  // the one in force; the change is made to the record the file holds when
+  // it is written, so a switch edited by hand meanwhile keeps its value.
   if (!repositoryPath) {
-    save([settings](Configuration configuration) {
-      configuration.safetyDefaults = settings;
+    save([shown = configuration_.safetyDefaults, settings](Configuration configuration) {
+      configuration.safetyDefaults = configuration.safetyDefaults.changed(shown, settings);
       return configuration;
     });
     return;
   }
-  saveChecked([settings, repository = *repositoryPath](Configuration configuration) {
-    setOverride(configuration.repoSafety, repository, settings);
+  const QString& repository = *repositoryPath;
+  saveChecked([shown = overrideOf(configuration_.repoSafety, repository), settings,
+               repository](Configuration configuration) {
+    const SafetySettings held = overrideOf(configuration.repoSafety, repository);
+    setOverride(configuration.repoSafety, repository, held.changed(shown, settings));
     return configuration;
   });
 }

@@ -20,7 +20,7 @@ void AppModel::setSettingsActionPrompt(const std::optional<ActionPrompt>& prompt
 void AppModel::releaseHeldConfirmation() {
   // A confirmation waiting for the refresh is taken back with its sheet.
   if (!heldAction_ || !heldAction_->confirmed) return;
-  if (isShown(heldAction_->verb + heldAction_->key)) return;
+  if (isShown(heldAction_->promptID())) return;
   refreshActions_.withdraw();
   setHeldAction(std::nullopt);
 }

@@ -1,6 +1,7 @@
 #include "app/ui/settings/safety_editor.h"
 
 #include "app/ui/settings/eliding_combo_box.h"
+#include "app/ui/wheel_focus.h"
 
 namespace orvane {
 
@@ -93,6 +94,7 @@ QComboBox* SafetyEditor::picker(const QString& name, const QString& title, QList
                                 std::function<void(SafetySettings&, const QVariant&)> choose) {
   auto* box = new ElidingComboBox(Qt::ElideRight, this);
   box->setObjectName(name);
+  takeWheelOnlyWithFocus(box);
   if (inherits_) {
     const bool textual = entries.first().value.typeId() == QMetaType::QString;
     box->addItem(tr("Use global default"), textual ? QVariant(QString()) : QVariant(-1));

@@ -20,6 +20,7 @@
 #include "app/ui/settings/settings_widgets.h"
 #include "app/ui/model/updater.h"
 #include "app/ui/view_style.h"
+#include "app/ui/wheel_focus.h"
 
 namespace orvane {
 
@@ -146,6 +147,7 @@ void SettingsView::buildScanning() {
   intervalLabel_ = settings::text({}, "intervalLabel");
   interval_ = new IntervalStepper;
   interval_->setObjectName("intervalStepper");
+  takeWheelOnlyWithFocus(interval_);
   connect(interval_, &IntervalStepper::valueEdited, this,
           [this](qint64 seconds) { model_.setInterval(seconds); });
   stepperRow->addWidget(intervalLabel_, 1);
@@ -160,6 +162,7 @@ void SettingsView::buildSafety() {
   // Its entries are paths, which must not widen the form.
   applyTo_ = new ElidingComboBox(Qt::ElideMiddle);
   applyTo_->setObjectName("applyToPicker");
+  takeWheelOnlyWithFocus(applyTo_);
   connect(applyTo_, &QComboBox::activated, this, [this](int index) {
     safetyRepository_ = applyTo_->itemData(index).toString();
     scheduleRefresh();
@@ -183,9 +186,9 @@ void SettingsView::buildStrayEntries() {
   strayRows_ = new QVBoxLayout;
   strayRows_->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(strayRows_);
-  layout->addWidget(secondary(caption(tr("These entries in config.json name no repository "
-                                         "the last scan found. Remove one that the engine "
-                                         "refuses."),
+  layout->addWidget(secondary(caption(tr("The engine refuses to scan with these entries of "
+                                         "config.json, or they name no repository the last scan "
+                                         "found. Remove takes that entry only."),
                                       "strayEntriesCaption")));
 }
 

@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "app/core/configuration/safety_settings.h"
-#include "app/core/configuration/stray_entries.h"
+#include "app/core/stray_entries/stray_entries.h"
 
 class QComboBox;
 class QGroupBox;

@@ -285,6 +285,10 @@ void SettingsView::fillSafety() {
     if (!paths.contains(repository.repoPath)) paths.append(repository.repoPath);
   }
   paths.sort();
+  // A repository that left the list takes its target with it: the section
+  // shows, and edits, the defaults again rather than an entry it no longer
+  // names.
+  if (!paths.contains(safetyRepository_)) safetyRepository_.clear();
   {
     const QSignalBlocker quiet(applyTo_);
     if (paths != shownApplyTo_ || applyTo_->count() == 0) {
@@ -293,7 +297,6 @@ void SettingsView::fillSafety() {
       for (const QString& path : paths) applyTo_->addItem(path, path);
       shownApplyTo_ = paths;
     }
-    // A chosen repository that is gone keeps its override edited, with no entry.
     const int chosen = applyTo_->findData(safetyRepository_);
     if (applyTo_->currentIndex() != chosen) applyTo_->setCurrentIndex(chosen);
   }

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/core/configuration/configuration_check.h"
+#include "app/core/engine_client/configuration_check.h"
 #include "app/core/setup/onboarding_configuration.h"
 #include "app/core/setup/onboarding_configuration_commit.h"
 #include "app/core/setup/onboarding_engine_read_service.h"

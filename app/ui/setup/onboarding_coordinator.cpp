@@ -3,8 +3,8 @@
 #include <QFutureWatcher>
 #include <QPointer>
 
-#include "app/core/engine_client/engine_failure.h"
-#include "app/core/engine_client/error_description.h"
+#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/error_description.h"
 #include "app/core/setup/onboarding_engine_reads.h"
 
 namespace orvane {

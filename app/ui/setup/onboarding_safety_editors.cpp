@@ -7,6 +7,7 @@
 
 #include "app/ui/setup/onboarding_labels.h"
 #include "app/ui/setup/setup_widgets.h"
+#include "app/ui/wheel_focus.h"
 
 namespace orvane {
 
@@ -15,6 +16,7 @@ namespace {
 QComboBox* picker(const QString& name, const QList<std::pair<QString, QVariant>>& entries) {
   auto* box = new QComboBox;
   box->setObjectName(name);
+  takeWheelOnlyWithFocus(box);
   for (const auto& [label, value] : entries) box->addItem(label, value);
   return box;
 }

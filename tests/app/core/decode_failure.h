@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/json_reader.h"
 
 namespace orvane {
 

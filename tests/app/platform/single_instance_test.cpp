@@ -7,8 +7,11 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,8 +31,12 @@ bool waitFor(const std::function<bool()>& done) {
 
 // A launch in a process of its own, over the test's runtime folder.
 struct Launch {
-  Launch(const TemporaryFolder& folder, const QString& request) {
-    process.start(ORVANE_INSTANCE_LAUNCH, {folder.path(), request});
+  /// `patience`: how long it waits for a holder that does not answer.
+  Launch(const TemporaryFolder& folder, const QString& request,
+         std::optional<std::chrono::milliseconds> patience = std::nullopt) {
+    QStringList arguments{folder.path(), request};
+    if (patience) arguments.append(QString::number(patience->count()));
+    process.start(ORVANE_INSTANCE_LAUNCH, arguments);
   }
   ~Launch() {
     process.kill();
@@ -129,6 +136,39 @@ TEST(SingleInstanceTest, LaunchesAtTheSameInstantEndWithExactlyOneRunning) {
   QStringList got = holder->lines().mid(1);
   got.sort();
   EXPECT_EQ(got, handed);
+}
+
+TEST(SingleInstanceTest, ALaunchWhileTheHolderQuitsWaitsForItToEndAndThenHolds) {
+  TemporaryFolder folder;
+  auto quitting = std::make_unique<SingleInstance>(folder.path(), "orvane");
+  QSignalSpy requests(quitting.get(), &SingleInstance::requestReceived);
+  QSignalSpy turnedAway(quitting.get(), &SingleInstance::launchTurnedAway);
+  ASSERT_EQ(quitting->claim("open"), SingleInstance::Claim::Holding);
+  quitting->stopTakingRequests();
+
+  constexpr std::chrono::milliseconds kPatience(200);
+  Launch later(folder, "setup", kPatience);
+  // Turned away again and again, for longer than its patience: it still waits.
+  ASSERT_TRUE(waitFor([&] { return turnedAway.count() >= 12; }))
+      << later.process.readAllStandardError().toStdString();
+  EXPECT_FALSE(later.ended()) << later.process.readAllStandardError().toStdString();
+  EXPECT_TRUE(later.lines().isEmpty());
+  EXPECT_TRUE(requests.isEmpty());
+
+  quitting.reset();  // the quit has ended
+  ASSERT_TRUE(later.settle());
+  EXPECT_EQ(later.lines(), QStringList({"holding"}));
+}
+
+TEST(SingleInstanceTest, TheRuntimeFilesAreMarkedSoTheDesktopsCleanerKeepsThem) {
+  TemporaryFolder folder;
+  SingleInstance holder(folder.path(), "orvane");
+  ASSERT_EQ(holder.claim("open"), SingleInstance::Claim::Holding);
+  for (const QString& path : {holder.lockPath(), holder.socketPath()}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    EXPECT_TRUE(info.st_mode & S_ISVTX) << path.toStdString() << " has no sticky bit";
+  }
 }
 
 TEST(SingleInstanceTest, AHolderThatDoesNotAnswerFailsTheLaunchWithAMessage) {

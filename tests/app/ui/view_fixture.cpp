@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 
 #include "app/core/configuration/configuration_store.h"
 
@@ -74,6 +77,17 @@ void search(ModelHarness& harness, const QStringList& folders, const QByteArray&
 QString visibleText(const QWidget& parent, const QString& name) {
   const auto* label = visibleChild<QLabel>(&parent, name);
   return label ? label->text() : QStringLiteral("<none>");
+}
+
+void turnWheel(QWidget* widget, int notches) {
+  const QPointF local = QRectF(widget->rect()).center();
+  QWheelEvent turn(local, widget->mapToGlobal(local), QPoint(), QPoint(0, -120 * notches),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  // Marked as the window system's own, as only those go on from a widget that
+  // does not take them, and give focus to a control that takes it by the
+  // wheel; sendEvent() would mark it as the application's.
+  QSpontaneKeyEvent::setSpontaneous(&turn);
+  QApplication::instance()->notify(widget, &turn);
 }
 
 QString picturesFolder(const TempFolder& scratch) {

@@ -69,6 +69,11 @@ T* visibleChild(const QWidget* parent, const QString& name) {
 /// The text of the visible label with this object name; "<none>" when none shows.
 QString visibleText(const QWidget& parent, const QString& name);
 
+/// One turn of the mouse wheel by `notches` (positive: down the page) over
+/// the middle of `widget`, as the window system delivers it: to the widget
+/// under the pointer, and on to those around it while none takes it.
+void turnWheel(QWidget* widget, int notches);
+
 /// Where a test's pictures go: the folder ORVANE_PICTURES names, to keep
 /// them for a look, or else `scratch`.
 QString picturesFolder(const TempFolder& scratch);

@@ -8,7 +8,7 @@
 #include <QProcess>
 
 #include "app/core/configuration/configuration_store.h"
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/json_reader.h"
 #include "app/core/scan/scan_report.h"
 #include "tests/app/core/temporary_folder.h"
 

@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/core/engine_client/engine_failure.h"
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/json_reader.h"
 #include "tests/app/core/temporary_folder.h"
 
 namespace orvane {

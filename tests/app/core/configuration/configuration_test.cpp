@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/json_reader.h"
 #include "tests/app/core/decode_failure.h"
 
 namespace orvane {

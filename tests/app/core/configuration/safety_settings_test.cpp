@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/json_reader.h"
 #include "tests/app/core/decode_failure.h"
 
 namespace orvane {
@@ -64,6 +64,27 @@ TEST(SafetySettingsTest, OverlayTakesEachSetSwitchOfTheUpperRecord) {
   }
   EXPECT_EQ(SafetySettings::safe().overlay(SafetySettings()), SafetySettings::safe());
   EXPECT_EQ(SafetySettings().overlay(SafetySettings::safe()), SafetySettings::safe());
+}
+
+TEST(SafetySettingsTest, AChangeTakesOnlyTheSwitchesThatDifferBetweenBeforeAndAfter) {
+  SafetySettings held;  // what the file holds now
+  held.pullFF = false;
+  held.publish = PublishPolicy::Off;
+  held.deleteRemote = true;
+  SafetySettings before;  // what the user saw
+  before.publish = PublishPolicy::Off;
+  before.deleteRemote = true;
+  SafetySettings after = before;  // set one, change one, unset one
+  after.pushTags = true;
+  after.publish = PublishPolicy::Always;
+  after.deleteRemote.reset();
+
+  SafetySettings expected;
+  expected.pullFF = false;
+  expected.pushTags = true;
+  expected.publish = PublishPolicy::Always;
+  EXPECT_EQ(held.changed(before, after), expected);
+  EXPECT_EQ(held.changed(before, before), held);
 }
 
 TEST(SafetySettingsTest, JsonHoldsOnlyTheSetSwitches) {

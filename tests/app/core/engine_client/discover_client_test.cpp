@@ -7,8 +7,8 @@
 #include <QFile>
 
 #include "app/core/engine_client/engine_client.h"
-#include "app/core/engine_client/engine_failure.h"
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/json_reader.h"
 #include "tests/app/core/fake_engine.h"
 #include "tests/app/core/qt_printers.h"
 

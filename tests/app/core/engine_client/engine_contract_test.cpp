@@ -8,7 +8,7 @@
 #include "app/core/discovery/discovery_cancellation.h"
 #include "app/core/discovery/discovery_event.h"
 #include "app/core/engine_client/engine_client.h"
-#include "app/core/engine_client/engine_failure.h"
+#include "app/core/foundation/engine_failure.h"
 #include "app/core/discovery/repository_selection.h"
 #include "app/core/scan/workspace_refresh.h"
 #include "tests/app/core/fake_engine.h"

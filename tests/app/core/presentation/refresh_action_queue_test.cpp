@@ -21,9 +21,9 @@ TEST(RefreshActionQueueTest, KeepsOnlyTheFirstActionOfARefresh) {
   QStringList ran;
   queue.begin();
   queue.begin();
-  queue.submit([&] { ran.append("first"); });
-  queue.submit([&] { ran.append("second"); });
-  queue.submit([&] { ran.append("third"); });
+  EXPECT_TRUE(queue.submit([&] { ran.append("first"); }));
+  EXPECT_FALSE(queue.submit([&] { ran.append("second"); }));
+  EXPECT_FALSE(queue.submit([&] { ran.append("third"); }));
   EXPECT_TRUE(ran.isEmpty());
   queue.finish();
   EXPECT_EQ(ran, QStringList{"first"});

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "app/core/configuration/configuration.h"
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/json_reader.h"
 #include "tests/app/core/decode_failure.h"
 
 namespace orvane {

@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QThread>
 
-#include "app/core/configuration/configuration_check.h"
+#include "app/core/engine_client/configuration_check.h"
 #include "app/core/discovery/repository_name_search.h"
-#include "app/core/engine_client/engine_failure.h"
+#include "app/core/foundation/engine_failure.h"
 #include "app/core/setup/onboarding_configuration_commit.h"
 #include "app/core/setup/onboarding_review_answers.h"
 #include "tests/app/core/fake_engine.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/core/engine_client/engine_failure.h"
+#include "app/core/foundation/engine_failure.h"
 #include "app/core/setup/onboarding_draft.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/core/setup/onboarding_printers.h"

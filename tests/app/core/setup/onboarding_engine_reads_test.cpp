@@ -7,7 +7,7 @@
 #include <QThread>
 #include <QFile>
 
-#include "app/core/engine_client/engine_failure.h"
+#include "app/core/foundation/engine_failure.h"
 #include "app/core/setup/onboarding_engine_read_service.h"
 #include "tests/app/core/fake_engine.h"
 #include "tests/app/core/git_world.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/core/engine_client/engine_failure.h"
+#include "app/core/foundation/engine_failure.h"
 #include "tests/app/core/qt_printers.h"
 
 namespace orvane {

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/json_reader.h"
 #include "app/ui/menu/commit_preview.h"
 #include "app/ui/menu/menu_screenshots.h"
 #include "tests/app/core/qt_printers.h"

@@ -567,16 +567,6 @@ TEST(AppModelActionsTest, WhatAnActionSavesKeepsAnEditMadeSinceTheFileWasRead) {
   }
 }
 
-// A model over `world`'s engine and configuration, with its first scan in.
-std::unique_ptr<AppModel> scannedModel(const testing::GitWorld& world, ModelHarness& harness) {
-  auto model = std::make_unique<AppModel>(
-      AppModelServices{world.client(), ConfigurationStore(world.configPath), harness.agreement,
-                       harness.resourcesFolder, nullptr, harness.presenter,
-                       std::make_unique<testing::ManualTimer>()});
-  EXPECT_TRUE(testing::waitUntil([&] { return !model->isBusy(); })) << "the first scan";
-  return model;
-}
-
 // Clicking `row` pushes its one waiting commit, `subject`, to `remote`, and
 // the rescan shows nothing waiting.
 void expectClickPushes(AppModel& model, const Repository& row, const testing::GitWorld& world,
@@ -597,7 +587,7 @@ TEST(AppModelActionsEngineTest, AClickedBranchIsPushedAndTheRowShowsNothingWaiti
   const QString clone = world.makeClone(remote, "work/project");
   world.commitFile(clone, "notes.txt", "Add notes");
   world.save(Configuration({world.path("work")}, {}, 60));
-  const std::unique_ptr<AppModel> model = scannedModel(world, harness);
+  const std::unique_ptr<AppModel> model = testing::modelOver(world, harness);
   ASSERT_EQ(model->totalCommits(), 1);
   expectClickPushes(*model, model->repositories().value(0), world, remote, "Add notes");
 }
@@ -625,7 +615,7 @@ TEST(AppModelActionsEngineTest, ARepositoryWithItsGitFolderElsewhereShowsItsCoun
     }
     world.commitFile(work, "notes.txt", "Add notes");
     world.save(Configuration({world.path("work")}, {}, 60));
-    const std::unique_ptr<AppModel> model = scannedModel(world, harness);
+    const std::unique_ptr<AppModel> model = testing::modelOver(world, harness);
     ASSERT_EQ(model->repositories().size(), 1);
     const Repository row = model->repositories().value(0);
     EXPECT_EQ(row.path, work);

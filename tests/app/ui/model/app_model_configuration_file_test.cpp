@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -263,6 +264,32 @@ TEST(AppModelConfigurationFileTest, TheModelFollowsTheFileAsItIsEditedBesideIt) 
             "the removed file to be replaced");
   EXPECT_EQ(stored(harness), Configuration());
   ASSERT_TRUE(harness.settle());
+}
+
+TEST(AppModelConfigurationFileTest, AFolderRemovedAndMadeAgainIsStillFollowed) {
+  ModelHarness harness;
+  testing::TempFolder data;
+  const QString folder = data.filePath("orvane");
+  harness.configPath = harness.engine.configPath = folder + "/config.json";
+  AppModel& model = harness.start();
+  ASSERT_TRUE(harness.settle());
+  for (int removal = 1; removal <= 2; ++removal) {
+    SCOPED_TRACE(removal);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    waitUntil([&] { return QFile::exists(harness.configPath); }, "the defaults to be written");
+    ASSERT_TRUE(harness.settle());
+    EXPECT_EQ(stored(harness), Configuration());
+
+    // An editor writing in place, then one renaming a new file into place.
+    const Configuration edited({"/w"}, {kHandMade}, 60 * removal);
+    if (removal == 1) {
+      writeInPlace(harness.configPath, QByteArray::fromStdString(edited.toJson().dump()));
+    } else {
+      ConfigurationStore(harness.configPath).save(edited);
+    }
+    waitUntil([&] { return model.configuration() == edited; }, "the edit to be read");
+    ASSERT_TRUE(harness.settle());
+  }
 }
 
 TEST(AppModelConfigurationFileTest, AChangeThatChangesNothingWritesNothingAndDoesNotRefresh) {

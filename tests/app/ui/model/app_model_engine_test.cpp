@@ -106,6 +106,97 @@ TEST(AppModelEngineTest, AProductionFolderTheEngineRefusesIsNotAdded) {
   EXPECT_EQ(model->configuration(), before);
 }
 
+// Two watched repositories, `ws/a` and `ws/b`, and a model over what the
+// file beside them holds.
+struct RefusedWorld {
+  RefusedWorld() : a(world.makeRepo("ws/a")), b(world.makeRepo("ws/b")) {}
+  Configuration watching() const { return Configuration({world.path("ws")}, {}, 60); }
+  std::unique_ptr<AppModel> start(const Configuration& configuration) {
+    world.save(configuration);
+    auto model = startOver(world, harness);
+    settle(*model);
+    return model;
+  }
+  static void settle(const AppModel& model) {
+    testing::waitUntil([&] { return !model.isBusy() && !model.isCheckingSettings(); },
+                       "the model to settle");
+  }
+  Configuration stored() const { return ConfigurationStore(world.configPath).load(); }
+
+  GitWorld world;
+  ModelHarness harness;
+  QString a, b;
+};
+
+SafetySettings pushingTags() {
+  SafetySettings tags;
+  tags.pushTags = true;
+  return tags;
+}
+
+TEST(AppModelEngineTest, AnEntryTheEngineRefusesOnceItsRepositoryWentIsOfferedForRemoval) {
+  RefusedWorld refused;
+  const QString gone = refused.world.makeRepo("ws/gone");
+  Configuration configuration = refused.watching();
+  configuration.productionRepos = {gone};
+  std::unique_ptr<AppModel> model = refused.start(configuration);
+  ASSERT_EQ(model->errorMessage(), std::nullopt);
+  ASSERT_EQ(model->repositories().size(), 3);
+  EXPECT_TRUE(model->strayEntries().isEmpty());
+
+  // Gone after a scan that had it: the rows on show still do, the engine refuses.
+  ASSERT_TRUE(QDir(gone).removeRecursively());
+  model->rescan();
+  RefusedWorld::settle(*model);
+  EXPECT_TRUE(model->errorMessage().value_or("").startsWith("production repo " + gone + ": "));
+  EXPECT_EQ(model->repositories().size(), 3);
+  const QList<StrayEntry> offered{{StrayEntry::Kind::Production, gone}};
+  EXPECT_EQ(model->strayEntries(), offered);
+  model->removeStrayEntry(offered[0]);
+  RefusedWorld::settle(*model);
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_TRUE(refused.stored().productionRepos.isEmpty());
+  EXPECT_TRUE(model->strayEntries().isEmpty());
+}
+
+TEST(AppModelEngineTest, AStartTheEngineRefusesOffersOnlyTheEntryItNames) {
+  RefusedWorld refused;
+  const QString deleted = refused.world.path("deleted");
+  // Healthy entries beside the one refused: a production repository and an override.
+  Configuration configuration = refused.watching();
+  configuration.productionRepos = {deleted, refused.b};
+  configuration.repoSafety = {{refused.a, pushingTags()}};
+  std::unique_ptr<AppModel> model = refused.start(configuration);
+  EXPECT_TRUE(model->repositories().isEmpty());
+  EXPECT_EQ(model->strayEntries(), QList<StrayEntry>({{StrayEntry::Kind::Production, deleted}}));
+}
+
+TEST(AppModelEngineTest, TwoOverridesOfOneRepositoryAreBothNamedAndEitherCanBeKept) {
+  RefusedWorld refused;
+  SafetySettings rebase;
+  rebase.pullRebase = true;
+  Configuration configuration = refused.watching();
+  configuration.repoSafety = {{refused.a, pushingTags()}, {refused.a + "/", rebase}};
+  std::unique_ptr<AppModel> model = refused.start(configuration);
+
+  EXPECT_EQ(model->errorMessage(),
+            "duplicate overrides for the same repository\nThis comes from the safety overrides \"" +
+                refused.a + "\" and \"" + refused.a +
+                "/\" in config.json, which name the same repository. You can remove all but one "
+                "in Settings.");
+  const QList<StrayEntry> both{{StrayEntry::Kind::Override, refused.a},
+                               {StrayEntry::Kind::Override, refused.a + "/"}};
+  EXPECT_EQ(model->strayEntries(), both);
+
+  model->removeStrayEntry(both[0]);  // keeps the other
+  RefusedWorld::settle(*model);
+  EXPECT_EQ(refused.stored().repoSafety,
+            (QMap<QString, SafetySettings>{{refused.a + "/", rebase}}));
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->repositories().size(), 2);
+  EXPECT_TRUE(model->strayEntries().isEmpty());
+}
+
 /// Gives a folder no permissions for the life of the guard.
 class Unreadable {
  public:
@@ -146,9 +237,10 @@ TEST(AppModelEngineTest, EntriesTheEngineRefusesEveryRunForAreNamedAndCanBeRemov
                                "/\" in config.json. You can remove it in Settings."))
       << message.toStdString();
   EXPECT_TRUE(model->repositories().isEmpty());
+  // One refusal at a time: the entry each names.
   const QList<StrayEntry> stray{{StrayEntry::Kind::Override, unreadable + "/"},
                                 {StrayEntry::Kind::Production, deleted}};
-  EXPECT_EQ(model->strayEntries(), stray);
+  EXPECT_EQ(model->strayEntries(), QList<StrayEntry>({stray[0]}));
 
   model->removeStrayEntry(stray[0]);
   ASSERT_TRUE(settled());
@@ -157,6 +249,7 @@ TEST(AppModelEngineTest, EntriesTheEngineRefusesEveryRunForAreNamedAndCanBeRemov
   EXPECT_TRUE(model->errorMessage().value_or("").endsWith(
       "\nThis comes from the production entry \"" + deleted +
       "\" in config.json. You can remove it in Settings."));
+  EXPECT_EQ(model->strayEntries(), QList<StrayEntry>({stray[1]}));
 
   model->removeStrayEntry(stray[1]);
   ASSERT_TRUE(settled());

@@ -90,6 +90,52 @@ TEST(AppModelSettingsTest, AnOverrideIsReplacedByRepositoryOnceTheEngineAcceptsT
   EXPECT_EQ(checked(harness).size(), 1);
 }
 
+TEST(AppModelSettingsTest, AChangeIsMadeToTheSwitchItChangesInTheFileAsItIsThen) {
+  ModelHarness harness;
+  harness.engine.folder.write(
+      "config.json",
+      R"({"watched_folders": ["/w"], "repo_safety": {"/w/a": {"pull_rebase": true}},)"
+      R"( "safety_defaults": {"publish": "off"}})");
+  harness.engine.steps("scan", 2, "keep-config\nawait answer\nout scan\n");
+  AppModel& model = harness.start();
+  ASSERT_TRUE(harness.settle());
+
+  // The record on show with one switch changed, as the safety editor writes it.
+  SafetySettings shown = model.configuration().repoSafety.value("/w/a");
+  shown.pushTags = true;
+  model.setSafety(shown, QString("/w/a"));
+  ASSERT_TRUE(testing::waitUntil([&] { return harness.engine.runs() == 2; }, "the look"));
+  // By hand, while the engine looks: another switch of that override, and the defaults.
+  harness.engine.folder.write(
+      "config.json",
+      R"({"watched_folders": ["/w"], "repo_safety": {"/w/a": {"pull_rebase": true,)"
+      R"( "pull_ff": false}}, "safety_defaults": {"publish": "off", "delete_remote": true}})");
+  harness.engine.folder.write("answer", "");
+  ASSERT_TRUE(harness.settle());
+
+  SafetySettings written;
+  written.pullRebase = true;
+  written.pullFF = false;
+  written.pushTags = true;
+  EXPECT_EQ(stored(harness).repoSafety, (QMap<QString, SafetySettings>{{"/w/a", written}}));
+
+  // The defaults alike: one switch, on the defaults the file holds.
+  SafetySettings defaults = model.configuration().safetyDefaults;
+  ASSERT_EQ(defaults.deleteRemote, true);  // the model followed the file
+  harness.engine.folder.write(
+      "config.json",
+      R"({"watched_folders": ["/w"], "repo_safety": {"/w/a": {"pull_rebase": true,)"
+      R"( "pull_ff": false, "push_tags": true}}, "safety_defaults": {"publish": "off",)"
+      R"( "delete_remote": true, "rewrite_history": true}})");
+  defaults.publish = PublishPolicy::Ask;  // shown before the model read the last edit
+  model.setSafety(defaults, std::nullopt);
+  SafetySettings expected;
+  expected.publish = PublishPolicy::Ask;
+  expected.deleteRemote = true;
+  expected.rewriteHistory = true;
+  EXPECT_EQ(stored(harness).safetyDefaults, expected);
+}
+
 TEST(AppModelSettingsTest, ARefusedChangeIsShownAndNothingIsWritten) {
   const QList<std::pair<const char*, std::function<void(ModelHarness&)>>> changes{
       {"an override",

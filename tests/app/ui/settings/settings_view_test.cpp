@@ -502,6 +502,63 @@ TEST(SettingsViewTest, TheStepperStopsAtFiveAndAt3600AndLeavingItUntouchedSavesN
   EXPECT_EQ(stepper->stepEnabled(), QAbstractSpinBox::StepDownEnabled);
 }
 
+TEST(SettingsViewTest, TheWheelScrollsThePageOverControlsTheUserHasNotFocused) {
+  SettingsWorld world(QByteArrayList{row("/w/a", "/w/a", "ay"), row("/w/b", "/w/b", "be")});
+  world.view->resize(560, 440);
+  world.view->show();
+  // Active, so that a control the wheel gave focus to would have it.
+  world.view->activateWindow();
+  waitUntil([&] { return world.view->isActiveWindow(); }, "the settings window to be active");
+  world.redraw();
+  // Every control the wheel could change, and what each shows now.
+  QList<QWidget*> controls;
+  const auto shown = [&] {
+    QStringList values;
+    for (QWidget* control : controls) {
+      if (auto* box = qobject_cast<QComboBox*>(control)) values.append(box->currentText());
+      if (auto* number = qobject_cast<QAbstractSpinBox*>(control)) values.append(number->text());
+    }
+    return values;
+  };
+  for (QComboBox* box : world.view->findChildren<QComboBox*>()) controls.append(box);
+  for (QAbstractSpinBox* number : world.view->findChildren<QAbstractSpinBox*>()) {
+    controls.append(number);
+  }
+  ASSERT_EQ(controls.size(), 11);  // "Apply to", the nine switches, the interval
+  const QStringList before = shown();
+  const testing::FileStamp written = testing::stampOf(world.harness.configPath);
+  const Configuration configuration = world.model().configuration();
+  QScrollBar* page = world.view->verticalScrollBar();
+  ASSERT_GT(page->maximum(), 0) << "the page must scroll for this test";
+
+  for (QWidget* control : controls) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    for (int notches : {1, -1, 2}) {
+      const int scrolled = page->value();
+      testing::turnWheel(control, notches);
+      world.redraw();
+      EXPECT_FALSE(control->hasFocus());
+      // The page moved, unless it was at its end already.
+      if (notches > 0 && scrolled < page->maximum()) {
+        EXPECT_GT(page->value(), scrolled);
+      }
+      if (notches < 0 && scrolled > 0) {
+        EXPECT_LT(page->value(), scrolled);
+      }
+    }
+  }
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(world.model().configuration(), configuration);
+  EXPECT_EQ(testing::stampOf(world.harness.configPath), written);
+
+  // Once the user has given it focus, the wheel is the control's.
+  auto* interval = world.find<IntervalStepper>("intervalStepper");
+  interval->setFocus(Qt::MouseFocusReason);
+  testing::turnWheel(interval, -1);
+  world.redraw();
+  EXPECT_EQ(world.stored().intervalSeconds, 65);
+}
+
 TEST(SettingsViewTest, SafetyEditsTheDefaultsOrTheChosenRepositorysOverride) {
   SettingsWorld world(QByteArrayList{row("/w/a", "/w/a", "ay")});
   // Picks the entry labelled `text` of the editor's `picker`, as the user does.
@@ -541,6 +598,31 @@ TEST(SettingsViewTest, SafetyEditsTheDefaultsOrTheChosenRepositorysOverride) {
   EXPECT_TRUE(world.stored().repoSafety.isEmpty());
   EXPECT_EQ(world.stored().safetyDefaults, always);
   EXPECT_EQ(applyTo->currentIndex(), 1);
+}
+
+TEST(SettingsViewTest, ARepositoryThatLeavesTheListTakesApplyToBackToTheGlobalDefaults) {
+  SettingsWorld world(QByteArrayList{row("/w/a", "/w/a", "ay"), row("/w/r7", "/w/r7", "r7")});
+  auto* applyTo = world.find<QComboBox>("applyToPicker");
+  const int r7 = applyTo->findData("/w/r7");
+  applyTo->setCurrentIndex(r7);
+  emit applyTo->activated(r7);
+  world.redraw();
+  ASSERT_EQ(world.view->safetyRepository(), "/w/r7");
+
+  world.harness.scanAnswers(scanReport({row("/w/a", "/w/a", "ay")}));
+  world.harness.timer->fire();
+  world.redraw();
+  EXPECT_EQ(applyTo->currentText(), "Global defaults");
+  EXPECT_EQ(world.view->safetyRepository(), "");
+  auto* tags = world.find<QWidget>("safetyEditor")->findChild<QComboBox*>("pushTags");
+  EXPECT_EQ(tags->findText("Use global default"), -1);
+  EXPECT_EQ(tags->currentText(), "Off");
+  // A change goes where the section says.
+  tags->setCurrentIndex(tags->findText("On"));
+  emit tags->activated(tags->currentIndex());
+  world.redraw();
+  EXPECT_EQ(world.stored().safetyDefaults.pushTags, true);
+  EXPECT_TRUE(world.stored().repoSafety.isEmpty());
 }
 
 TEST(SettingsViewTest, ARepositorysOverrideIsShownAndReplacedHoweverItsKeyIsSpelled) {

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "app/core/engine_client/engine_failure.h"
+#include "app/core/foundation/engine_failure.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
 #include "tests/app/ui/setup/scripted_onboarding_services.h"

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/ui/setup/onboarding_safety_editors.h"
@@ -141,6 +143,36 @@ TEST(OnboardingSafetyViewTest, ACardsControlsSendTheirIntentsAndShowOnlyWhatTheD
   testing::choose(card->findChild<QComboBox*>("cleanupPicker"), "Off");
   step.view->display(step.draft, step.context);
   EXPECT_EQ(entriesOf(card, "cleanupPicker"), QStringList{"Current default (Suggest)"});
+}
+
+TEST(OnboardingSafetyViewTest, TheWheelScrollsTheStepOverPickersTheUserHasNotFocused) {
+  SafetyStep step;
+  const auto cards = shownChildren<OnboardingSafetyRepositoryView>(*step.view, "safetyCard");
+  for (auto* card : cards) step.click(card, "customize");
+  layOut(*step.view, {660, 400});
+  step.view->show();
+  step.view->activateWindow();
+  testing::waitUntil([&] { return step.view->isActiveWindow(); }, "the step to be active");
+  const QList<QComboBox*> pickers = shownChildren<QComboBox>(*step.view, QString());
+  ASSERT_EQ(pickers.size(), 4 * (cards.size() + 1));  // four for all, four in each card
+  QStringList before;
+  for (QComboBox* picker : pickers) before << picker->currentText();
+  auto* page = step.view->findChild<QScrollArea*>("stepContent");
+  ASSERT_NE(page, nullptr);
+  ASSERT_GT(page->verticalScrollBar()->maximum(), 0) << "the step must scroll for this test";
+
+  const int top = page->verticalScrollBar()->value();
+  for (QComboBox* picker : pickers) {
+    testing::turnWheel(picker, 1);
+    testing::turnWheel(picker, -1);
+    testing::turnWheel(picker, 1);
+    EXPECT_FALSE(picker->hasFocus()) << picker->objectName().toStdString();
+  }
+  QStringList after;
+  for (QComboBox* picker : pickers) after << picker->currentText();
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(step.sent.isEmpty());
+  EXPECT_GT(page->verticalScrollBar()->value(), top);
 }
 
 TEST(OnboardingSafetyViewTest, GuardedBranchesAreParsedAtCommasAndLineBreaks) {

@@ -1,7 +1,7 @@
-#include "app/core/configuration/configuration_check.h"
+#include "app/core/engine_client/configuration_check.h"
 
-#include "app/core/engine_client/engine_failure.h"
-#include "app/core/engine_client/error_description.h"
+#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/error_description.h"
 #include "app/core/engine_client/temporary_configuration.h"
 
 namespace orvane {

@@ -1,7 +1,7 @@
 // Entries of config.json that no scanned repository shows, and the entry an
 // engine refusal comes from, over real repositories.
 
-#include "app/core/configuration/stray_entries.h"
+#include "app/core/stray_entries/stray_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -60,49 +60,72 @@ TEST_F(StrayEntriesTest, EntriesOfNoReportedRepositoryAreListedAsWritten) {
   EXPECT_EQ(strayEntries(configuration, {}).size(), 6);
 }
 
-TEST_F(StrayEntriesTest, ARefusalIsTracedToTheEntryItComesFrom) {
+TEST_F(StrayEntriesTest, ARefusalIsTracedToTheEntriesItComesFrom) {
   const QString unreadable = world.path("ws/unreadable");
   struct Case {
     QString message;
-    std::optional<StrayEntry> entry;
+    QList<StrayEntry> entries;
   };
   const QList<Case> cases{
       // The engine names the production entry as written.
       {"production repo " + gone + "/: lstat " + gone + ": no such file or directory",
-       StrayEntry{Kind::Production, gone + "/"}},
-      {"repository override " + gone + ": path must be absolute: x",
-       StrayEntry{Kind::Override, gone}},
-      {gone + ": publish must be ask, always or off", StrayEntry{Kind::Override, gone}},
+       {{Kind::Production, gone + "/"}}},
+      {"repository override " + gone + ": path must be absolute: x", {{Kind::Override, gone}}},
+      {gone + ": publish must be ask, always or off", {{Kind::Override, gone}}},
       // git could not enter the canonical folder of a key spelled through a link.
       {"git: chdir " + unreadable + ": permission denied",
-       StrayEntry{Kind::Override, world.path("ws/unreadable-link")}},
+       {{Kind::Override, world.path("ws/unreadable-link")}}},
       // A folder of a repository names the override of that repository.
-      {"git: chdir " + a + "/.git: permission denied", StrayEntry{Kind::Override, a + "/"}},
-      {"git: chdir " + world.path("ws/elsewhere") + ": permission denied", std::nullopt},
-      {"duplicate overrides for the same repository", std::nullopt},
+      {"git: chdir " + a + "/.git: permission denied", {{Kind::Override, a + "/"}}},
+      {"git: chdir " + world.path("ws/elsewhere") + ": permission denied", {}},
+      // No two keys name one repository here.
+      {"duplicate overrides for the same repository", {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(refusedEntry(configuration, c.message), c.entry) << c.message.toStdString();
+    EXPECT_EQ(refusedEntries(configuration, c.message), c.entries) << c.message.toStdString();
   }
 }
 
-TEST_F(StrayEntriesTest, RemovingAnEntryTakesEveryEntryOfItsKindForThatRepository) {
-  Configuration expected = configuration;
-  expected.repoSafety.remove(a + "/");
-  EXPECT_EQ(withoutEntry(configuration, {Kind::Override, a}), expected);
-
-  expected = configuration;
-  expected.productionRepos = {world.path("ws/a/"), world.path("ws/other")};
-  EXPECT_EQ(withoutEntry(configuration, {Kind::Production, gone}), expected);
+TEST_F(StrayEntriesTest, OverridesThatNameOneRepositoryAreAllNamedByTheirRefusal) {
+  const QString b = world.makeRepo("ws/b");
+  QDir().mkpath(b + "/src");
+  configuration.repoSafety.insert(a, tags());       // beside a + "/"
+  configuration.repoSafety.insert(b + "/src", tags());  // a folder inside b
+  configuration.repoSafety.insert(b, tags());
+  configuration.repoSafety.insert(gone + "/", tags());  // beside gone, but both are skipped
+  const QList<StrayEntry> expected{{Kind::Override, a},
+                                   {Kind::Override, a + "/"},
+                                   {Kind::Override, b},
+                                   {Kind::Override, b + "/src"}};
+  EXPECT_EQ(refusedEntries(configuration, "duplicate overrides for the same repository"), expected);
 }
 
-TEST(StrayEntryTextTest, TheRefusalSaysWhichEntryAndWhereToRemoveIt) {
-  EXPECT_EQ(refusalNamingEntry("git: chdir /w/x: permission denied", {Kind::Override, "/w/x/"}),
+TEST_F(StrayEntriesTest, RemovingAnEntryTakesThatEntryOnly) {
+  configuration.repoSafety.insert(a, tags());
+  Configuration expected = configuration;
+  expected.repoSafety.remove(a + "/");
+  EXPECT_EQ(withoutEntry(configuration, {Kind::Override, a + "/"}), expected);
+
+  configuration.productionRepos.append(world.path("ws/other"));  // written twice
+  expected = configuration;
+  expected.productionRepos = {world.path("ws/a/"), gone + "/"};
+  EXPECT_EQ(withoutEntry(configuration, {Kind::Production, world.path("ws/other")}), expected);
+  EXPECT_EQ(withoutEntry(configuration, {Kind::Production, gone}), configuration);
+}
+
+TEST(StrayEntryTextTest, TheRefusalSaysWhichEntriesAndWhatToDoInSettings) {
+  EXPECT_EQ(refusalNamingEntries("git: chdir /w/x: permission denied", {{Kind::Override, "/w/x/"}}),
             "git: chdir /w/x: permission denied\nThis comes from the safety override \"/w/x/\" "
             "in config.json. You can remove it in Settings.");
-  EXPECT_EQ(refusalNamingEntry("production repo /w/y: gone", {Kind::Production, "/w/y"}),
+  EXPECT_EQ(refusalNamingEntries("production repo /w/y: gone", {{Kind::Production, "/w/y"}}),
             "production repo /w/y: gone\nThis comes from the production entry \"/w/y\" in "
             "config.json. You can remove it in Settings.");
+  EXPECT_EQ(refusalNamingEntries("duplicate overrides for the same repository",
+                                 {{Kind::Override, "/w/a"}, {Kind::Override, "/w/a/"}}),
+            "duplicate overrides for the same repository\nThis comes from the safety overrides "
+            "\"/w/a\" and \"/w/a/\" in config.json, which name the same repository. You can "
+            "remove all but one in Settings.");
+  EXPECT_EQ(refusalNamingEntries("engine missing", {}), "engine missing");
 }
 
 }  // namespace

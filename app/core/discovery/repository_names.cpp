@@ -1,4 +1,4 @@
-#include "app/core/configuration/repository_names.h"
+#include "app/core/discovery/repository_names.h"
 
 #include "app/core/configuration/repository_identity.h"
 

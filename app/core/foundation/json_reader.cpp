@@ -1,4 +1,4 @@
-#include "app/core/engine_client/json_reader.h"
+#include "app/core/foundation/json_reader.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 // The name the engine reports for the repository a path belongs to, over
 // real repositories of every layout the engine reports and the built engine.
 
-#include "app/core/configuration/repository_names.h"
+#include "app/core/discovery/repository_names.h"
 
 #include <gtest/gtest.h>
 
