@@ -7,11 +7,32 @@
 
 #include "app/platform/single_instance.h"
 #include "app/platform/tray_icon.h"
+#include "app/ui/application/launch_options.h"
 #include "app/ui/application/desktop_window_presenter.h"
 #include "app/ui/model/live_services.h"
 #include "app/ui/application/orvane_app.h"
 
 int main(int argc, char** argv) {
+  // Read before anything starts: an answer to "--help" needs no desktop, and
+  // a word the application does not know must not start it.
+  QStringList words;
+  for (int i = 1; i < argc; ++i) words.append(QString::fromLocal8Bit(argv[i]));
+  const orvane::LaunchOptions options = orvane::parseLaunchOptions(words);
+  switch (options.outcome) {
+    case orvane::LaunchOptions::Outcome::Help:
+      std::cout << orvane::launchHelp().toStdString();
+      return 0;
+    case orvane::LaunchOptions::Outcome::Version:
+      std::cout << "orvane " ORVANE_VERSION "\n";
+      return 0;
+    case orvane::LaunchOptions::Outcome::Refused:
+      std::cerr << options.refusal.toStdString() << '\n'
+                << orvane::launchUsage().toStdString() << '\n';
+      return orvane::kRefusedLaunchStatus;
+    case orvane::LaunchOptions::Outcome::Run:
+      break;
+  }
+
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("orvane"));
   // A tray application lives on with every window closed.
@@ -19,7 +40,7 @@ int main(int argc, char** argv) {
 
   // One application per user: a later launch hands its request to the one
   // running and ends, before it reads or writes anything of the user's.
-  const bool setup = QCoreApplication::arguments().contains(QStringLiteral("--setup"));
+  const bool setup = options.setup;
   orvane::SingleInstance instance(
       QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), QStringLiteral("orvane"));
   try {

@@ -25,6 +25,17 @@ double MenuPresentation::listHeight(double content, double available) {
   return std::min(content, std::max(available, 1.0));
 }
 
+QSet<QString> MenuPresentation::cleanupRepositories(const QList<CleanupCandidate>& candidates,
+                                                   const QList<Repository>& rows) {
+  QSet<QString> named;
+  for (const CleanupCandidate& candidate : candidates) named.insert(candidate.id());
+  QSet<QString> repositories;
+  for (const Repository& row : rows) {
+    if (named.contains(row.id())) repositories.insert(row.repoPath);
+  }
+  return repositories;
+}
+
 std::optional<QString> waitingCounts(const Repository& repository) {
   QStringList pieces;
   if (repository.ahead >= 1) pieces.append(QStringLiteral("%1 \u2191").arg(repository.ahead));

@@ -3,10 +3,12 @@
 // Pure rules by which the menu arranges and summarises branch rows.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
 
+#include "app/core/scan/cleanup_candidate.h"
 #include "app/core/scan/repository.h"
 
 namespace orvane {
@@ -22,6 +24,10 @@ struct MenuPresentation {
   /// As tall as the content, no taller than the room available, and never
   /// less than one point.
   static double listHeight(double content, double available);
+  /// The repositories (by `repoPath`) whose rows offer "Cleanup
+  /// suggestions…": those with a listed branch that a candidate names.
+  static QSet<QString> cleanupRepositories(const QList<CleanupCandidate>& candidates,
+                                           const QList<Repository>& rows);
 };
 
 /// The row's counts, "2 ↑ 3 ↓", "2 ↑" or "3 ↓"; none when nothing waits.

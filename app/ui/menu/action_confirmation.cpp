@@ -87,12 +87,16 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
     typedName_->setPlaceholderText(repository.name);
     connect(typedName_, &QLineEdit::textChanged, this, &ActionConfirmation::refresh);
     column->addWidget(typedName_);
+    // The sheet opens with the keyboard in the name field.
+    setFocusProxy(typedName_);
   }
 
   auto* buttons = new QHBoxLayout;
   auto* cancel = new QPushButton(tr("Cancel"));
   cancel->setObjectName(QStringLiteral("cancel"));
   cancel->setAutoDefault(false);
+  // Buttons take the keyboard from Tab only, which shows where it is.
+  cancel->setFocusPolicy(Qt::TabFocus);
   connect(cancel, &QPushButton::clicked, this, [this] { model_.dismissActionPrompt(); });
   buttons->addWidget(cancel);
   buttons->addStretch();
@@ -101,6 +105,7 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
     always_ = new QPushButton(tr("Always"));
     always_->setObjectName(QStringLiteral("always"));
     always_->setAutoDefault(false);
+    always_->setFocusPolicy(Qt::TabFocus);
     connect(always_, &QPushButton::clicked, this,
             [this, typed] { model_.confirmAction(prompt_, typed(), true); });
     buttons->addWidget(always_);
@@ -108,6 +113,7 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
   confirm_ = new QPushButton(title);
   confirm_->setObjectName(QStringLiteral("confirm"));
   confirm_->setDefault(true);
+  confirm_->setFocusPolicy(Qt::TabFocus);
   connect(confirm_, &QPushButton::clicked, this,
           [this, typed] { model_.confirmAction(prompt_, typed(), false); });
   buttons->addWidget(confirm_);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -47,16 +48,20 @@ CleanupSelection::CleanupSelection(AppModel& model, QString repositoryPath, QWid
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setFocusPolicy(Qt::NoFocus);
   column->addWidget(scroll_);
 
   auto* buttons = new QHBoxLayout;
   auto* cancel = new QPushButton(tr("Cancel"));
   cancel->setObjectName(QStringLiteral("cancel"));
   cancel->setAutoDefault(false);
+  // Controls take the keyboard from Tab only, which shows where it is.
+  cancel->setFocusPolicy(Qt::TabFocus);
   connect(cancel, &QPushButton::clicked, this, &CleanupSelection::reject);
   review_ = new QPushButton(tr("Review removal…"));
   review_->setObjectName(QStringLiteral("review"));
   review_->setAutoDefault(false);
+  review_->setFocusPolicy(Qt::TabFocus);
   connect(review_, &QPushButton::clicked, this, &CleanupSelection::review);
   buttons->addWidget(cancel);
   buttons->addStretch();
@@ -74,14 +79,13 @@ CleanupSelection::CleanupSelection(AppModel& model, QString repositoryPath, QWid
 }
 
 QList<CleanupCandidate> CleanupSelection::candidates() const {
+  QSet<QString> rows;
+  for (const Repository& row : model_.repositories()) {
+    if (row.repoPath == repositoryPath_) rows.insert(row.id());
+  }
   QList<CleanupCandidate> listed;
   for (const CleanupCandidate& candidate : model_.cleanupCandidates()) {
-    for (const Repository& row : model_.repositories()) {
-      if (row.id() == candidate.id() && row.repoPath == repositoryPath_) {
-        listed.append(candidate);
-        break;
-      }
-    }
+    if (rows.contains(candidate.id())) listed.append(candidate);
   }
   return listed;
 }
@@ -98,6 +102,7 @@ void CleanupSelection::rebuild() {
     line->setContentsMargins(0, 0, 0, 0);
     auto* toggle = new QCheckBox;
     toggle->setObjectName(QStringLiteral("candidate"));
+    toggle->setFocusPolicy(Qt::TabFocus);
     toggle->setChecked(selected_ == candidate.id());
     const QString id = candidate.id();
     connect(toggle, &QCheckBox::toggled, this, [this, id](bool on) {

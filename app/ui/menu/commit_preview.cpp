@@ -29,6 +29,8 @@ CommitPreview::CommitPreview(const Repository& repository, QWidget* parent)
     : QScrollArea(parent) {
   setObjectName(QStringLiteral("commitPreview"));
   setFixedSize(420, 300);
+  // Read with the pointer; the keyboard stays in the menu.
+  setFocusPolicy(Qt::NoFocus);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWidgetResizable(true);

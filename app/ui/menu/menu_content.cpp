@@ -1,5 +1,7 @@
 #include "app/ui/menu/menu_content.h"
 
+#include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -13,6 +15,10 @@
 #include "app/ui/menu/action_confirmation.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/menu/cleanup_selection.h"
+#include "app/ui/menu/commit_preview.h"
+#include "app/ui/menu/menu_window.h"
+#include "app/ui/menu/repository_row.h"
+#include "app/ui/menu/row_column.h"
 #include "app/ui/menu/row_hover.h"
 #include "app/ui/menu/sheet_host.h"
 #include "app/ui/view_style.h"
@@ -24,11 +30,17 @@ namespace {
 constexpr int kWidth = 460;
 constexpr int kPadding = 16;
 
-/// The height a section takes at the menu's inner width, laid out afresh.
-double laidOutHeight(QWidget* section) {
-  // Drops every cached size below, as a pass of the window's layout would.
-  for (QWidget* widget : section->findChildren<QWidget*>()) widget->updateGeometry();
-  for (QLayout* layout : section->findChildren<QLayout*>()) layout->invalidate();
+/// Drops every cached size of `widget` and below, as a pass of the
+/// window's layout would; a closed window makes no such pass.
+void refreshSizes(QWidget* widget) {
+  for (QWidget* inner : widget->findChildren<QWidget*>()) inner->updateGeometry();
+  for (QLayout* layout : widget->findChildren<QLayout*>()) layout->invalidate();
+  widget->updateGeometry();
+  if (QLayout* own = widget->layout()) own->invalidate();
+}
+
+/// The height a section takes at the menu's inner width.
+double heightOf(QWidget* section) {
   const int width = kWidth - 2 * kPadding;
   return section->hasHeightForWidth() ? section->heightForWidth(width)
                                       : section->sizeHint().height();
@@ -83,11 +95,9 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
   emptyText_->setObjectName(QStringLiteral("emptyText"));
   emptyText_->setContentsMargins(0, 16, 0, 16);
   list->addWidget(emptyText_);
-  auto* rows = new QWidget(list_);
-  rows_ = new QVBoxLayout(rows);
-  rows_->setContentsMargins(0, 0, 0, 0);
-  rows_->setSpacing(6);
-  list->addWidget(rows);
+  rowsBox_ = new QWidget(list_);
+  rows_ = new RowColumn(rowsBox_, 6);
+  list->addWidget(rowsBox_);
   issues_ = new QWidget(list_);
   auto* issues = new QVBoxLayout(issues_);
   issues->setContentsMargins(0, 0, 0, 0);
@@ -102,42 +112,85 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Tab stops at the controls, not at the scrolling frame around them.
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  scroll_->viewport()->installEventFilter(this);
   column->addWidget(scroll_);
 
   footer_ = buildFooter();
   column->addWidget(footer_);
+  // A sheet taller than the menu makes it grow: the room is below the footer.
+  column->addStretch();
   sheets_ = new SheetHost(this);
-
-  auto sections = [this] {
-    refreshHeader();
-    refreshSearches();
-    refreshList();
-    refreshFooter();
-    measure();
-  };
-  for (auto changed : {&AppModel::repositoriesChanged, &AppModel::configurationChanged,
-                       &AppModel::scanIssuesChanged, &AppModel::isBusyChanged,
-                       &AppModel::errorMessageChanged, &AppModel::repositorySelectionsChanged,
-                       &AppModel::lastScanChanged, &AppModel::actionErrorsChanged,
-                       &AppModel::cleanupCandidatesChanged, &AppModel::isStaleChanged}) {
-    connect(&model_, changed, this, sections);
+  connect(hover_, &RowHover::hoverChanged, this, &MenuContent::updateHold);
+  // Timers, not posted calls: a posted call runs in the same turn as the
+  // layout passes it causes, and the pointer and the keyboard would wait.
+  for (QTimer* turn : {&listTurn_, &measureTurn_}) {
+    turn->setSingleShot(true);
+    turn->setInterval(0);
   }
-  connect(&updater_, &Updater::canCheckForUpdatesChanged, this, [this] { refreshFooter(); });
+  connect(&listTurn_, &QTimer::timeout, this, [this] { refreshList(); });
+  connect(&measureTurn_, &QTimer::timeout, this, &MenuContent::measure);
+
+  // The header and the footer are small and follow at once; the list follows
+  // a burst of changes once.
+  auto header = [this] {
+    refreshHeader();
+    scheduleMeasure();
+  };
+  for (auto changed : {&AppModel::repositoriesChanged, &AppModel::isBusyChanged,
+                       &AppModel::errorMessageChanged, &AppModel::hasRefreshedChanged}) {
+    connect(&model_, changed, this, header);
+  }
+  for (auto changed : {&AppModel::repositoriesChanged, &AppModel::configurationChanged,
+                       &AppModel::configurationLoadedChanged, &AppModel::hasRefreshedChanged}) {
+    connect(&model_, changed, this, &MenuContent::scheduleList);
+  }
+  connect(&model_, &AppModel::scanIssuesChanged, this, [this] {
+    refreshIssues();
+    scheduleMeasure();
+  });
+  connect(&model_, &AppModel::repositorySelectionsChanged, this, [this] {
+    refreshSearches();
+    scheduleMeasure();
+  });
+  connect(&model_, &AppModel::lastScanChanged, this, &MenuContent::refreshFooter);
+  connect(&updater_, &Updater::canCheckForUpdatesChanged, this, &MenuContent::refreshFooter);
   connect(&model_, &AppModel::actionPromptChanged, this, &MenuContent::presentActionPrompt);
   connect(&model_, &AppModel::cleanupSelectionChanged, this,
           &MenuContent::presentCleanupSelection);
-  sections();
+  refreshHeader();
+  refreshSearches();
+  refreshList(true);
+  refreshIssues();
+  refreshFooter();
+  measure();
   presentActionPrompt();
   presentCleanupSelection();
 }
 
 MenuContent::~MenuContent() = default;
 
+void MenuContent::scheduleList() { listTurn_.start(); }
+
+void MenuContent::scheduleMeasure() { measureTurn_.start(); }
+
 void MenuContent::measure() {
+  measureTurn_.stop();
   if (!snapshotHeights_) {
-    heights_ = {{QStringLiteral("header"), laidOutHeight(header_)},
-                {QStringLiteral("list"), laidOutHeight(list_)},
-                {QStringLiteral("footer"), laidOutHeight(footer_)}};
+    // Only what can have changed is laid out afresh: the small sections and
+    // the rows whose look changed; every other row keeps its cached height.
+    for (QWidget* section : {header_, footer_, issues_, searches_, static_cast<QWidget*>(emptyText_)}) {
+      refreshSizes(section);
+    }
+    for (RepositoryRow* row : std::as_const(rowsChanged_)) refreshSizes(row);
+    rowsChanged_.clear();
+    rows_->invalidate();
+    rowsBox_->updateGeometry();
+    list_->layout()->invalidate();
+    heights_ = {{QStringLiteral("header"), heightOf(header_)},
+                {QStringLiteral("list"), heightOf(list_)},
+                {QStringLiteral("footer"), heightOf(footer_)}};
   }
   scroll_->setFixedHeight(qRound(menuListHeight(heights_, screenHeight_)));
 }
@@ -150,19 +203,66 @@ void MenuContent::setScreenHeight(double height) {
 
 void MenuContent::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  measure();
   followScreen();
+  measure();
+  hover_->followWindow(window());
   hover_->updateLater();
 }
 
 void MenuContent::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   hover_->clear();
+  // The menu closed: the rows take the model's order for the next opening.
+  updateHold();
+}
+
+bool MenuContent::event(QEvent* event) {
+  // Placed in the menu's window: its room counts before it first shows.
+  if (event->type() == QEvent::ParentChange) followScreen();
+  return QWidget::event(event);
+}
+
+bool MenuContent::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() &&
+      (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+    updateHold();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool MenuContent::pointerOverList() const {
+  if (!isVisible() || sheets_->sheet()) return false;
+  const QPoint pointer = QCursor::pos();
+  const QWidget* viewport = scroll_->viewport();
+  const QRect shown(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+  return shown.contains(pointer) || hover_->pointerOnPreview();
+}
+
+void MenuContent::updateHold() {
+  const bool hold = pointerOverList();
+  if (hold == holdingOrder_) return;
+  holdingOrder_ = hold;
+  if (!hold && orderPending_) {
+    // Now, not later: a closing menu opens again in the new order.
+    refreshList();
+    measure();
+  }
 }
 
 void MenuContent::followScreen() {
+  if (snapshotHeights_) return;
+  // The menu's own window knows the room beside the tray icon; any other
+  // window has its screen's available height.
+  if (auto* menuWindow = qobject_cast<MenuWindow*>(window())) {
+    if (!followingScreen_) {
+      followingScreen_ = true;
+      connect(menuWindow, &MenuWindow::roomChanged, this, &MenuContent::setScreenHeight);
+    }
+    setScreenHeight(menuWindow->room());
+    return;
+  }
   QWindow* window = this->window()->windowHandle();
-  if (snapshotHeights_ || !window) return;
+  if (!window) return;
   auto report = [this](QScreen* screen) {
     if (!screen) return;
     const double height = screen->availableGeometry().height();

@@ -2,12 +2,23 @@
 
 // The content of the window the tray icon opens: the header, one block per
 // folder search, the scrolling repository list and the footer, with the list
-// fitted to the visible height of the window's screen, and the two sheets
-// of the menu (action confirmation, cleanup selection).
+// fitted to the room the window has on its screen, and the two sheets of the
+// menu (action confirmation, cleanup selection).
+//
+// A refresh of a big repository must not freeze the window: the list keeps
+// each row's widgets for as long as its branch is listed, changes only the
+// rows whose branch changed, moves rows only when the order changed, and
+// applies a burst of model changes once, on the next turn of the event loop,
+// making new rows a few at a time. While the pointer is over the list the
+// rows keep their order, so that no other row slides under it; the new order
+// comes when the pointer leaves the list or the menu closes.
 
+#include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -66,13 +77,23 @@ class MenuContent : public QWidget {
   QWidget* repositoryList() const { return list_; }
   QWidget* footer() const { return footer_; }
   const MenuHeights& heights() const { return heights_; }
+  /// The height the window has on its screen (the room beside the tray icon
+  /// in the menu's own window).
   double screenHeight() const { return screenHeight_; }
   /// A report of the window's screen; the same height changes nothing.
   void setScreenHeight(double height);
+  /// The rows in the list, in their order.
+  const QList<RepositoryRow*>& rows() const { return rowsShown_; }
+  /// Whether the rows keep their order as the pointer is over the list.
+  bool isHoldingOrder() const { return holdingOrder_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  bool event(QEvent* event) override;
+  /// Tab goes header → rows → footer, and round again.
+  bool focusNextPrevChild(bool next) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Sections, in menu_sections.cpp.
@@ -81,10 +102,25 @@ class MenuContent : public QWidget {
   void refreshHeader();
   void refreshFooter();
   void refreshSearches();
-  void refreshList();
+  /// The rows of the model's menu order; `unhurried` makes every new row at
+  /// once, otherwise as many as fit a short turn and the rest on later ones.
+  void refreshList(bool unhurried = false);
+  /// The rows in the layout in `order`, when that is another order.
+  void layOutRows(const QList<RepositoryRow*>& order);
   void refreshIssues();
   void openSettings();
+  /// The controls Tab stops at, in the menu's order: header, rows, footer.
+  QList<QWidget*> focusStops() const;
 
+  /// The list's refresh on the next turn, once for any number of changes.
+  void scheduleList();
+  /// The same for the measurement.
+  void scheduleMeasure();
+  /// Whether the pointer is over the list's rows or a row's preview.
+  bool pointerOverList() const;
+  /// Keeps the order while the pointer is over the list, and applies the
+  /// model's order once it is not.
+  void updateHold();
   /// Measures the sections (unless fixed) and sizes the scroll view.
   void measure();
   void followScreen();
@@ -109,8 +145,18 @@ class MenuContent : public QWidget {
   QScrollArea* scroll_ = nullptr;
   QWidget* list_ = nullptr;
   QLabel* emptyText_ = nullptr;
-  QVBoxLayout* rows_ = nullptr;
+  QWidget* rowsBox_ = nullptr;
+  QLayout* rows_ = nullptr;
   QMap<QString, RepositoryRow*> rowsById_;
+  /// The rows in the layout, in its order.
+  QList<RepositoryRow*> rowsShown_;
+  /// Rows whose look changed since the last measurement.
+  QSet<RepositoryRow*> rowsChanged_;
+  QTimer listTurn_;
+  QTimer measureTurn_;
+  bool holdingOrder_ = false;
+  /// The pointer kept an order that differs from the model's.
+  bool orderPending_ = false;
   RowHover* hover_ = nullptr;
   QWidget* issues_ = nullptr;
   QWidget* footer_ = nullptr;

@@ -1,5 +1,8 @@
 // The menu's sections: header, search blocks, repository list and footer.
 
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -16,11 +19,23 @@
 #include "app/ui/menu/rescan_button.h"
 #include "app/ui/menu/repository_row.h"
 #include "app/ui/menu/row_hover.h"
+#include "app/ui/menu/sheet_host.h"
 #include "app/ui/view_style.h"
 
 namespace orvane {
 
 namespace {
+
+/// How long one turn of the event loop may spend making new rows; the rest
+/// follow on later turns, so the window keeps answering.
+constexpr qint64 kRowsBudgetMilliseconds = 12;
+
+/// As in a menu, a click leaves no focus behind; only Tab gives it.
+template <typename Control>
+Control* tabOnly(Control* control) {
+  control->setFocusPolicy(Qt::TabFocus);
+  return control;
+}
 
 /// Removes every item of `layout`, deleting its widgets once control
 /// returns to the event loop (one of them may be the one that asked).
@@ -73,7 +88,7 @@ QWidget* MenuContent::buildHeader() {
   rescanBox_ = new QStackedWidget;
   rescanBox_->setObjectName(QStringLiteral("rescanBox"));
   rescanBox_->setFixedSize(24, 24);
-  auto* rescan = new RescanButton;
+  auto* rescan = tabOnly(new RescanButton);
   rescan->setObjectName(QStringLiteral("rescan"));
   rescan->setToolTip(tr("Rescan watched folders"));
   connect(rescan, &QToolButton::clicked, this, [this] { model_.rescan(); });
@@ -95,7 +110,10 @@ QWidget* MenuContent::buildHeader() {
 }
 
 void MenuContent::refreshHeader() {
-  summary_->setText(MenuPresentation::waitingSummary(model_.totalCommits()));
+  // Nothing is said about the repositories until a scan has answered.
+  summary_->setText(model_.hasRefreshed()
+                        ? MenuPresentation::waitingSummary(model_.totalCommits())
+                        : tr("Checking repositories…"));
   rescanBox_->setCurrentIndex(model_.isBusy() ? 1 : 0);
   const std::optional<QString>& error = model_.errorMessage();
   error_->setText(error.value_or(QString()));
@@ -108,7 +126,7 @@ void MenuContent::refreshSearches() {
   for (const RepositorySelection& selection : model_.repositorySelections()) {
     addShown(blocks, new DiscoveryProgress(model_, selection));
     if (!selection.isSearching) {
-      auto* review = new QPushButton(tr("Review repositories…"));
+      auto* review = tabOnly(new QPushButton(tr("Review repositories…")));
       review->setObjectName(QStringLiteral("reviewRepositories"));
       connect(review, &QPushButton::clicked, this, &MenuContent::openSettings);
       addShown(blocks, review);
@@ -117,36 +135,124 @@ void MenuContent::refreshSearches() {
   searches_->setVisible(!model_.repositorySelections().isEmpty());
 }
 
-void MenuContent::refreshList() {
+void MenuContent::refreshList(bool unhurried) {
+  listTurn_.stop();
   // Without a loaded configuration the header's error says why, and the
-  // settings it would point to are disabled.
-  const bool empty = model_.repositories().isEmpty() && model_.configurationLoaded();
+  // settings it would point to are disabled; before a scan has answered
+  // there is nothing to say yet.
+  const bool empty = model_.repositories().isEmpty() && model_.configurationLoaded() &&
+                     model_.hasRefreshed();
   emptyText_->setVisible(empty);
   emptyText_->setText(model_.configuration().watchedFolders.isEmpty()
                           ? tr("Add a watched folder in Settings to get started.")
                           : tr("No repositories found."));
 
-  // Rows keep their identity (hover and preview) for as long as their branch is listed.
-  QMap<QString, RepositoryRow*> kept;
-  int position = 0;
+  // Rows keep their identity (hover, preview, focus) for as long as their
+  // branch is listed; a changed branch changes only its own row.
+  QElapsedTimer spent;
+  spent.start();
+  bool unmade = false;
+  QSet<QString> listed;
+  QList<RepositoryRow*> order;
   for (const Repository& repository : model_.menuRepositories()) {
-    RepositoryRow* row = rowsById_.take(repository.id());
+    listed.insert(repository.id());
+    RepositoryRow* row = rowsById_.value(repository.id());
     if (row) {
+      row->setGone(false);
       row->setRepository(repository);
-    } else {
-      row = new RepositoryRow(model_, repository);
+    } else if (unhurried || spent.elapsed() < kRowsBudgetMilliseconds) {
+      row = new RepositoryRow(model_, repository, rowsBox_);
       hover_->watch(row);
+      connect(row, &RepositoryRow::lookChanged, this, [this, row] {
+        rowsChanged_.insert(row);
+        scheduleMeasure();
+      });
+      rowsById_.insert(repository.id(), row);
+    } else {
+      unmade = true;
+      continue;
     }
-    addShown(rows_, row, position++);
-    kept.insert(repository.id(), row);
+    order.append(row);
   }
-  for (RepositoryRow* gone : std::as_const(rowsById_)) {
-    rows_->removeWidget(gone);
-    gone->hide();
-    gone->deleteLater();
+  for (auto row = rowsById_.begin(); row != rowsById_.end();) {
+    if (listed.contains(row.key())) {
+      ++row;
+    } else if (holdingOrder_) {
+      // Its place stays taken until the pointer leaves the list.
+      row.value()->setGone(true);
+      ++row;
+    } else {
+      RepositoryRow* gone = row.value();
+      rows_->removeWidget(gone);
+      rowsShown_.removeOne(gone);
+      rowsChanged_.remove(gone);
+      gone->hide();
+      gone->deleteLater();
+      row = rowsById_.erase(row);
+    }
   }
-  rowsById_ = kept;
-  refreshIssues();
+  layOutRows(order);
+  if (unmade) scheduleList();
+  scheduleMeasure();
+}
+
+void MenuContent::layOutRows(const QList<RepositoryRow*>& order) {
+  QList<RepositoryRow*> placed = order;
+  orderPending_ = false;
+  if (holdingOrder_) {
+    // The rows on show keep their places; new ones come after them.
+    placed = rowsShown_;
+    for (RepositoryRow* row : order) {
+      if (!placed.contains(row)) placed.append(row);
+    }
+    orderPending_ = placed != order;
+  }
+  if (placed == rowsShown_) return;
+  // Showing a row lays out every row again while the layout is on: it is
+  // off while rows come and go, and lays them out once afterwards.
+  rows_->setEnabled(false);
+  while (rows_->count() > 0) delete rows_->takeAt(rows_->count() - 1);
+  for (RepositoryRow* row : placed) {
+    // The row is the box's child and out of the layout already: the layout
+    // need not look for it.
+    rows_->addItem(new QWidgetItemV2(row));
+    row->show();
+  }
+  rows_->setEnabled(true);
+  rows_->invalidate();
+  rowsShown_ = placed;
+}
+
+QList<QWidget*> MenuContent::focusStops() const {
+  auto controls = [](const QWidget* section) {
+    QList<QWidget*> found;
+    for (QWidget* control : section->findChildren<QWidget*>()) {
+      if (control->focusPolicy() & Qt::TabFocus) found.append(control);
+    }
+    return found;
+  };
+  QList<QWidget*> stops = controls(header_) + controls(searches_);
+  for (const RepositoryRow* row : std::as_const(rowsShown_)) stops += row->focusStops();
+  return stops + controls(footer_);
+}
+
+bool MenuContent::focusNextPrevChild(bool next) {
+  // A sheet keeps the keyboard among its own controls; what it covers is disabled.
+  if (sheets_->sheet()) return QWidget::focusNextPrevChild(next);
+  // Rows are made after the footer and move about, so the widgets' own
+  // chain cannot give the menu's order: header, rows, footer.
+  const QList<QWidget*> stops = focusStops();
+  const qsizetype count = stops.size();
+  const qsizetype at = stops.indexOf(QApplication::focusWidget());
+  for (qsizetype step = 1; step <= count; ++step) {
+    const qsizetype start = at < 0 ? (next ? -1 : count) : at;
+    QWidget* candidate = stops.at(((start + (next ? step : -step)) % count + count) % count);
+    if (candidate->isVisibleTo(this) && candidate->isEnabled()) {
+      candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  return false;
 }
 
 void MenuContent::refreshIssues() {
@@ -172,7 +278,7 @@ QWidget* MenuContent::buildFooter() {
   column->setSpacing(12);
   column->addWidget(divider());
 
-  checkForUpdates_ = new QPushButton(tr("Check for Updates…"));
+  checkForUpdates_ = tabOnly(new QPushButton(tr("Check for Updates…")));
   checkForUpdates_->setObjectName(QStringLiteral("checkForUpdates"));
   connect(checkForUpdates_, &QPushButton::clicked, this, [this] {
     if (UpdateFramework* controller = updater_.controller()) controller->checkForUpdates();
@@ -180,14 +286,14 @@ QWidget* MenuContent::buildFooter() {
   column->addWidget(checkForUpdates_, 0, Qt::AlignLeft);
 
   auto* bottom = new QHBoxLayout;
-  auto* settings = new QPushButton(tr("Settings…"));
+  auto* settings = tabOnly(new QPushButton(tr("Settings…")));
   settings->setObjectName(QStringLiteral("settings"));
   connect(settings, &QPushButton::clicked, this, &MenuContent::openSettings);
   bottom->addWidget(settings);
   bottom->addStretch();
   lastScan_ = secondary(styledLabel({}, TextSize::Caption, QStringLiteral("lastScan")));
   bottom->addWidget(lastScan_);
-  auto* quit = new QPushButton(tr("Quit"));
+  auto* quit = tabOnly(new QPushButton(tr("Quit")));
   quit->setObjectName(QStringLiteral("quit"));
   connect(quit, &QPushButton::clicked, this, [this] {
     if (environment_.terminate) environment_.terminate();

@@ -1,22 +1,44 @@
 #include "app/ui/menu/menu_window.h"
 
+#include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/ui/menu/menu_window_placement.h"
 
 namespace orvane {
 
 namespace {
+
 constexpr int kBorder = 1;
+
+/// Drops the cached sizes of `widget` and of what it holds: a closed
+/// window's layouts keep the sizes its widgets had when it closed. What
+/// scrolls is left alone, as it does not size the window (its owner sizes
+/// the scroll area), nor do windows of their own.
+void refreshSizes(QWidget* widget) {
+  widget->updateGeometry();
+  if (QLayout* layout = widget->layout()) layout->invalidate();
+  if (qobject_cast<QAbstractScrollArea*>(widget)) return;
+  for (QObject* child : widget->children()) {
+    auto* inner = qobject_cast<QWidget*>(child);
+    if (inner && !inner->isWindow()) refreshSizes(inner);
+  }
+}
+
 }  // namespace
 
 MenuWindow::MenuWindow() : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("menuWindow"));
+  // The popup hears the pointer's moves outside it too, over a row's preview.
+  setMouseTracking(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
+  // The window is always as big as what it holds: it shrinks when rows go.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void MenuWindow::setStandalone(bool standalone) {
@@ -24,39 +46,65 @@ void MenuWindow::setStandalone(bool standalone) {
   standalone_ = standalone;
   hide();
   setWindowFlags(standalone ? Qt::Window : Qt::Popup | Qt::FramelessWindowHint);
+  setMouseTracking(true);
   setWindowTitle(standalone ? tr("Orvane") : QString());
   // A desktop window has its own frame.
   const int border = standalone ? 0 : kBorder;
   layout()->setContentsMargins(border, border, border, border);
+  updateRoom();
 }
 
 void MenuWindow::popUp(const QRect& anchor) {
   anchor_ = anchor;
+  updateRoom();
   fitContent();
   place();
+  // No control has the keyboard at first, so that Space or Return do
+  // nothing unseen; Tab gives the first one its focus, and shows it.
+  setFocus(Qt::OtherFocusReason);
   show();
   activateWindow();
 }
 
 void MenuWindow::bringUp() {
-  if (!isVisible()) fitContent();
+  if (!isVisible()) {
+    updateRoom();
+    fitContent();
+    setFocus(Qt::OtherFocusReason);
+  }
   show();
   raise();
   activateWindow();
 }
 
+double MenuWindow::room() const { return room_; }
+
+QRect MenuWindow::available() const {
+  const QScreen* screen = nullptr;
+  if (!standalone_ && anchor_) screen = QGuiApplication::screenAt(anchor_->center());
+  if (!screen && windowHandle()) screen = windowHandle()->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+void MenuWindow::updateRoom() {
+  const QRect area = available();
+  double room = area.isValid() ? area.height() : 800;
+  if (!standalone_ && anchor_ && area.isValid()) room = menuWindowRoom(*anchor_, area);
+  if (room == room_) return;
+  room_ = room;
+  emit roomChanged(room_);
+}
+
 void MenuWindow::fitContent() {
-  // A closed window's layouts keep the sizes its widgets had when it closed;
-  // what changed since must count before the window takes its size.
-  for (QWidget* each : findChildren<QWidget*>()) each->updateGeometry();
-  adjustSize();
+  refreshSizes(this);
+  if (QLayout* own = layout()) own->activate();
 }
 
 void MenuWindow::place() {
   if (standalone_ || !anchor_) return;
-  QScreen* screen = QGuiApplication::screenAt(anchor_->center());
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (screen) move(menuWindowPosition(*anchor_, size(), screen->availableGeometry()));
+  const QRect area = available();
+  if (area.isValid()) move(menuWindowPosition(*anchor_, size(), area));
 }
 
 void MenuWindow::resizeEvent(QResizeEvent* event) {

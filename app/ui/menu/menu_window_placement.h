@@ -11,4 +11,10 @@ namespace orvane {
 /// above is not, and always kept inside `available`, its top edge first.
 QPoint menuWindowPosition(const QRect& anchor, const QSize& window, const QRect& available);
 
+/// The height the menu window has beside `anchor` within `available`: the
+/// room below the icon, or above it when the icon sits in the lower half (a
+/// panel along the bottom). The icon itself is never covered, also when the
+/// available area reaches over the panel.
+int menuWindowRoom(const QRect& anchor, const QRect& available);
+
 }  // namespace orvane

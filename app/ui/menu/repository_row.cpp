@@ -20,7 +20,8 @@
 namespace orvane {
 
 /// The row's label as one button over its whole rectangle; a label that
-/// does not react to clicks while the branch has no one-click action.
+/// does not react to clicks while the branch has no one-click action. It
+/// takes the keyboard's focus only from Tab, and shows it with a ring.
 class RowButton : public QAbstractButton {
  public:
   explicit RowButton(QWidget* parent) : QAbstractButton(parent) {
@@ -31,6 +32,7 @@ class RowButton : public QAbstractButton {
     clickable_ = clickable;
     setObjectName(clickable ? QStringLiteral("rowButton") : QStringLiteral("rowLabel"));
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(clickable ? Qt::TabFocus : Qt::NoFocus);
   }
   bool clickable() const { return clickable_; }
 
@@ -38,7 +40,21 @@ class RowButton : public QAbstractButton {
   bool hitButton(const QPoint& position) const override {
     return clickable_ && rect().contains(position);
   }
-  void paintEvent(QPaintEvent*) override {}
+  void paintEvent(QPaintEvent*) override {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QAbstractButton::focusInEvent(event);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QAbstractButton::focusOutEvent(event);
+    update();
+  }
 
  private:
   bool clickable_ = false;
@@ -74,13 +90,6 @@ RepositoryRow::RepositoryRow(AppModel& model, const Repository& repository, QWid
   closePreview_.setInterval(200);
   connect(&closePreview_, &QTimer::timeout, this, [this] { setShowingPreview(false); });
 
-  preview_ = new CommitPreview(repository_, this);
-  preview_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-  // A window of its own that still takes the row's palette and font.
-  preview_->setAttribute(Qt::WA_WindowPropagation);
-  preview_->hide();
-  connect(preview_, &CommitPreview::hoverChanged, this, &RepositoryRow::previewHover);
-
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
@@ -94,6 +103,30 @@ RepositoryRow::RepositoryRow(AppModel& model, const Repository& repository, QWid
     connect(&model_, changed, this, &RepositoryRow::refresh);
   }
   refresh();
+}
+
+CommitPreview* RepositoryRow::preview() {
+  if (!preview_) {
+    preview_ = new CommitPreview(repository_, this);
+    preview_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    // A window of its own that still takes the row's palette and font.
+    preview_->setAttribute(Qt::WA_WindowPropagation);
+    preview_->hide();
+    connect(preview_, &CommitPreview::hoverChanged, this, &RepositoryRow::setPreviewHovered);
+  }
+  return preview_;
+}
+
+CommitPreview* RepositoryRow::shownPreview() const {
+  return preview_ && preview_->isVisible() ? preview_ : nullptr;
+}
+
+QList<QWidget*> RepositoryRow::focusStops() const {
+  QList<QWidget*> stops;
+  for (QWidget* control : std::initializer_list<QWidget*>{button_, prune_, more_, cleanup_}) {
+    if (control->focusPolicy() & Qt::TabFocus) stops.append(control);
+  }
+  return stops;
 }
 
 void RepositoryRow::buildLabel() {
@@ -132,6 +165,8 @@ void RepositoryRow::buildLabel() {
   label->addWidget(dirty_);
   label->addWidget(notCheckedOut_);
   label->addWidget(path_);
+  dirty_->hide();
+  notCheckedOut_->hide();
   // Clicks anywhere on the label reach the button, not the texts.
   for (QLabel* text : button_->findChildren<QLabel*>()) {
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -151,6 +186,8 @@ void RepositoryRow::buildLines() {
   missingText_ = secondary(styledLabel({}, TextSize::Caption, QStringLiteral("missingWorktrees")));
   prune_ = new QPushButton(tr("Clean up…"), missingLine_);
   prune_->setObjectName(QStringLiteral("pruneWorktrees"));
+  // As in a menu, a click leaves no focus behind; Tab gives it.
+  prune_->setFocusPolicy(Qt::TabFocus);
   connect(prune_, &QPushButton::clicked, this,
           [this] { request(QStringLiteral("prune-worktrees")); });
   missing->addWidget(missingText_);
@@ -167,9 +204,11 @@ void RepositoryRow::buildLines() {
   more_->setPopupMode(QToolButton::InstantPopup);
   more_->setAutoRaise(true);
   more_->setMenu(new QMenu(more_));
+  more_->setFocusPolicy(Qt::TabFocus);
   cleanup_ = new QPushButton(tr("Cleanup suggestions…"), actionLine_);
   cleanup_->setObjectName(QStringLiteral("cleanupSuggestions"));
   cleanup_->setFlat(true);
+  cleanup_->setFocusPolicy(Qt::TabFocus);
   connect(cleanup_, &QPushButton::clicked, this,
           [this] { model_.setCleanupSelection(repository_.repoPath); });
   actions->addWidget(more_);
@@ -180,91 +219,146 @@ void RepositoryRow::buildLines() {
   error_ = selectable(errorColoured(styledLabel({}, TextSize::Caption, QStringLiteral("error"))));
   error_->setContentsMargins(10, 0, 10, 0);
   layout()->addWidget(error_);
+  missingLine_->hide();
+  actionLine_->hide();
+  error_->hide();
 }
 
 void RepositoryRow::setRepository(const Repository& repository) {
   if (repository == repository_) return;
   repository_ = repository;
-  preview_->setRepository(repository_);
+  if (preview_) preview_->setRepository(repository_);
   refresh();
 }
 
-void RepositoryRow::refresh() {
+void RepositoryRow::setGone(bool gone) {
+  if (gone == gone_) return;
+  gone_ = gone;
+  if (gone) closePreview();
+  refresh();
+}
+
+RowLook RepositoryRow::look() const {
   const Repository& r = repository_;
   const SafetySettings switches = r.settings(model_.configuration());
   const std::optional<QString> primary = r.primaryAction(switches);
-  const bool blocked = model_.actionsBlocked();
+  // A row whose branch went takes no click while it keeps its place.
+  const bool blocked = model_.actionsBlocked() || gone_;
 
-  button_->setClickable(primary.has_value());
-  button_->setEnabled(!primary || !blocked);
-  name_->setText(r.name);
-  production_->setVisible(r.production);
-  const std::optional<QString> counts = waitingCounts(r);
-  counts_->setText(counts.value_or(QString()));
-  counts_->setVisible(counts.has_value());
-  branch_->setText(r.detached ? QStringLiteral("Detached HEAD") : r.branch);
+  RowLook look;
+  look.clickable = primary.has_value();
+  look.labelEnabled = !primary || !blocked;
+  look.name = r.name;
+  look.production = r.production;
+  look.counts = waitingCounts(r);
+  look.branch = r.detached ? QStringLiteral("Detached HEAD") : r.branch;
   // A click the running refresh holds back says so on its row until it runs.
   const std::optional<HeldAction>& held = model_.heldAction();
-  actionLabel_->setText(held && held->key == r.id() ? tr("Waits for the scan to end")
-                                                    : actionLabel(r, primary));
-  dirty_->setVisible(r.dirty);
-  notCheckedOut_->setVisible(r.isCheckedOutNowhere());
-  path_->setText(r.path);
-
-  const qsizetype missing = r.missingWorktrees ? r.missingWorktrees->size() : 0;
-  missingLine_->setVisible(missing > 0);
-  missingText_->setText(QString::number(missing) +
-                        tr(" worktrees point to folders that no longer exist"));
-  prune_->setEnabled(!blocked && r.pruneToken.has_value());
+  look.state = held && held->key == r.id() ? tr("Waits for the scan to end")
+                                           : actionLabel(r, primary);
+  look.dirty = r.dirty;
+  look.notCheckedOut = r.isCheckedOutNowhere();
+  look.path = r.path;
+  look.missingWorktrees = r.missingWorktrees ? r.missingWorktrees->size() : 0;
+  look.pruneEnabled = !blocked && r.pruneToken.has_value();
 
   const bool anyMore = switches.pushTags.value_or(false) || switches.pullRebase.value_or(false) ||
                        switches.rewriteHistory.value_or(false) ||
                        switches.deleteRemote.value_or(false);
-  more_->setVisible(!r.detached && !r.noUpstream && !r.error && anyMore);
-  more_->setEnabled(!blocked);
-  refreshMoreMenu(switches);
-  cleanup_->setVisible(hasCleanupSuggestions());
-  cleanup_->setEnabled(!blocked);
-  actionLine_->setVisible(!more_->isHidden() || !cleanup_->isHidden());
-
-  const auto actionError = model_.actionErrors().constFind(r.id());
-  const std::optional<QString> error = actionError != model_.actionErrors().constEnd()
-                                           ? std::optional(*actionError)
-                                           : r.error;
-  error_->setText(error.value_or(QString()));
-  error_->setVisible(error.has_value());
-}
-
-void RepositoryRow::refreshMoreMenu(const SafetySettings& switches) {
-  QMenu* menu = more_->menu();
-  menu->clear();
-  auto entry = [this, menu](const QString& text, const QString& verb) {
-    QAction* action = menu->addAction(text);
-    connect(action, &QAction::triggered, this, [this, verb] { request(verb); });
-    return action;
-  };
-  if (switches.pushTags.value_or(false)) {
-    entry(tr("Push tags on pushed commits"), QStringLiteral("push-tags"));
-  }
-  if (switches.pullRebase.value_or(false) && repository_.behind > 0) {
-    entry(tr("Pull with rebase"), QStringLiteral("rebase"))
-        ->setEnabled(!repository_.dirty && !repository_.isCheckedOutNowhere());
-  }
-  if (switches.rewriteHistory.value_or(false)) {
-    entry(tr("Rewrite remote history…"), QStringLiteral("rewrite"));
-  }
-  if (switches.deleteRemote.value_or(false)) {
-    entry(tr("Delete remote branch…"), QStringLiteral("delete-remote"));
-  }
-}
-
-bool RepositoryRow::hasCleanupSuggestions() const {
-  for (const CleanupCandidate& candidate : model_.cleanupCandidates()) {
-    for (const Repository& listed : model_.repositories()) {
-      if (listed.id() == candidate.id() && listed.repoPath == repository_.repoPath) return true;
+  look.moreShown = !r.detached && !r.noUpstream && !r.error && anyMore;
+  look.moreEnabled = !blocked;
+  if (look.moreShown) {
+    if (switches.pushTags.value_or(false)) {
+      look.moreEntries.append({tr("Push tags on pushed commits"), QStringLiteral("push-tags")});
+    }
+    if (switches.pullRebase.value_or(false) && r.behind > 0) {
+      look.moreEntries.append({tr("Pull with rebase"), QStringLiteral("rebase"),
+                               !r.dirty && !r.isCheckedOutNowhere()});
+    }
+    if (switches.rewriteHistory.value_or(false)) {
+      look.moreEntries.append({tr("Rewrite remote history…"), QStringLiteral("rewrite")});
+    }
+    if (switches.deleteRemote.value_or(false)) {
+      look.moreEntries.append({tr("Delete remote branch…"), QStringLiteral("delete-remote")});
     }
   }
-  return false;
+  look.cleanupShown = model_.hasCleanupSuggestions(r.repoPath);
+  look.cleanupEnabled = !blocked;
+
+  const auto actionError = model_.actionErrors().constFind(r.id());
+  look.error = actionError != model_.actionErrors().constEnd() ? std::optional(*actionError)
+                                                               : r.error;
+  return look;
+}
+
+namespace {
+
+/// Holds back the layout of the list a row is in while the row changes:
+/// each line the row shows would lay out every row of the list again.
+class ListLayoutHeld {
+ public:
+  explicit ListLayoutHeld(QWidget* row)
+      : list_(row->parentWidget() ? row->parentWidget()->layout() : nullptr),
+        held_(list_ && list_->isEnabled()) {
+    if (held_) list_->setEnabled(false);
+  }
+  ~ListLayoutHeld() {
+    if (!held_) return;
+    list_->setEnabled(true);
+    list_->invalidate();
+  }
+  ListLayoutHeld(const ListLayoutHeld&) = delete;
+  ListLayoutHeld& operator=(const ListLayoutHeld&) = delete;
+
+ private:
+  QLayout* list_;
+  bool held_;
+};
+
+}  // namespace
+
+void RepositoryRow::refresh() {
+  RowLook next = look();
+  if (shown_ == next) return;
+  const ListLayoutHeld held(this);
+  button_->setClickable(next.clickable);
+  button_->setEnabled(next.labelEnabled);
+  name_->setText(next.name);
+  production_->setVisible(next.production);
+  counts_->setText(next.counts.value_or(QString()));
+  counts_->setVisible(next.counts.has_value());
+  branch_->setText(next.branch);
+  actionLabel_->setText(next.state);
+  dirty_->setVisible(next.dirty);
+  notCheckedOut_->setVisible(next.notCheckedOut);
+  path_->setText(next.path);
+
+  missingLine_->setVisible(next.missingWorktrees > 0);
+  missingText_->setText(QString::number(next.missingWorktrees) +
+                        tr(" worktrees point to folders that no longer exist"));
+  prune_->setEnabled(next.pruneEnabled);
+
+  more_->setVisible(next.moreShown);
+  more_->setEnabled(next.moreEnabled);
+  if (!shown_ || shown_->moreEntries != next.moreEntries) showMoreEntries(next.moreEntries);
+  cleanup_->setVisible(next.cleanupShown);
+  cleanup_->setEnabled(next.cleanupEnabled);
+  actionLine_->setVisible(next.moreShown || next.cleanupShown);
+
+  error_->setText(next.error.value_or(QString()));
+  error_->setVisible(next.error.has_value());
+  shown_ = std::move(next);
+  emit lookChanged();
+}
+
+void RepositoryRow::showMoreEntries(const QList<RowLook::Entry>& entries) {
+  QMenu* menu = more_->menu();
+  menu->clear();
+  for (const RowLook::Entry& entry : entries) {
+    QAction* action = menu->addAction(entry.text);
+    action->setEnabled(entry.enabled);
+    connect(action, &QAction::triggered, this, [this, verb = entry.verb] { request(verb); });
+  }
 }
 
 void RepositoryRow::request(const QString& verb) {
@@ -275,7 +369,7 @@ void RepositoryRow::previewHover(bool over) {
   closePreview_.stop();
   if (over) {
     setShowingPreview(!repository_.commits.isEmpty() && !model_.actionPrompt() &&
-                      !model_.cleanupSelection());
+                      !model_.cleanupSelection() && !gone_);
     return;
   }
   closePreview_.start();
@@ -284,14 +378,15 @@ void RepositoryRow::previewHover(bool over) {
 void RepositoryRow::setShowingPreview(bool showing) {
   showingPreview_ = showing;
   if (showing && isVisible()) {
+    CommitPreview* shown = preview();
     const QRect row(mapToGlobal(QPoint(0, 0)), size());
-    const QScreen* shown = screen();
-    const QRect available = shown ? shown->availableGeometry() : QRect();
-    preview_->move(previewPosition(row, preview_->size(), available));
-    const bool opened = preview_->isHidden();
-    preview_->show();
+    const QScreen* screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    shown->move(previewPosition(row, shown->size(), available));
+    const bool opened = shown->isHidden();
+    shown->show();
     if (opened) emit previewOpened();
-  } else {
+  } else if (preview_) {
     preview_->hide();
   }
 }
@@ -303,8 +398,15 @@ void RepositoryRow::setHovered(bool hovered) {
   previewHover(hovered);
 }
 
+void RepositoryRow::setPreviewHovered(bool hovered) {
+  if (hovered == previewHovered_) return;
+  previewHovered_ = hovered;
+  previewHover(hovered);
+}
+
 void RepositoryRow::closePreview() {
   closePreview_.stop();
+  previewHovered_ = false;
   setShowingPreview(false);
 }
 
@@ -312,7 +414,8 @@ void RepositoryRow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   // Off screen: a pending close is dropped; whether the preview shows stays.
   closePreview_.stop();
-  preview_->hide();
+  previewHovered_ = false;
+  if (preview_) preview_->hide();
 }
 
 void RepositoryRow::paintEvent(QPaintEvent*) {

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
+#include "app/ui/menu/commit_preview.h"
 #include "app/ui/menu/repository_row.h"
 
 namespace orvane {
@@ -20,7 +23,29 @@ void RowHover::watch(RepositoryRow* row) {
   connect(row, &RepositoryRow::previewOpened, this, [this, row] { closeOtherPreviews(row); });
 }
 
+void RowHover::followWindow(QWidget* window) {
+  if (window == window_) return;
+  if (window_) window_->removeEventFilter(this);
+  window_ = window;
+  if (window_) window_->installEventFilter(this);
+}
+
 bool RowHover::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_) {
+    switch (event->type()) {
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        if (passToPreview(event)) return true;
+        if (event->type() == QEvent::MouseMove) update();
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
   switch (event->type()) {
     case QEvent::Enter:
     case QEvent::Leave:
@@ -38,7 +63,10 @@ bool RowHover::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void RowHover::update() { hover(rowUnderPointer(), false); }
+void RowHover::update() {
+  hover(rowUnderPointer(), false);
+  hoverPreview(previewUnderPointer());
+}
 
 void RowHover::updateLater() {
   if (updatePending_) return;
@@ -51,8 +79,12 @@ void RowHover::updateLater() {
 
 void RowHover::clear() {
   hover(nullptr, false);
+  hoverPreview(nullptr);
   closeOtherPreviews(nullptr);
+  pressed_.clear();
 }
+
+bool RowHover::pointerOnPreview() const { return previewUnderPointer() != nullptr; }
 
 RepositoryRow* RowHover::rowUnderPointer() const {
   if (!list_->isVisible()) return nullptr;
@@ -69,6 +101,19 @@ RepositoryRow* RowHover::rowUnderPointer() const {
   return nullptr;
 }
 
+RepositoryRow* RowHover::previewUnderPointer() const {
+  if (!list_->isVisible()) return nullptr;
+  const QPoint pointer = QCursor::pos();
+  // At most one preview is on show: the last one hovered, or another one
+  // opening as the pointer goes.
+  for (const QPointer<RepositoryRow>& row : {previewHovered_, hovered_}) {
+    if (row && row->shownPreview() && row->shownPreview()->geometry().contains(pointer)) {
+      return row;
+    }
+  }
+  return nullptr;
+}
+
 void RowHover::hover(RepositoryRow* row, bool pointerMoved) {
   if (row == hovered_) return;
   RepositoryRow* before = hovered_;
@@ -81,12 +126,57 @@ void RowHover::hover(RepositoryRow* row, bool pointerMoved) {
     if (row || !pointerMoved) before->closePreview();
   }
   if (row) row->setHovered(true);
+  emit hoverChanged();
+}
+
+void RowHover::hoverPreview(RepositoryRow* row) {
+  if (row == previewHovered_) return;
+  if (previewHovered_) previewHovered_->setPreviewHovered(false);
+  previewHovered_ = row;
+  if (row) row->setPreviewHovered(true);
+  emit hoverChanged();
 }
 
 void RowHover::closeOtherPreviews(const RepositoryRow* kept) {
   for (RepositoryRow* row : list_->findChildren<RepositoryRow*>()) {
     if (row != kept && row->showingPreview()) row->closePreview();
   }
+}
+
+bool RowHover::passToPreview(QEvent* event) {
+  QPointF global;
+  if (event->type() == QEvent::Wheel) {
+    global = static_cast<QWheelEvent*>(event)->globalPosition();
+  } else {
+    global = static_cast<QMouseEvent*>(event)->globalPosition();
+  }
+  RepositoryRow* owner = previewUnderPointer();
+  CommitPreview* preview = owner ? owner->shownPreview() : nullptr;
+  // A drag that began on the preview goes on there, wherever the pointer is.
+  QWidget* target = pressed_;
+  if (!target) {
+    if (!preview || !preview->geometry().contains(global.toPoint())) return false;
+    target = preview->childAt(preview->mapFromGlobal(global.toPoint()));
+    if (!target) target = preview;
+  }
+  const QPointF local = target->mapFromGlobal(global);
+  if (event->type() == QEvent::Wheel) {
+    const auto* turn = static_cast<QWheelEvent*>(event);
+    QWheelEvent passed(local, global, turn->pixelDelta(), turn->angleDelta(), turn->buttons(),
+                       turn->modifiers(), turn->phase(), turn->inverted(), turn->source());
+    QApplication::sendEvent(target, &passed);
+  } else {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress) pressed_ = target;
+    QMouseEvent passed(event->type(), local, local, global, mouse->button(), mouse->buttons(),
+                       mouse->modifiers(), mouse->pointingDevice());
+    QApplication::sendEvent(target, &passed);
+    if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
+      pressed_.clear();
+    }
+    if (event->type() == QEvent::MouseMove) update();
+  }
+  return true;
 }
 
 }  // namespace orvane

@@ -4,6 +4,11 @@
 // the pointer is: a list that scrolls or re-sorts under a still pointer, a
 // window that hides and a sheet laid over the rows send the rows no enter or
 // leave event, so hover kept from those events alone stays behind.
+//
+// The same for a row's preview: while the menu is a popup, the popup takes
+// every event of the pointer, also over the preview beside it, so the
+// preview itself hears nothing. The pointer's moves over it count as
+// hovering it, and its wheel turns, presses and drags are passed on to it.
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +26,8 @@ class RowHover : public QObject {
 
   /// Takes `row` into account: its crossings by the pointer, its moves.
   void watch(RepositoryRow* row);
+  /// Hears the pointer's events that reach `window`, the one the list is in.
+  void followWindow(QWidget* window);
   /// Looks again where the pointer is, now, after something but the pointer
   /// moved: a row that is no longer under it loses its preview at once.
   void update();
@@ -28,19 +35,35 @@ class RowHover : public QObject {
   void updateLater();
   /// No row is hovered and no preview shows: the window is hiding.
   void clear();
+  /// Whether the pointer is over a preview on show.
+  bool pointerOnPreview() const;
+
+ signals:
+  /// The row or the preview under the pointer may have changed.
+  void hoverChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   RepositoryRow* rowUnderPointer() const;
+  /// The row whose preview on show is under the pointer.
+  RepositoryRow* previewUnderPointer() const;
   /// `pointerMoved`: the pointer left the row itself and may be on its way
   /// to the preview, which then closes after the row's delay.
   void hover(RepositoryRow* row, bool pointerMoved);
+  void hoverPreview(RepositoryRow* row);
   void closeOtherPreviews(const RepositoryRow* kept);
+  /// Hands an event of the pointer over a preview to the preview's widget
+  /// under it; true when it was one.
+  bool passToPreview(QEvent* event);
 
   QWidget* list_;
+  QPointer<QWidget> window_;
   QPointer<RepositoryRow> hovered_;
+  QPointer<RepositoryRow> previewHovered_;
+  /// The preview's widget a press went to; its drag and release follow it.
+  QPointer<QWidget> pressed_;
   bool updatePending_ = false;
 };
 

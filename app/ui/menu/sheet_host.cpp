@@ -59,12 +59,20 @@ void SheetHost::present(QDialog* sheet) {
   sheet->setParent(backdrop_, Qt::Widget);
   static_cast<Backdrop*>(backdrop_)->setSheet(sheet);
   sheet->installEventFilter(this);
+  // What the sheet covers takes no keyboard either: Tab stays in the sheet,
+  // and Escape reaches it, not the window behind.
+  setCoveredEnabled(false);
   sheet->show();
   backdrop_->show();
   backdrop_->raise();
   fit();
-  sheet->setFocus();
-  if (QWidget* first = sheet->nextInFocusChain(); first && first != sheet) first->setFocus();
+  // The first field to fill in has the keyboard; without one the sheet
+  // itself does, so Return and Escape work and nothing is pressed unseen.
+  if (QWidget* field = sheet->focusProxy()) {
+    field->setFocus(Qt::OtherFocusReason);
+  } else {
+    sheet->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void SheetHost::dismiss() {
@@ -75,7 +83,15 @@ void SheetHost::dismiss() {
   sheet->hide();
   sheet->deleteLater();
   backdrop_->hide();
+  setCoveredEnabled(true);
   host_->setMinimumHeight(0);
+}
+
+void SheetHost::setCoveredEnabled(bool enabled) {
+  for (QObject* child : host_->children()) {
+    auto* covered = qobject_cast<QWidget*>(child);
+    if (covered && covered != backdrop_ && !covered->isWindow()) covered->setEnabled(enabled);
+  }
 }
 
 bool SheetHost::eventFilter(QObject* watched, QEvent* event) {

@@ -4,7 +4,8 @@
 // covers the host, dims it and takes its input, so the sheet works the same
 // inside a frameless popup and inside a normal window. The sheet keeps its
 // own size, centred at the host's top; the host grows when the sheet needs
-// more height than it has.
+// more height than it has. While a sheet is up, what it covers takes no
+// input, from the pointer or the keyboard.
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +26,8 @@ class SheetHost : public QObject {
  public:
   explicit SheetHost(QWidget* host);
 
-  /// Shows `sheet` in place of the current one and takes it over.
+  /// Shows `sheet` in place of the current one and takes it over; the
+  /// sheet's focus proxy, if it has one, gets the keyboard.
   void present(QDialog* sheet);
   /// Hides the current sheet and deletes it once control returns to the
   /// event loop (it may be the one that asked).
@@ -37,6 +39,8 @@ class SheetHost : public QObject {
 
  private:
   void fit();
+  /// Enables or disables the host's own widgets, all but the sheet's.
+  void setCoveredEnabled(bool enabled);
 
   QWidget* host_;
   QWidget* backdrop_;

@@ -50,6 +50,8 @@ AppModel::AppModel(const MenuScreenshotFixture& screenshot, QObject* parent)
   isRefreshing_ = screenshot.refreshing;
   isStale_ = false;
   lastScan_ = screenshot.lastScan;
+  // Every picture shows what a finished scan reported.
+  hasRefreshed_ = true;
 }
 
 AppModel::~AppModel() = default;
@@ -152,6 +154,13 @@ QList<Repository> AppModel::orderedRepositories() const {
 
 QList<Repository> AppModel::menuRepositories() const {
   return MenuPresentation::repositories(orderedRepositories());
+}
+
+bool AppModel::hasCleanupSuggestions(const QString& repoPath) const {
+  if (!cleanupRepositories_) {
+    cleanupRepositories_ = MenuPresentation::cleanupRepositories(cleanupCandidates_, repositories_);
+  }
+  return cleanupRepositories_->contains(repoPath);
 }
 
 QList<Repository> AppModel::repositoryRepresentatives() const {

@@ -163,6 +163,10 @@ class AppModel : public QObject {
   qint64 totalCommits() const;
   QList<Repository> orderedRepositories() const;
   QList<Repository> menuRepositories() const;
+  /// Whether a row of the repository at `repoPath` offers "Cleanup
+  /// suggestions…"; kept until the rows or the candidates change, as every
+  /// row asks after each change.
+  bool hasCleanupSuggestions(const QString& repoPath) const;
   /// The first entry of each repository, in display order.
   QList<Repository> repositoryRepresentatives() const;
   /// An action runs, the data are stale, or the running refresh already
@@ -411,6 +415,8 @@ class AppModel : public QObject {
   std::optional<ActionPrompt> settingsActionPrompt_;
   std::optional<QString> cleanupSelection_;
   QList<CleanupCandidate> cleanupCandidates_;
+  /// MenuPresentation::cleanupRepositories of the two above, once asked.
+  mutable std::optional<QSet<QString>> cleanupRepositories_;
   bool hasAcceptedAgreement_ = false;
   std::optional<AgreementDocument> agreementDocument_;
   std::optional<QString> agreementError_;

@@ -34,6 +34,7 @@ void AppModel::setConfiguration(const Configuration& configuration) {
 }
 
 void AppModel::setRepositories(const QList<Repository>& repositories) {
+  if (repositories != repositories_) cleanupRepositories_.reset();
   publish(repositories_, repositories, &AppModel::repositoriesChanged);
 }
 
@@ -69,6 +70,7 @@ void AppModel::setLastScan(const std::optional<QDateTime>& time) {
 }
 
 void AppModel::setCleanupCandidates(const QList<CleanupCandidate>& candidates) {
+  if (candidates != cleanupCandidates_) cleanupRepositories_.reset();
   publish(cleanupCandidates_, candidates, &AppModel::cleanupCandidatesChanged);
 }
 

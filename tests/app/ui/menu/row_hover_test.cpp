@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLayout>
 #include <QScrollArea>
@@ -199,13 +200,16 @@ TEST_F(RowHoverTest, OnlyTheRowUnderThePointerIsTintedAndShowsItsPreview) {
          pointAt(rowOf(5));
        },
        pathOf(5)},
-      {"a push moves the row away and another under the pointer",
+      {"a push re-sorts the rows once the pointer has left them",
        [this] {
          world->scans(scanned(0));
          world->model().rescan();
          ASSERT_TRUE(world->settle());
          settle();
+         ASSERT_EQ(rowOf(0)->y(), 0) << "the pushed row moved under the pointer";
+         pointAt(menu->header()->mapToGlobal(QPoint(20, 10)));
          ASSERT_GT(rowOf(0)->y(), rowOf(kRows - 1)->y()) << "the pushed row did not move";
+         pointAt(rowOf(1));
        },
        pathOf(1)},
       {"closed, and opened again with the pointer on the tray icon",
@@ -274,6 +278,107 @@ TEST_F(RowHoverTest, OnlyTheRowUnderThePointerIsTintedAndShowsItsPreview) {
     EXPECT_EQ(previewsShown(), only);
     for (bool dark : {false, true}) EXPECT_EQ(rowsTinted(dark), only) << (dark ? "dark" : "light");
   }
+}
+
+/// The widget of `window` under `where` (window coordinates), as the
+/// pointer finds it; a press goes to it, and so does the release after it.
+QWidget* under(QWidget& window, QPoint where) {
+  QWidget* found = window.childAt(where);
+  return found ? found : &window;
+}
+QPoint inside(QWidget& window, QWidget* widget, QPoint where) {
+  return widget->mapFrom(&window, where);
+}
+
+/// What the engine was asked to do, verb and worktree, in order.
+QStringList actions(const ViewWorld& world) {
+  QStringList acted;
+  for (int run = 1; run <= world.harness.engine.runs(); ++run) {
+    const QStringList arguments = world.harness.engine.arguments(run);
+    if (arguments.value(0) != "scan" && arguments.value(0) != "cleanup-list") {
+      acted.append(arguments.value(0) + " " + arguments.value(3));
+    }
+  }
+  return acted;
+}
+
+TEST_F(RowHoverTest, RowsKeepTheirOrderWhileThePointerIsOverTheList) {
+  start();
+  if (HasFatalFailure()) return;
+  const QList<RepositoryRow*> before = menu->rows();
+  pointAt(rowOf(4));
+  // A push elsewhere: the first row has nothing waiting any more, the fourth is gone.
+  QByteArrayList after = scanned(0);
+  after.removeAt(3);
+  world->scans(after);
+  world->model().rescan();
+  ASSERT_TRUE(world->settle());
+  settle();
+  EXPECT_TRUE(menu->isHoldingOrder());
+  EXPECT_EQ(menu->rows(), before) << "a row moved under the pointer";
+  EXPECT_EQ(rowOf(0)->y(), 0);
+  // The gone branch keeps its place, but takes no click.
+  RepositoryRow* gone = rowOf(3);
+  ASSERT_NE(gone, nullptr) << "the row of the gone branch left at once";
+  EXPECT_TRUE(gone->isGone());
+  EXPECT_FALSE(gone->findChild<QAbstractButton*>("rowButton")->isEnabled());
+
+  pointAt(menu->header()->mapToGlobal(QPoint(20, 10)));
+  EXPECT_FALSE(menu->isHoldingOrder());
+  QStringList order;
+  for (const RepositoryRow* shown : menu->rows()) order.append(shown->repository().path);
+  QStringList expected;
+  for (int i : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 0}) expected.append(QString(pathOf(i)));
+  EXPECT_EQ(order, expected);
+}
+
+TEST_F(RowHoverTest, TheMenuClosingAppliesTheOrderThePointerKept) {
+  start();
+  if (HasFatalFailure()) return;
+  pointAt(rowOf(4));
+  world->scans(scanned(0));
+  world->model().rescan();
+  ASSERT_TRUE(world->settle());
+  settle();
+  ASSERT_EQ(rowOf(0)->y(), 0);
+  window->hide();
+  settle();
+  EXPECT_EQ(menu->rows().constLast()->repository().path, QString(pathOf(0)));
+}
+
+TEST_F(RowHoverTest, ASecondClickWhereTheFirstWasActsOnTheSameRow) {
+  start();
+  if (HasFatalFailure()) return;
+  pointAt(rowOf(0));
+  const QPoint where = window->mapFromGlobal(QCursor::pos());
+  // The first click pushes the first row; the refresh after it finds it pushed.
+  world->scans(scanned(0));
+  QWidget* first = under(*window, where);
+  QTest::mouseClick(first, Qt::LeftButton, {}, inside(*window, first, where));
+  ASSERT_TRUE(world->settle());
+  settle();
+  // The second click, at the same place, finds the same row, with nothing to push.
+  QWidget* second = under(*window, where);
+  QTest::mouseClick(second, Qt::LeftButton, {}, inside(*window, second, where));
+  ASSERT_TRUE(world->settle());
+  EXPECT_EQ(actions(*world), QStringList{"push " + QString(pathOf(0))});
+}
+
+TEST_F(RowHoverTest, AClickActsOnTheRowUnderThePointerWhenThePressBegan) {
+  start();
+  if (HasFatalFailure()) return;
+  pointAt(rowOf(1));
+  const QPoint where = window->mapFromGlobal(QCursor::pos());
+  QWidget* pressed = under(*window, where);
+  QTest::mousePress(pressed, Qt::LeftButton, {}, inside(*window, pressed, where));
+  // A refresh ends while the button is held down: the first row was pushed elsewhere.
+  world->scans(scanned(0));
+  world->model().rescan();
+  ASSERT_TRUE(world->settle());
+  settle();
+  QTest::mouseRelease(pressed, Qt::LeftButton, {}, inside(*window, pressed, where));
+  ASSERT_TRUE(world->settle());
+  EXPECT_EQ(actions(*world), QStringList{"push " + QString(pathOf(1))});
 }
 
 }  // namespace

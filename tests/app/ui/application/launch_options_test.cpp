@@ -1,0 +1,94 @@
+#include "app/ui/application/launch_options.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+
+#include "tests/app/core/qt_printers.h"
+#include "tests/app/core/temp_folder.h"
+
+namespace orvane {
+namespace {
+
+using Outcome = LaunchOptions::Outcome;
+
+TEST(LaunchOptions, KnowsSetupHelpAndVersionAndRefusesEverythingElse) {
+  struct Case {
+    QStringList words;
+    Outcome outcome;
+    bool setup;
+    QString refusal;
+  };
+  const Case cases[] = {
+      {{}, Outcome::Run, false, {}},
+      {{"--setup"}, Outcome::Run, true, {}},
+      {{"--setup", "--setup"}, Outcome::Run, true, {}},
+      {{"--help"}, Outcome::Help, false, {}},
+      {{"-h"}, Outcome::Help, false, {}},
+      {{"--setup", "--version"}, Outcome::Version, true, {}},
+      {{"--bogus"}, Outcome::Refused, false, "orvane: unknown option \"--bogus\""},
+      // The first word the application does not know decides, left to right.
+      {{"--bogus", "--help"}, Outcome::Refused, false, "orvane: unknown option \"--bogus\""},
+      {{"--help", "--bogus"}, Outcome::Help, false, {}},
+      {{"--setup=yes"}, Outcome::Refused, false, "orvane: unknown option \"--setup=yes\""},
+      {{"-setup"}, Outcome::Refused, false, "orvane: unknown option \"-setup\""},
+      {{"-platform", "offscreen"}, Outcome::Refused, false,
+       "orvane: unknown option \"-platform\""},
+      {{"somewhere"}, Outcome::Refused, false, "orvane: unexpected argument \"somewhere\""},
+      {{""}, Outcome::Refused, false, "orvane: unexpected argument \"\""},
+  };
+  for (const Case& c : cases) {
+    const LaunchOptions options = parseLaunchOptions(c.words);
+    EXPECT_EQ(options.outcome, c.outcome) << c.words.join(' ').toStdString();
+    EXPECT_EQ(options.setup, c.setup) << c.words.join(' ').toStdString();
+    EXPECT_EQ(options.refusal, c.refusal) << c.words.join(' ').toStdString();
+  }
+}
+
+struct Launched {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+/// The built application, run without a desktop, with a home and a runtime
+/// folder of its own that must stay empty: these lines start nothing.
+Launched launch(const QStringList& arguments) {
+  testing::TempFolder home;
+  QProcessEnvironment environment;
+  environment.insert("PATH", "/usr/bin:/bin");
+  environment.insert("HOME", home.path());
+  environment.insert("XDG_RUNTIME_DIR", home.path());
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(ORVANE_APP_PATH, arguments);
+  EXPECT_TRUE(process.waitForFinished(120000)) << "orvane did not end";
+  EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList())
+      << "orvane " << arguments.join(' ').toStdString() << " left files behind";
+  return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+          QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+TEST(LaunchOptions, TheApplicationAnswersHelpAndVersionAndRefusesUnknownOptions) {
+  const Launched help = launch({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.startsWith("usage: orvane [--setup]\n")) << help.out.toStdString();
+  EXPECT_TRUE(help.out.contains("--setup    open the setup assistant")) << help.out.toStdString();
+  EXPECT_EQ(help.err, "");
+
+  const Launched version = launch({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.startsWith("orvane ")) << version.out.toStdString();
+  EXPECT_EQ(version.out.count('\n'), 1);
+  EXPECT_EQ(version.err, "");
+
+  const Launched bogus = launch({"--bogus"});
+  EXPECT_EQ(bogus.status, 2);
+  EXPECT_EQ(bogus.out, "");
+  EXPECT_EQ(bogus.err, "orvane: unknown option \"--bogus\"\nusage: orvane [--setup]\n");
+}
+
+}  // namespace
+}  // namespace orvane
