@@ -382,7 +382,9 @@ void RepositoryRow::setShowingPreview(bool showing) {
     const QRect row(mapToGlobal(QPoint(0, 0)), size());
     const QScreen* screen = this->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    shown->move(previewPosition(row, shown->size(), available));
+    const QRect placed = previewGeometry(row, kPreviewSize, available);
+    shown->setFixedSize(placed.size());
+    shown->move(placed.topLeft());
     const bool opened = shown->isHidden();
     shown->show();
     if (opened) emit previewOpened();

@@ -183,22 +183,25 @@ TEST_F(MenuGeometry, CommitPreviewOpensInsideTheScreen) {
   expectOnScreen(shown->preview());
 }
 
-TEST(PreviewPosition, BesideTheRowAndInsideTheScreen) {
+TEST(PreviewGeometry, BesideTheRowAndInsideTheScreen) {
   const QRect screen(0, 0, 1600, 900);
-  const QSize preview(420, 300);
   struct Case {
     const char* name;
     QRect row;
-    QPoint expected;
+    QRect available;
+    QRect expected;
   };
   const Case cases[] = {
-      {"room on the right", QRect(100, 100, 428, 80), QPoint(532, 100)},
-      {"menu at the right edge", QRect(1156, 40, 428, 80), QPoint(732, 40)},
-      {"near the bottom", QRect(100, 800, 428, 80), QPoint(532, 600)},
-      {"no room on either side", QRect(20, 40, 1560, 80), QPoint(1180, 40)},
+      {"room on the right", QRect(100, 100, 428, 80), screen, QRect(532, 100, 420, 300)},
+      {"menu at the right edge", QRect(1156, 40, 428, 80), screen, QRect(732, 40, 420, 300)},
+      {"near the bottom", QRect(100, 800, 428, 80), screen, QRect(532, 600, 420, 300)},
+      {"no room on either side", QRect(20, 40, 1560, 80), screen, QRect(1180, 40, 420, 300)},
+      // A screen of 1600 by 1000 pixels at scale 2: the preview stays beside the row.
+      {"a narrow screen", QRect(355, 60, 428, 75), QRect(0, 0, 800, 500),
+       QRect(0, 60, 351, 300)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(previewPosition(c.row, preview, screen), c.expected) << c.name;
+    EXPECT_EQ(previewGeometry(c.row, kPreviewSize, c.available), c.expected) << c.name;
   }
 }
 
