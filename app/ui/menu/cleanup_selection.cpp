@@ -52,7 +52,7 @@ CleanupSelection::CleanupSelection(AppModel& model, QString repositoryPath, QWid
   column->addWidget(scroll_);
 
   auto* buttons = new QHBoxLayout;
-  auto* cancel = new QPushButton(tr("Cancel"));
+  auto* cancel = cancel_ = new QPushButton(tr("Cancel"));
   cancel->setObjectName(QStringLiteral("cancel"));
   cancel->setAutoDefault(false);
   // Controls take the keyboard from Tab only, which shows where it is.
@@ -134,6 +134,14 @@ void CleanupSelection::rebuild() {
     entry->show();
   }
   list_->addStretch();
+  // Tab goes down the list, then to the buttons.
+  QWidget* previous = nullptr;
+  for (const auto& [id, box] : toggles_) {
+    if (previous) setTabOrder(previous, box);
+    previous = box;
+  }
+  if (previous) setTabOrder(previous, cancel_);
+  setTabOrder(cancel_, review_);
   fitListHeight(scroll_, kWidth - 2 * kMargin, 240);
   refreshButtons();
 }

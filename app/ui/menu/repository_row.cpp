@@ -60,6 +60,22 @@ class RowButton : public QAbstractButton {
   bool clickable_ = false;
 };
 
+/// A flat button that, flat, would show no sign of the keyboard's focus.
+class FlatButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+  }
+};
+
 QString actionLabel(const Repository& r, const std::optional<QString>& primaryAction) {
   if (primaryAction == QLatin1String("publish")) return QStringLiteral("Publish");
   if (primaryAction == QLatin1String("push")) return QStringLiteral("Push");
@@ -205,7 +221,7 @@ void RepositoryRow::buildLines() {
   more_->setAutoRaise(true);
   more_->setMenu(new QMenu(more_));
   more_->setFocusPolicy(Qt::TabFocus);
-  cleanup_ = new QPushButton(tr("Cleanup suggestions…"), actionLine_);
+  cleanup_ = new FlatButton(tr("Cleanup suggestions…"), actionLine_);
   cleanup_->setObjectName(QStringLiteral("cleanupSuggestions"));
   cleanup_->setFlat(true);
   cleanup_->setFocusPolicy(Qt::TabFocus);
