@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/model/app_model.h"
+#include "app/ui/menu/focus_ring.h"
 #include "app/ui/menu/sheet_host.h"
 #include "app/ui/view_style.h"
 
@@ -57,11 +58,13 @@ CleanupSelection::CleanupSelection(AppModel& model, QString repositoryPath, QWid
   cancel->setAutoDefault(false);
   // Controls take the keyboard from Tab only, which shows where it is.
   cancel->setFocusPolicy(Qt::TabFocus);
+  ringFocus(cancel);
   connect(cancel, &QPushButton::clicked, this, &CleanupSelection::reject);
   review_ = new QPushButton(tr("Review removal…"));
   review_->setObjectName(QStringLiteral("review"));
   review_->setAutoDefault(false);
   review_->setFocusPolicy(Qt::TabFocus);
+  ringFocus(review_);
   connect(review_, &QPushButton::clicked, this, &CleanupSelection::review);
   buttons->addWidget(cancel);
   buttons->addStretch();

@@ -14,6 +14,7 @@
 #include "app/core/presentation/menu_presentation.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/menu/commit_preview.h"
+#include "app/ui/menu/focus_ring.h"
 #include "app/ui/eliding_label.h"
 #include "app/ui/view_style.h"
 
@@ -58,22 +59,6 @@ class RowButton : public QAbstractButton {
 
  private:
   bool clickable_ = false;
-};
-
-/// A flat button that, flat, would show no sign of the keyboard's focus.
-class FlatButton : public QPushButton {
- public:
-  using QPushButton::QPushButton;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    QPushButton::paintEvent(event);
-    if (!hasFocus()) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-  }
 };
 
 QString actionLabel(const Repository& r, const std::optional<QString>& primaryAction) {
@@ -221,10 +206,12 @@ void RepositoryRow::buildLines() {
   more_->setAutoRaise(true);
   more_->setMenu(new QMenu(more_));
   more_->setFocusPolicy(Qt::TabFocus);
-  cleanup_ = new FlatButton(tr("Cleanup suggestions…"), actionLine_);
+  cleanup_ = new QPushButton(tr("Cleanup suggestions…"), actionLine_);
   cleanup_->setObjectName(QStringLiteral("cleanupSuggestions"));
   cleanup_->setFlat(true);
   cleanup_->setFocusPolicy(Qt::TabFocus);
+  // Flat, it would show no sign of the keyboard's focus.
+  ringFocus(cleanup_);
   connect(cleanup_, &QPushButton::clicked, this,
           [this] { model_.setCleanupSelection(repository_.repoPath); });
   actions->addWidget(more_);

@@ -53,6 +53,17 @@ class MenuKeyboard : public ::testing::Test {
     QTest::keyClick(target, key);
     QCoreApplication::processEvents();
   }
+  /// Whether `control`, which has the keyboard, is drawn otherwise without it.
+  bool showsFocus(QWidget* control) const {
+    const QRect area(control->mapTo(window.get(), QPoint(-3, -3)), control->size() + QSize(6, 6));
+    const QImage with = window->grab(area).toImage();
+    control->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage without = window->grab(area).toImage();
+    control->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    return with != without;
+  }
   QString nameOf(const QWidget* widget) const {
     if (!widget) return "<nothing>";
     for (const RepositoryRow* shown : menu->rows()) {
@@ -112,16 +123,9 @@ TEST_F(MenuKeyboard, EveryControlThatTakesTheKeyboardShowsIt) {
       press(Qt::Key_Tab);
       QWidget* control = focused();
       ASSERT_NE(control, nullptr);
-      SCOPED_TRACE(nameOf(control).toStdString() + (dark ? " dark" : " light"));
-      // Around the control, as drawn in the window, with and without the keyboard.
-      const QRect area(control->mapTo(window.get(), QPoint(-3, -3)), control->size() + QSize(6, 6));
-      const QImage with = window->grab(area).toImage();
-      control->clearFocus();
-      QCoreApplication::processEvents();
-      const QImage without = window->grab(area).toImage();
-      EXPECT_NE(with, without) << "no mark of the keyboard's focus";
-      control->setFocus(Qt::TabFocusReason);
-      QCoreApplication::processEvents();
+      EXPECT_TRUE(showsFocus(control))
+          << "no mark of the keyboard's focus on " << nameOf(control).toStdString()
+          << (dark ? " dark" : " light");
     }
   }
 }
@@ -139,7 +143,10 @@ TEST_F(MenuKeyboard, ASheetTakesTheKeyboardAndKeepsIt) {
   EXPECT_EQ(sheet->findChild<QLineEdit*>("typedName")->text(), "prod");
   for (int i = 0; i < 8; ++i) {
     press(Qt::Key_Tab);
-    EXPECT_TRUE(sheet->isAncestorOf(focused())) << "Tab left the sheet for " << nameOf(focused()).toStdString();
+    ASSERT_TRUE(sheet->isAncestorOf(focused()))
+        << "Tab left the sheet for " << nameOf(focused()).toStdString();
+    EXPECT_TRUE(showsFocus(focused())) << "no mark of the keyboard's focus on "
+                                       << nameOf(focused()).toStdString();
   }
   press(Qt::Key_Escape);
   EXPECT_FALSE(world->model().actionPrompt().has_value());
