@@ -9,7 +9,9 @@
 // Three refreshes are measured: the first (every row is new), one that finds
 // the same (nothing changed) and one after five branches moved (a few rows
 // changed, and their order). Usage: menu_bench [B] (default 2000);
-// MENU_BENCH_EVENTS=1 also names the events that took longest to handle.
+// MENU_BENCH_EVENTS=1 also names the events that took longest to handle;
+// MENU_BENCH_SETTINGS=1 keeps the settings window as well, closed, as the
+// application does.
 
 #include <QApplication>
 #include <QEventLoop>
@@ -30,6 +32,7 @@
 #include "app/ui/menu/menu_content.h"
 #include "app/ui/menu/menu_window.h"
 #include "app/ui/model/app_model.h"
+#include "app/ui/settings/settings_view.h"
 
 namespace {
 
@@ -232,6 +235,10 @@ int main(int argc, char** argv) {
   auto* menu = new MenuContent(model, updater, MenuEnvironment{}, std::nullopt, std::nullopt);
   window.layout()->addWidget(menu);
   window.popUp(QRect(600, 0, 24, 24));
+  std::unique_ptr<SettingsView> settings;
+  if (qEnvironmentVariableIsSet("MENU_BENCH_SETTINGS")) {
+    settings = std::make_unique<SettingsView>(model, updater);
+  }
 
   BlockWatch watch;
   struct Step {

@@ -143,12 +143,7 @@ void OrvaneApp::answerLaunch(const QString& request) {
 void OrvaneApp::showLabel() {
   const qint64 total = model_->totalCommits();
   const bool stale = model_->isStale();
-  const QColor tint = QGuiApplication::palette().color(QPalette::WindowText);
-  QIcon icon;
-  for (int size : {32, 64}) {
-    icon.addPixmap(QPixmap::fromImage(menuBarImage(menuIcon_, total, stale, tint, size)));
-  }
-  tray_->setIcon(icon);
+  tray_->setIcon(menuBarIcon(menuIcon_, total, stale));
   tray_->setToolTip(menuBarAccessibilityLabel(total, stale));
 }
 

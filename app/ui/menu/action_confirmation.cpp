@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/model/app_model.h"
+#include "app/ui/menu/focus_ring.h"
 #include "app/ui/menu/sheet_host.h"
 #include "app/ui/view_style.h"
 
@@ -97,6 +98,7 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
   cancel->setAutoDefault(false);
   // Buttons take the keyboard from Tab only, which shows where it is.
   cancel->setFocusPolicy(Qt::TabFocus);
+  ringFocus(cancel);
   connect(cancel, &QPushButton::clicked, this, [this] { model_.dismissActionPrompt(); });
   buttons->addWidget(cancel);
   buttons->addStretch();
@@ -106,6 +108,7 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
     always_->setObjectName(QStringLiteral("always"));
     always_->setAutoDefault(false);
     always_->setFocusPolicy(Qt::TabFocus);
+    ringFocus(always_);
     connect(always_, &QPushButton::clicked, this,
             [this, typed] { model_.confirmAction(prompt_, typed(), true); });
     buttons->addWidget(always_);
@@ -114,6 +117,8 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
   confirm_->setObjectName(QStringLiteral("confirm"));
   confirm_->setDefault(true);
   confirm_->setFocusPolicy(Qt::TabFocus);
+  // The default button looks the same with and without the focus.
+  ringFocus(confirm_);
   connect(confirm_, &QPushButton::clicked, this,
           [this, typed] { model_.confirmAction(prompt_, typed(), false); });
   buttons->addWidget(confirm_);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/model/app_model.h"
+#include "app/ui/menu/focus_ring.h"
 #include "app/ui/menu/sheet_host.h"
 #include "app/ui/view_style.h"
 
@@ -52,16 +53,18 @@ CleanupSelection::CleanupSelection(AppModel& model, QString repositoryPath, QWid
   column->addWidget(scroll_);
 
   auto* buttons = new QHBoxLayout;
-  auto* cancel = new QPushButton(tr("Cancel"));
+  auto* cancel = cancel_ = new QPushButton(tr("Cancel"));
   cancel->setObjectName(QStringLiteral("cancel"));
   cancel->setAutoDefault(false);
   // Controls take the keyboard from Tab only, which shows where it is.
   cancel->setFocusPolicy(Qt::TabFocus);
+  ringFocus(cancel);
   connect(cancel, &QPushButton::clicked, this, &CleanupSelection::reject);
   review_ = new QPushButton(tr("Review removal…"));
   review_->setObjectName(QStringLiteral("review"));
   review_->setAutoDefault(false);
   review_->setFocusPolicy(Qt::TabFocus);
+  ringFocus(review_);
   connect(review_, &QPushButton::clicked, this, &CleanupSelection::review);
   buttons->addWidget(cancel);
   buttons->addStretch();
@@ -134,6 +137,14 @@ void CleanupSelection::rebuild() {
     entry->show();
   }
   list_->addStretch();
+  // Tab goes down the list, then to the buttons.
+  QWidget* previous = nullptr;
+  for (const auto& [id, box] : toggles_) {
+    if (previous) setTabOrder(previous, box);
+    previous = box;
+  }
+  if (previous) setTabOrder(previous, cancel_);
+  setTabOrder(cancel_, review_);
   fitListHeight(scroll_, kWidth - 2 * kMargin, 240);
   refreshButtons();
 }

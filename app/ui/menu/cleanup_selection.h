@@ -47,6 +47,7 @@ class CleanupSelection : public QDialog {
   QScrollArea* scroll_ = nullptr;
   /// Each listed candidate's id and toggle.
   QList<std::pair<QString, QCheckBox*>> toggles_;
+  QPushButton* cancel_ = nullptr;
   QPushButton* review_ = nullptr;
 };
 

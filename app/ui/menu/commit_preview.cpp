@@ -1,6 +1,9 @@
 #include "app/ui/menu/commit_preview.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -10,25 +13,32 @@ namespace orvane {
 
 namespace {
 constexpr int kGap = 4;
+/// The narrowest the preview gets on a screen too narrow for it beside the menu.
+constexpr int kNarrowest = 240;
 }  // namespace
 
-QPoint previewPosition(const QRect& row, const QSize& preview, const QRect& available) {
+QRect previewGeometry(const QRect& row, const QSize& preview, const QRect& available) {
   const int trailing = row.right() + 1 + kGap;
-  const int leading = row.left() - kGap - preview.width();
-  if (!available.isValid()) return {trailing, row.top()};
+  if (!available.isValid()) return {QPoint(trailing, row.top()), preview};
   const int roomRight = available.right() + 1 - trailing;
   const int roomLeft = row.left() - kGap - available.left();
+  int width = preview.width();
+  // A screen too narrow for the menu and the preview side by side: the
+  // preview narrows to the wider side rather than cover the row.
+  if (std::max(roomLeft, roomRight) < width && std::max(roomLeft, roomRight) >= kNarrowest) {
+    width = std::max(roomLeft, roomRight);
+  }
   int x = trailing;
-  if (roomRight < preview.width() && roomLeft > roomRight) x = leading;
-  x = std::max(available.left(), std::min(x, available.right() + 1 - preview.width()));
+  if (roomRight < width && roomLeft > roomRight) x = row.left() - kGap - width;
+  x = std::max(available.left(), std::min(x, available.right() + 1 - width));
   int y = std::max(available.top(), std::min(row.top(), available.bottom() + 1 - preview.height()));
-  return {x, y};
+  return {x, y, width, preview.height()};
 }
 
 CommitPreview::CommitPreview(const Repository& repository, QWidget* parent)
     : QScrollArea(parent) {
   setObjectName(QStringLiteral("commitPreview"));
-  setFixedSize(420, 300);
+  setFixedSize(kPreviewSize);
   // Read with the pointer; the keyboard stays in the menu.
   setFocusPolicy(Qt::NoFocus);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -58,6 +68,14 @@ void CommitPreview::setRepository(const Repository& repository) {
   }
   column->addStretch();
   setWidget(content);  // deletes the previous content
+}
+
+void CommitPreview::turnWheel(const QWheelEvent& turn) {
+  QScrollBar* bar = verticalScrollBar();
+  const int by = !turn.pixelDelta().isNull()
+                     ? -turn.pixelDelta().y()
+                     : -turn.angleDelta().y() * QApplication::wheelScrollLines() * bar->singleStep() / 120;
+  bar->setValue(bar->value() + by);
 }
 
 void CommitPreview::enterEvent(QEnterEvent* event) {

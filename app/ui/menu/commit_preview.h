@@ -3,17 +3,25 @@
 // The popover beside a branch row: the commits that wait to be pushed, each
 // with the files it changes.
 
+#include <QRect>
 #include <QScrollArea>
+#include <QSize>
+
+class QWheelEvent;
 
 #include "app/core/scan/repository.h"
 
 namespace orvane {
 
-/// Where the preview's top-left corner goes for a row at `row` (global
-/// coordinates): beside the row's trailing edge, or beside its leading edge
-/// when the screen has no room on the right, and always kept inside
-/// `available` (an invalid one leaves it unchecked).
-QPoint previewPosition(const QRect& row, const QSize& preview, const QRect& available);
+/// The preview's size, in device-independent pixels at every scale.
+inline constexpr QSize kPreviewSize(420, 300);
+
+/// Where the preview goes for a row at `row` (global coordinates): beside
+/// the row's trailing edge, or beside its leading edge when the screen has
+/// no room on the right, and always kept inside `available` (an invalid one
+/// leaves it unchecked). Where neither side has room for all of `preview`,
+/// it is narrowed to the wider side, if that leaves it readable.
+QRect previewGeometry(const QRect& row, const QSize& preview, const QRect& available);
 
 class CommitPreview : public QScrollArea {
   Q_OBJECT
@@ -23,6 +31,8 @@ class CommitPreview : public QScrollArea {
 
   /// Shows the commits of `repository`.
   void setRepository(const Repository& repository);
+  /// Scrolls as a turn of the wheel over it would.
+  void turnWheel(const QWheelEvent& turn);
 
  signals:
   /// The pointer entered (true) or left (false) the popover.

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,35 +18,41 @@ QString tr(const char* text) { return QCoreApplication::translate("MenuBarLabel"
 // The share of the image's side the template takes, at the top left; the
 // badge along the bottom overlaps only its lowest part.
 constexpr double kGlyphShare = 0.74;
+// The plate under the glyph.
+const QColor kPlate(40, 52, 68);
 
-// The template's shape in one colour (only its alpha counts).
-// QIcon::paint never enlarges, so the largest image is scaled here.
-QImage tinted(const QIcon& icon, const QColor& colour, int size) {
+// The template's shape in one colour (only its alpha counts), in a square
+// of `glyph` pixels at `offset`. QIcon::paint never enlarges, so the largest
+// image is scaled here.
+QImage tinted(const QIcon& icon, const QColor& colour, int size, int glyph, qreal offset) {
   QImage shape(size, size, QImage::Format_ARGB32_Premultiplied);
   shape.fill(Qt::transparent);
   QPainter inner(&shape);
   inner.setRenderHint(QPainter::SmoothPixmapTransform);
-  const int glyph = int(size * kGlyphShare);
-  inner.drawPixmap(QRect(0, 0, glyph, glyph), icon.pixmap(QSize(glyph, glyph)));
+  const QSize largest = icon.availableSizes().isEmpty() ? QSize(glyph, glyph)
+                                                          : icon.availableSizes().constLast();
+  const QPixmap template_ = icon.pixmap(largest);
+  inner.drawPixmap(QRectF(offset, offset, glyph, glyph), template_, QRectF(template_.rect()));
   inner.setCompositionMode(QPainter::CompositionMode_SourceIn);
   inner.fillRect(shape.rect(), colour);
   inner.end();
   return shape;
 }
 
-// The tint's shape over a thin halo of the opposite lightness: a dark glyph
-// keeps a light rim on a dark panel, a light one a dark rim on a light panel.
-void drawHaloedGlyph(QPainter& painter, const QIcon& icon, const QColor& tint, int size) {
-  const bool darkTint = tint.lightnessF() < 0.5;
-  const QColor halo = darkTint ? QColor(255, 255, 255, 235) : QColor(0, 0, 0, 200);
-  const qreal reach = std::max(1.0, size / 32.0);
-  const QImage rim = tinted(icon, halo, size);
-  for (int dx = -1; dx <= 1; ++dx) {
-    for (int dy = -1; dy <= 1; ++dy) {
-      if (dx || dy) painter.drawImage(QPointF(dx * reach, dy * reach), rim);
-    }
-  }
-  painter.drawImage(QPointF(0, 0), tinted(icon, tint, size));
+// The glyph on a plate of its own colours, light on dark with a light rim:
+// the panel's colour is not known (the application's palette need not be
+// the panel's), and this reads on light and dark panels alike.
+void drawGlyphOnPlate(QPainter& painter, const QIcon& icon, int size) {
+  const qreal side = size * kGlyphShare;
+  const QRectF plate(0.5, 0.5, side - 1, side - 1);
+  const qreal radius = side * 0.22;
+  painter.setPen(QPen(QColor(255, 255, 255, 150), std::max(1.0, size / 32.0)));
+  painter.setBrush(kPlate);
+  painter.drawRoundedRect(plate, radius, radius);
+  // The glyph inside the plate's rim.
+  const qreal inset = side * 0.12;
+  const int glyph = std::max(1, int(side - 2 * inset));
+  painter.drawImage(QPointF(0, 0), tinted(icon, Qt::white, size, glyph, inset));
 }
 
 // The badge's colours are its own, so the count reads on any panel.
@@ -110,18 +117,64 @@ MenuBarBadge menuBarBadge(qint64 totalCommits, int size) {
   }
 }
 
-QImage menuBarImage(const QIcon& icon, qint64 totalCommits, bool isStale, const QColor& tint,
-                    int size) {
+QImage menuBarImage(const QIcon& icon, qint64 totalCommits, bool isStale, int size) {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  drawHaloedGlyph(painter, icon, tint, size);
+  drawGlyphOnPlate(painter, icon, size);
   drawBadge(painter, menuBarBadge(totalCommits, size));
   if (isStale) drawStaleMark(painter, size);
   return image;
+}
+
+namespace {
+
+// Draws the label afresh at every size a tray asks for, in its pixels, so it
+// is sharp at every scale instead of a scaled copy of a few fixed sizes.
+class MenuBarIconEngine : public QIconEngine {
+ public:
+  MenuBarIconEngine(QIcon glyph, qint64 totalCommits, bool isStale)
+      : glyph_(std::move(glyph)), totalCommits_(totalCommits), isStale_(isStale) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const int side = std::min(rect.width(), rect.height());
+    QImage image = menuBarImage(glyph_, totalCommits_, isStale_, qRound(side * scale));
+    image.setDevicePixelRatio(scale);
+    painter->drawImage(QPointF(rect.x() + (rect.width() - side) / 2.0,
+                               rect.y() + (rect.height() - side) / 2.0),
+                       image);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
+  }
+  // QIcon asks with the size in the device's pixels already.
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override {
+    const int side = std::min(size.width(), size.height());
+    QPixmap drawn = QPixmap::fromImage(menuBarImage(glyph_, totalCommits_, isStale_, side));
+    drawn.setDevicePixelRatio(scale);
+    return drawn;
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    return {QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32), QSize(48, 48),
+            QSize(64, 64)};
+  }
+  QIconEngine* clone() const override { return new MenuBarIconEngine(*this); }
+  QString key() const override { return QStringLiteral("orvane-menu-bar"); }
+
+ private:
+  QIcon glyph_;
+  qint64 totalCommits_;
+  bool isStale_;
+};
+
+}  // namespace
+
+QIcon menuBarIcon(const QIcon& icon, qint64 totalCommits, bool isStale) {
+  return QIcon(new MenuBarIconEngine(icon, totalCommits, isStale));
 }
 
 }  // namespace orvane

@@ -33,11 +33,14 @@ struct MenuBarBadge {
 };
 MenuBarBadge menuBarBadge(qint64 totalCommits, int size);
 
-/// A square image of `size` pixels: the template drawn in `tint` with a
-/// contrasting halo (so it shows on light and dark panels alike) over its
-/// top-left part, the count on its badge and, when stale, an exclamation
-/// mark in a circle at the top right.
-QImage menuBarImage(const QIcon& icon, qint64 totalCommits, bool isStale, const QColor& tint,
-                    int size);
+/// A square image of `size` pixels: the template drawn light on a dark plate
+/// of its own in its top-left part (so it reads on light and dark panels
+/// alike, whatever the application's palette), the count on its badge and,
+/// when stale, an exclamation mark in a circle at the top right.
+QImage menuBarImage(const QIcon& icon, qint64 totalCommits, bool isStale, int size);
+
+/// The tray's icon: menuBarImage drawn afresh in the pixels of whatever size
+/// and scale the tray asks for.
+QIcon menuBarIcon(const QIcon& icon, qint64 totalCommits, bool isStale);
 
 }  // namespace orvane

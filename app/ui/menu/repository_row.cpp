@@ -14,6 +14,7 @@
 #include "app/core/presentation/menu_presentation.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/menu/commit_preview.h"
+#include "app/ui/menu/focus_ring.h"
 #include "app/ui/eliding_label.h"
 #include "app/ui/view_style.h"
 
@@ -209,6 +210,8 @@ void RepositoryRow::buildLines() {
   cleanup_->setObjectName(QStringLiteral("cleanupSuggestions"));
   cleanup_->setFlat(true);
   cleanup_->setFocusPolicy(Qt::TabFocus);
+  // Flat, it would show no sign of the keyboard's focus.
+  ringFocus(cleanup_);
   connect(cleanup_, &QPushButton::clicked, this,
           [this] { model_.setCleanupSelection(repository_.repoPath); });
   actions->addWidget(more_);
@@ -382,7 +385,9 @@ void RepositoryRow::setShowingPreview(bool showing) {
     const QRect row(mapToGlobal(QPoint(0, 0)), size());
     const QScreen* screen = this->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    shown->move(previewPosition(row, shown->size(), available));
+    const QRect placed = previewGeometry(row, kPreviewSize, available);
+    shown->setFixedSize(placed.size());
+    shown->move(placed.topLeft());
     const bool opened = shown->isHidden();
     shown->show();
     if (opened) emit previewOpened();

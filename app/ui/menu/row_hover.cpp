@@ -20,7 +20,10 @@ RowHover::RowHover(QWidget* list) : QObject(list), list_(list) {
 
 void RowHover::watch(RepositoryRow* row) {
   row->installEventFilter(this);
-  connect(row, &RepositoryRow::previewOpened, this, [this, row] { closeOtherPreviews(row); });
+  connect(row, &RepositoryRow::previewOpened, this, [this, row] {
+    previewOpen_ = row;
+    closeOtherPreviews(row);
+  });
 }
 
 void RowHover::followWindow(QWidget* window) {
@@ -31,6 +34,10 @@ void RowHover::followWindow(QWidget* window) {
 }
 
 bool RowHover::eventFilter(QObject* watched, QEvent* event) {
+  // While a preview is hovered, this hears every event of the application:
+  // a move anywhere may be the one off it, back into the menu, whose
+  // widgets the pointer's moves go to, not the window.
+  if (previewHovered_ && event->type() == QEvent::MouseMove) updateLater();
   if (watched == window_) {
     switch (event->type()) {
       case QEvent::MouseMove:
@@ -104,14 +111,9 @@ RepositoryRow* RowHover::rowUnderPointer() const {
 RepositoryRow* RowHover::previewUnderPointer() const {
   if (!list_->isVisible()) return nullptr;
   const QPoint pointer = QCursor::pos();
-  // At most one preview is on show: the last one hovered, or another one
-  // opening as the pointer goes.
-  for (const QPointer<RepositoryRow>& row : {previewHovered_, hovered_}) {
-    if (row && row->shownPreview() && row->shownPreview()->geometry().contains(pointer)) {
-      return row;
-    }
-  }
-  return nullptr;
+  // At most one preview is on show, the one that opened last.
+  const CommitPreview* shown = previewOpen_ ? previewOpen_->shownPreview() : nullptr;
+  return shown && shown->geometry().contains(pointer) ? previewOpen_.data() : nullptr;
 }
 
 void RowHover::hover(RepositoryRow* row, bool pointerMoved) {
@@ -133,7 +135,12 @@ void RowHover::hoverPreview(RepositoryRow* row) {
   if (row == previewHovered_) return;
   if (previewHovered_) previewHovered_->setPreviewHovered(false);
   previewHovered_ = row;
-  if (row) row->setPreviewHovered(true);
+  if (row) {
+    row->setPreviewHovered(true);
+    qApp->installEventFilter(this);
+  } else {
+    qApp->removeEventFilter(this);
+  }
   emit hoverChanged();
 }
 
@@ -161,10 +168,8 @@ bool RowHover::passToPreview(QEvent* event) {
   }
   const QPointF local = target->mapFromGlobal(global);
   if (event->type() == QEvent::Wheel) {
-    const auto* turn = static_cast<QWheelEvent*>(event);
-    QWheelEvent passed(local, global, turn->pixelDelta(), turn->angleDelta(), turn->buttons(),
-                       turn->modifiers(), turn->phase(), turn->inverted(), turn->source());
-    QApplication::sendEvent(target, &passed);
+    // The application drops wheel events for any window but the popup.
+    if (preview) preview->turnWheel(*static_cast<QWheelEvent*>(event));
   } else {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonPress) pressed_ = target;

@@ -62,6 +62,8 @@ class RowHover : public QObject {
   QPointer<QWidget> window_;
   QPointer<RepositoryRow> hovered_;
   QPointer<RepositoryRow> previewHovered_;
+  /// The row whose preview opened last.
+  QPointer<RepositoryRow> previewOpen_;
   /// The preview's widget a press went to; its drag and release follow it.
   QPointer<QWidget> pressed_;
   bool updatePending_ = false;

@@ -13,6 +13,7 @@
 #include "app/ui/settings/settings_view.h"
 #include "app/ui/setup/onboarding_window.h"
 #include "app/ui/setup/setup_assistant.h"
+#include "app/ui/view_style.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
 
@@ -112,6 +113,20 @@ TEST(OrvaneAppTest, TrayLabelFollowsTheCommitsWaitingAndTheStaleFlag) {
   const auto* summary = harness.app->menuWindow()->findChild<QLabel*>("summary");
   ASSERT_NE(summary, nullptr);
   EXPECT_EQ(summary->text(), MenuPresentation::waitingSummary(5));
+}
+
+TEST(OrvaneAppTest, TheTrayIconIsTheSameInTheApplicationsLightAndDarkPalettes) {
+  // The panel's colour is not the application's: the icon must not follow it.
+  const QPalette before = QGuiApplication::palette();
+  QImage drawn[2];
+  for (bool dark : {false, true}) {
+    QGuiApplication::setPalette(appearancePalette(dark));
+    AppHarness harness(true);
+    drawn[dark] = harness.tray->icon().pixmap(QSize(22, 22), 2.0).toImage();
+  }
+  QGuiApplication::setPalette(before);
+  EXPECT_FALSE(drawn[0].isNull());
+  EXPECT_EQ(drawn[0], drawn[1]);
 }
 
 TEST(OrvaneAppTest, ClickingTheTrayIconTogglesTheMenuWindow) {

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPainter>
 
+#include "app/ui/view_style.h"
 #include "tests/app/core/qt_printers.h"
 
 namespace orvane {
@@ -54,14 +55,14 @@ int inkIn(const QImage& image, bool top) {
 
 TEST(MenuBarLabelTest, ImageCarriesTheTemplateTheCountAndTheStaleMark) {
   const QIcon icon = menuIcon();
-  const QImage fresh = menuBarImage(icon, 3, false, Qt::black, 64);
-  const QImage stale = menuBarImage(icon, 3, true, Qt::black, 64);
+  const QImage fresh = menuBarImage(icon, 3, false, 64);
+  const QImage stale = menuBarImage(icon, 3, true, 64);
   EXPECT_EQ(fresh.size(), QSize(64, 64));
   EXPECT_GT(inkIn(stale, true), inkIn(fresh, true));
   EXPECT_EQ(inkIn(stale, false), inkIn(fresh, false));
-  EXPECT_NE(menuBarImage(icon, 42, false, Qt::black, 64), fresh);
-  // The template takes the tint: its centre dot is drawn in it.
-  EXPECT_EQ(QColor(menuBarImage(icon, 0, false, Qt::blue, 64).pixel(23, 23)), QColor(Qt::blue));
+  EXPECT_NE(menuBarImage(icon, 42, false, 64), fresh);
+  // The template's centre dot is drawn white on the plate.
+  EXPECT_GT(QColor(menuBarImage(icon, 0, false, 64).pixel(23, 23)).lightness(), 230);
 }
 
 TEST(MenuBarLabelTest, BadgeHoldsTheWholeCountWithinTheImage) {
@@ -80,32 +81,54 @@ TEST(MenuBarLabelTest, BadgeHoldsTheWholeCountWithinTheImage) {
   }
 }
 
-// Pixels of `image` laid over a panel of `panel` that differ clearly from it.
-int visibleOn(const QImage& image, const QColor& panel, const QRect& area) {
+/// `image` laid over a panel of `panel`.
+QImage onPanel(const QImage& image, const QColor& panel) {
   QImage shown(image.size(), QImage::Format_ARGB32_Premultiplied);
   shown.fill(panel);
   QPainter(&shown).drawImage(0, 0, image);
-  int visible = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QColor pixel = shown.pixelColor(x, y);
-      if (std::abs(pixel.lightness() - panel.lightness()) > 100) ++visible;
-    }
-  }
-  return visible;
+  return shown;
 }
 
-TEST(MenuBarLabelTest, GlyphShowsOnLightAndDarkPanelsBesideAWideBadge) {
+TEST(MenuBarLabelTest, GlyphReadsOnLightAndDarkPanelsBesideAWideBadge) {
   const QIcon icon = menuIcon();
-  // The glyph's part of the image, above the badge.
-  const QRect glyph(0, 0, 64, int(menuBarBadge(12345, 64).rect.top()));
-  for (const QColor tint : {QColor(Qt::black), QColor(Qt::white)}) {
-    const QImage alone = menuBarImage(icon, 0, false, tint, 64);
-    const QImage wide = menuBarImage(icon, 12345, false, tint, 64);
-    for (const QColor panel : {QColor(Qt::white), QColor(0x20, 0x20, 0x20)}) {
-      SCOPED_TRACE(tint.name().toStdString() + " on " + panel.name().toStdString());
-      EXPECT_GT(visibleOn(wide, panel, glyph), 200);
-      EXPECT_GT(visibleOn(wide, panel, glyph), visibleOn(alone, panel, glyph) * 2 / 3);
+  const int size = 64;
+  const int glyphSide = int(size * 0.74);
+  for (qint64 count : {qint64(0), qint64(12345)}) {
+    const QImage image = menuBarImage(icon, count, false, size);
+    for (const QColor panel : {QColor(Qt::white), QColor(0xef, 0xef, 0xef), QColor(0x20, 0x20, 0x20),
+                               QColor(Qt::black)}) {
+      SCOPED_TRACE(std::to_string(count) + " on " + panel.name().toStdString());
+      const QImage shown = onPanel(image, panel);
+      // The glyph's strokes against the plate right around them.
+      int strokes = 0;
+      for (int y = 2; y < glyphSide - 2; ++y) {
+        for (int x = 2; x < glyphSide - 2; ++x) {
+          if (shown.pixelColor(x, y).lightness() > 230) ++strokes;
+        }
+      }
+      EXPECT_GT(strokes, 40) << "the glyph's strokes are not drawn";
+      const QColor plate = shown.pixelColor(glyphSide / 2, 4);
+      EXPECT_GE(contrastRatio(QColor(Qt::white), plate), 7.0);
+      // The plate's edge stands out from the panel.
+      const QColor rim = shown.pixelColor(glyphSide / 2, 0);
+      EXPECT_GE(contrastRatio(rim, panel) + contrastRatio(plate, panel), 3.0);
+    }
+  }
+}
+
+TEST(MenuBarLabelTest, TheTrayIconIsDrawnInThePixelsOfEveryScale) {
+  const QIcon glyph = menuIcon();
+  const QIcon icon = menuBarIcon(glyph, 402, true);
+  for (int side : {16, 22, 24, 32, 48}) {
+    for (qreal scale : {1.0, 1.5, 2.0, 3.0}) {
+      SCOPED_TRACE(std::to_string(side) + " at " + std::to_string(scale));
+      const QPixmap drawn = icon.pixmap(QSize(side, side), scale);
+      const int pixels = qRound(side * scale);
+      EXPECT_EQ(drawn.size(), QSize(pixels, pixels));
+      EXPECT_EQ(drawn.devicePixelRatio(), scale);
+      // Drawn at that size, not a larger or smaller image scaled to it.
+      EXPECT_EQ(drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                menuBarImage(glyph, 402, true, pixels));
     }
   }
 }

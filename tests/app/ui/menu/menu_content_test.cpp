@@ -115,6 +115,25 @@ TEST_F(MenuTest, HeaderShowsTheSummaryTheRescanControlAndTheError) {
   EXPECT_EQ(visibleText(*shown->header(), "error"), "disk full");
 }
 
+TEST(MenuBeforeTheFirstScan, SaysNothingOfTheRepositoriesUntilAScanHasAnswered) {
+  testing::ModelHarness harness;
+  ConfigurationStore(harness.configPath).save(Configuration({"/w"}, {}, 60));
+  harness.engine.reply("scan", testing::scanReport({}));
+  harness.engine.steps("scan", "await go\nout scan\n");
+  AppModel& model = harness.start();
+  MenuContent shown(model, *model.updater(), MenuEnvironment{}, std::nullopt, std::nullopt);
+  ASSERT_TRUE(model.isRefreshing());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(visibleText(*shown.header(), "summary"), "Checking repositories…");
+  EXPECT_EQ(visibleText(*shown.repositoryList(), "emptyText"), "<none>");
+
+  harness.engine.folder.write("go", "");
+  ASSERT_TRUE(harness.settle());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(visibleText(*shown.header(), "summary"), "Nothing waiting");
+  EXPECT_EQ(visibleText(*shown.repositoryList(), "emptyText"), "No repositories found.");
+}
+
 TEST_F(MenuTest, EmptyListSaysWhatToDo) {
   scanning({}, json::array(), Configuration({}, {}, 60));
   EXPECT_EQ(visibleText(*menu()->repositoryList(), "emptyText"),

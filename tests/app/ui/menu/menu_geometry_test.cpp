@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -183,22 +184,113 @@ TEST_F(MenuGeometry, CommitPreviewOpensInsideTheScreen) {
   expectOnScreen(shown->preview());
 }
 
-TEST(PreviewPosition, BesideTheRowAndInsideTheScreen) {
+/// The sections of the menu, top to bottom, overlap nowhere and end inside the window.
+void expectStacked(const MenuContent& menu, const QWidget& window) {
+  const QWidget* list = menu.findChild<QScrollArea*>("listScroll");
+  int bottom = 0;
+  for (const QWidget* section : std::initializer_list<const QWidget*>{menu.header(), list, menu.footer()}) {
+    const QRect area(section->mapTo(&window, QPoint(0, 0)), section->size());
+    EXPECT_GE(area.top(), bottom) << section->objectName().toStdString() << " overlaps the section above";
+    bottom = area.bottom() + 1;
+  }
+  EXPECT_LE(bottom, window.height()) << "the footer reaches out of the window";
+}
+
+TEST_F(MenuGeometry, TheWindowTakesTheHeightOfWhatItHoldsAfterEveryChange) {
+  QByteArrayList many;
+  for (int i = 0; i < 6; ++i) many.append(row("/w/r" + QByteArray::number(i), {{"ahead", 1}}));
+  open(many);
+  // The pointer away from the list, which would keep its rows in place.
+  QCursor::setPos(available().bottomLeft());
+  const int tall = window->height();
+  // A cleanup, an error gone: rows go, and the window shrinks with them.
+  world->scans({row("/w/r0", {{"ahead", 1}})});
+  world->model().rescan();
+  ASSERT_TRUE(world->settle());
+  ASSERT_TRUE(testing::waitUntil([&] { return menu->rows().size() == 1; }, "the rows to go"));
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_LT(window->height(), tall - 4 * 60);
+  EXPECT_EQ(window->height(), window->sizeHint().height());
+  expectStacked(*menu, *window);
+
+  // An error in the header: the footer stays below the list's last row.
+  world->model().setErrorMessage(QString(QStringLiteral("The engine exited without an error "
+                                                         "message. ")).repeated(4));
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  expectStacked(*menu, *window);
+  const QWidget* lastRow = menu->rows().constLast();
+  EXPECT_LE(lastRow->mapTo(window.get(), QPoint(0, lastRow->height())).y(),
+            menu->footer()->mapTo(window.get(), QPoint(0, 0)).y());
+  world->model().setErrorMessage(std::nullopt);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->height(), window->sizeHint().height());
+}
+
+TEST_F(MenuGeometry, ClosedWithASheetUpAndOpenedAgainTheMenuKeepsItsSections) {
+  open({row("/w/a", {{"ahead", 1}, {"production", true}, {"name", "prod"}})});
+  world->model().setActionPrompt(ActionPrompt{"push", world->model().repositories().at(0), {}});
+  QCoreApplication::processEvents();
+  const int withSheet = window->height();
+  window->hide();
+  QCoreApplication::processEvents();
+  const QRect screen = available();
+  window->popUp(QRect(screen.right() - 30, screen.top(), 24, 24));
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->height(), withSheet);
+  expectStacked(*menu, *window);
+  auto* sheet = visibleChild<ActionConfirmation>(menu, "actionConfirmation");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(outside(window.get()), QStringList());
+  world->model().dismissActionPrompt();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_LT(window->height(), withSheet);
+  expectStacked(*menu, *window);
+}
+
+TEST_F(MenuGeometry, AMenuTallerThanTheScreenOpensBelowTheTrayIconWithinTheScreen) {
+  QByteArrayList many;
+  for (int i = 0; i < 300; ++i) many.append(row("/w/r" + QByteArray::number(i)));
+  open(many);
+  const QRect screen = available();
+  const QRect icon(screen.right() - 30, screen.top(), 24, 24);
+  const QRect shown = window->geometry();
+  EXPECT_GE(shown.top(), icon.bottom() + 1) << "the menu covers the tray icon";
+  EXPECT_LE(shown.bottom(), screen.bottom());
+  expectStacked(*menu, *window);
+  // A tray along the bottom: the menu opens above it.
+  window->hide();
+  const QRect low(screen.right() - 30, screen.bottom() - 23, 24, 24);
+  window->popUp(low);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_LE(window->geometry().bottom(), low.top() - 1) << "the menu covers the tray icon";
+  EXPECT_GE(window->geometry().top(), screen.top());
+}
+
+TEST(PreviewGeometry, BesideTheRowAndInsideTheScreen) {
   const QRect screen(0, 0, 1600, 900);
-  const QSize preview(420, 300);
   struct Case {
     const char* name;
     QRect row;
-    QPoint expected;
+    QRect available;
+    QRect expected;
   };
   const Case cases[] = {
-      {"room on the right", QRect(100, 100, 428, 80), QPoint(532, 100)},
-      {"menu at the right edge", QRect(1156, 40, 428, 80), QPoint(732, 40)},
-      {"near the bottom", QRect(100, 800, 428, 80), QPoint(532, 600)},
-      {"no room on either side", QRect(20, 40, 1560, 80), QPoint(1180, 40)},
+      {"room on the right", QRect(100, 100, 428, 80), screen, QRect(532, 100, 420, 300)},
+      {"menu at the right edge", QRect(1156, 40, 428, 80), screen, QRect(732, 40, 420, 300)},
+      {"near the bottom", QRect(100, 800, 428, 80), screen, QRect(532, 600, 420, 300)},
+      {"no room on either side", QRect(20, 40, 1560, 80), screen, QRect(1180, 40, 420, 300)},
+      // A screen of 1600 by 1000 pixels at scale 2: the preview stays beside the row.
+      {"a narrow screen", QRect(355, 60, 428, 75), QRect(0, 0, 800, 500),
+       QRect(0, 60, 351, 300)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(previewPosition(c.row, preview, screen), c.expected) << c.name;
+    EXPECT_EQ(previewGeometry(c.row, kPreviewSize, c.available), c.expected) << c.name;
   }
 }
 

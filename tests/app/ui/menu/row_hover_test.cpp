@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QScrollArea>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -61,9 +62,9 @@ QByteArrayList scanned(int pushed = -1) {
 /// beside a tray icon there, with a list longer than the screen.
 class RowHoverTest : public ::testing::Test {
  protected:
-  void start() {
+  void start(const QByteArrayList& rows = scanned()) {
     window.reset();
-    world = std::make_unique<ViewWorld>(scanned());
+    world = std::make_unique<ViewWorld>(rows);
     window = std::make_unique<MenuWindow>();
     menu = new MenuContent(world->model(), *world->model().updater(), MenuEnvironment{},
                            std::nullopt, std::nullopt);
@@ -280,6 +281,19 @@ TEST_F(RowHoverTest, OnlyTheRowUnderThePointerIsTintedAndShowsItsPreview) {
   }
 }
 
+/// The first row with `count` commits waiting, each with two files.
+QByteArrayList withLongPreview(int count) {
+  QByteArrayList rows = scanned();
+  json commits = json::array();
+  for (int i = 0; i < count; ++i) {
+    commits.push_back({{"sha", "c" + std::to_string(i)},
+                       {"subject", "Change " + std::to_string(i)},
+                       {"files", {"src/a.cpp", "src/b.cpp"}}});
+  }
+  rows[0] = row(pathOf(0), {{"commits", commits}, {"ahead", count}, {"name", "repo0"}});
+  return rows;
+}
+
 /// The widget of `window` under `where` (window coordinates), as the
 /// pointer finds it; a press goes to it, and so does the release after it.
 QWidget* under(QWidget& window, QPoint where) {
@@ -379,6 +393,55 @@ TEST_F(RowHoverTest, AClickActsOnTheRowUnderThePointerWhenThePressBegan) {
   QTest::mouseRelease(pressed, Qt::LeftButton, {}, inside(*window, pressed, where));
   ASSERT_TRUE(world->settle());
   EXPECT_EQ(actions(*world), QStringList{"push " + QString(pathOf(1))});
+}
+
+/// The pointer's events while the menu is a popup all reach the popup, also
+/// over a preview beside it, as the desktop sends them.
+void sendToPopup(QWidget& popup, QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+  const QPointF local = popup.mapFromGlobal(QPointF(global));
+  const Qt::MouseButton button =
+      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, local, local, QPointF(global), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(&popup, &event);
+}
+
+TEST_F(RowHoverTest, ThePreviewStaysOpenUnderThePointerAndScrollsWithTheWheelAndItsBar) {
+  start(withLongPreview(60));
+  if (HasFatalFailure()) return;
+  RepositoryRow* first = rowOf(0);
+  pointAt(first);
+  CommitPreview* preview = first->shownPreview();
+  ASSERT_NE(preview, nullptr);
+  // Onto the preview, as a hand moves: it stays open past the row's delay.
+  QTest::mouseMove(preview, QPoint(preview->width() / 2, 40));
+  QTest::qWait(500);
+  ASSERT_TRUE(preview->isVisible()) << "the preview closed under the pointer";
+  EXPECT_EQ(first->shownPreview(), preview);
+
+  // The wheel over it scrolls it, and the menu stays open.
+  QScrollBar* bar = preview->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0) << "the preview must scroll";
+  const QPoint over = QCursor::pos();
+  QWheelEvent turn(window->mapFromGlobal(QPointF(over)), QPointF(over), QPoint(), QPoint(0, -120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(window.get(), &turn);
+  EXPECT_GT(bar->value(), 0);
+
+  // Its scroll bar's handle dragged down: the menu stays open.
+  const int before = bar->value();
+  const QPoint handle = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 8));
+  QTest::mouseMove(bar, bar->mapFromGlobal(handle));
+  sendToPopup(*window, QEvent::MouseButtonPress, handle, Qt::LeftButton);
+  sendToPopup(*window, QEvent::MouseMove, handle + QPoint(0, 60), Qt::LeftButton);
+  sendToPopup(*window, QEvent::MouseButtonRelease, handle + QPoint(0, 60), Qt::NoButton);
+  settle();
+  EXPECT_GT(bar->value(), before);
+  EXPECT_TRUE(window->isVisible()) << "a press on the preview closed the menu";
+  EXPECT_TRUE(preview->isVisible());
+
+  // Off the preview and away: it closes after the delay.
+  pointAt(menu->header()->mapToGlobal(QPoint(20, 10)));
+  testing::waitUntil([&] { return !preview->isVisible(); }, "the preview to close");
 }
 
 }  // namespace
