@@ -75,7 +75,9 @@ std::optional<std::string> variableName(std::string text) {
 std::set<std::string> programStrings(const std::string& execPath, const std::function<bool(char)>& allowed,
                                      const std::function<bool(std::string_view)>& keep) {
   std::ifstream in(execPath + "/git", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::ostringstream read;
+  read << in.rdbuf();
+  const std::string bytes = read.str();
   std::set<std::string> found;
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t end = at;
@@ -311,6 +313,19 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
   // Puts cases in place and gives the environment to ask under.
   using Prepare = std::function<std::vector<std::string>(const std::vector<std::string>& cases)>;
 
+  // Of `cases`, those the reader reads, found by halving a set it gives up on.
+  // It checks each variable on its own, so what it reads in parts it reads
+  // together; only the reader is asked, which costs no git.
+  std::vector<std::string> readable(const std::vector<std::string>& cases, const Prepare& prepare) const {
+    if (cases.empty() || readerAnswers(prepare(cases))) return cases;
+    if (cases.size() == 1) return {};
+    const auto middle = cases.begin() + static_cast<long>(cases.size() / 2);
+    std::vector<std::string> read = readable({cases.begin(), middle}, prepare);
+    const std::vector<std::string> rest = readable({middle, cases.end()}, prepare);
+    read.insert(read.end(), rest.begin(), rest.end());
+    return read;
+  }
+
   // Where the reader reads with all of `cases` at once, git's answers and the
   // reader's must be those of the baseline; where they are not, each half is
   // tried, down to the one case that changes them. Returns how many cases the
@@ -361,12 +376,13 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
         read.push_back(text);
       }
       tried += static_cast<int>(texts.size());
-      reads += bisect(read, [&](const std::vector<std::string>& some) {
+      const Prepare written = [&](const std::vector<std::string>& some) {
         std::string all = original;
         for (const std::string& text : some) all += text;
         writeFile(file, all);
         return environment();
-      }, baseline);
+      };
+      reads += bisect(readable(read, written), written, baseline);
     }
     writeFile(file, original);
     RecordProperty("tried", tried);
@@ -397,11 +413,12 @@ TEST_F(ConfigKeySweep, WhereTheEnvironmentIsReadGitAnswersTheSame) {
       env.push_back(name + "=" + value);
       if (readerAnswers(env)) read.push_back(name + "=" + value);
     }
-    reads += bisect(read, [&](const std::vector<std::string>& some) {
+    const Prepare set = [&](const std::vector<std::string>& some) {
       std::vector<std::string> env = environment();
       env.insert(env.end(), some.begin(), some.end());
       return env;
-    }, baseline);
+    };
+    reads += bisect(readable(read, set), set, baseline);
   }
   EXPECT_GT(reads, static_cast<int>(names.size())) << "the reader reads under hardly any variable";
 }
