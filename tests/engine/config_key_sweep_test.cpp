@@ -7,8 +7,8 @@
 // repository must reply byte for byte as with the reader off. The names come from `git help --config` and from
 // the installed git program itself, so a git that starts reading a variable
 // fails here instead of for a user. Giving up is always right, so git is only
-// asked about what the reader reads: all such cases at once, halved only
-// where git's answers change, to tell the case that changed them.
+// asked about what the reader reads: all such cases of a file at once, halved
+// only where an answer changes, to tell the case that changed it.
 
 #include <gtest/gtest.h>
 
@@ -350,9 +350,11 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
     return bisect({cases.begin(), middle}, prepare, baseline) + bisect({middle, cases.end()}, prepare, baseline);
   }
 
-  // Every case on its own, then those the reader reads, together. The file's
-  // own check settles most cases on their own without reading the workspace;
-  // each that it refuses is read by the whole reader, which might still read.
+  // Every case on its own, then all those the reader reads, together: git
+  // checks every value of a variable it reads, so a bad one among many still
+  // stops it. The file's own check settles most cases on their own without
+  // reading the workspace; each that it refuses is read by the whole reader,
+  // which might still read.
   void sweepFile(const std::string& file, ConfigScope scope) {
     SCOPED_TRACE(file);
     expectTheReaderAnswersAsGit();
@@ -365,9 +367,9 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
       auto variables = parseConfigFile(original + text);
       return variables && !checkUnderstood(*variables, scope);
     };
-    int reads = 0, tried = 0;
+    std::vector<std::string> read;
+    int tried = 0;
     for (const std::vector<std::string>& texts : cases()) {
-      std::vector<std::string> read;
       for (const std::string& text : texts) {
         if (!understood(text)) {
           writeFile(file, original + text);
@@ -376,14 +378,14 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
         read.push_back(text);
       }
       tried += static_cast<int>(texts.size());
-      const Prepare written = [&](const std::vector<std::string>& some) {
-        std::string all = original;
-        for (const std::string& text : some) all += text;
-        writeFile(file, all);
-        return environment();
-      };
-      reads += bisect(readable(read, written), written, baseline);
     }
+    const Prepare written = [&](const std::vector<std::string>& some) {
+      std::string all = original;
+      for (const std::string& text : some) all += text;
+      writeFile(file, all);
+      return environment();
+    };
+    const int reads = bisect(readable(read, written), written, baseline);
     writeFile(file, original);
     RecordProperty("tried", tried);
     RecordProperty("reads", reads);
@@ -404,9 +406,10 @@ TEST_F(ConfigKeySweep, WhereTheEnvironmentIsReadGitAnswersTheSame) {
   const std::set<std::string> names = knownEnvironmentVariables(execPath());
   ASSERT_GT(names.size(), 50u) << "git's programs name hardly any variable";
   const Baseline baseline{gitAnswers(environment()), readerAnswers(environment()).value()};
+  // Each variable alone, then all those the reader reads, together: an
+  // environment holds each name once, so each value has its own round.
   int reads = 0;
   for (const char* value : {"", "bogus", "0", "1", "-1", "99999999999999999999", "/nonexistent/x"}) {
-    // Each variable alone, then all those the reader reads, together.
     std::vector<std::string> read;
     for (const std::string& name : names) {
       std::vector<std::string> env = environment();
