@@ -294,6 +294,7 @@ RuleName split(std::string_view name) {
 }
 
 bool matches(std::string_view rule, const ConfigVariable& v) {
+  if (!rule.starts_with(v.section) || rule.size() == v.section.size() || rule[v.section.size()] != '.') return false;
   const RuleName name = split(rule);
   if (name.section != v.section || name.subsection.has_value() != v.subsection.has_value()) return false;
   if (name.subsection && (*name.subsection == "*" ? v.subsection->empty() : *name.subsection != *v.subsection)) {

@@ -7,8 +7,8 @@
 // repository must reply byte for byte as with the reader off. The names come from `git help --config` and from
 // the installed git program itself, so a git that starts reading a variable
 // fails here instead of for a user. Giving up is always right, so git is only
-// asked about what the reader reads: all such cases at once, halved only
-// where git's answers change, to tell the case that changed them.
+// asked about what the reader reads: all such cases of a file at once, halved
+// only where an answer changes, to tell the case that changed it.
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,9 @@ std::optional<std::string> variableName(std::string text) {
 std::set<std::string> programStrings(const std::string& execPath, const std::function<bool(char)>& allowed,
                                      const std::function<bool(std::string_view)>& keep) {
   std::ifstream in(execPath + "/git", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::ostringstream read;
+  read << in.rdbuf();
+  const std::string bytes = read.str();
   std::set<std::string> found;
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t end = at;
@@ -311,6 +313,19 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
   // Puts cases in place and gives the environment to ask under.
   using Prepare = std::function<std::vector<std::string>(const std::vector<std::string>& cases)>;
 
+  // Of `cases`, those the reader reads, found by halving a set it gives up on.
+  // It checks each variable on its own, so what it reads in parts it reads
+  // together; only the reader is asked, which costs no git.
+  std::vector<std::string> readable(const std::vector<std::string>& cases, const Prepare& prepare) const {
+    if (cases.empty() || readerAnswers(prepare(cases))) return cases;
+    if (cases.size() == 1) return {};
+    const auto middle = cases.begin() + static_cast<long>(cases.size() / 2);
+    std::vector<std::string> read = readable({cases.begin(), middle}, prepare);
+    const std::vector<std::string> rest = readable({middle, cases.end()}, prepare);
+    read.insert(read.end(), rest.begin(), rest.end());
+    return read;
+  }
+
   // Where the reader reads with all of `cases` at once, git's answers and the
   // reader's must be those of the baseline; where they are not, each half is
   // tried, down to the one case that changes them. Returns how many cases the
@@ -335,9 +350,11 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
     return bisect({cases.begin(), middle}, prepare, baseline) + bisect({middle, cases.end()}, prepare, baseline);
   }
 
-  // Every case on its own, then those the reader reads, together. The file's
-  // own check settles most cases on their own without reading the workspace;
-  // each that it refuses is read by the whole reader, which might still read.
+  // Every case on its own, then all those the reader reads, together: git
+  // checks every value of a variable it reads, so a bad one among many still
+  // stops it. The file's own check settles most cases on their own without
+  // reading the workspace; each that it refuses is read by the whole reader,
+  // which might still read.
   void sweepFile(const std::string& file, ConfigScope scope) {
     SCOPED_TRACE(file);
     expectTheReaderAnswersAsGit();
@@ -350,9 +367,9 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
       auto variables = parseConfigFile(original + text);
       return variables && !checkUnderstood(*variables, scope);
     };
-    int reads = 0, tried = 0;
+    std::vector<std::string> read;
+    int tried = 0;
     for (const std::vector<std::string>& texts : cases()) {
-      std::vector<std::string> read;
       for (const std::string& text : texts) {
         if (!understood(text)) {
           writeFile(file, original + text);
@@ -361,13 +378,14 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
         read.push_back(text);
       }
       tried += static_cast<int>(texts.size());
-      reads += bisect(read, [&](const std::vector<std::string>& some) {
-        std::string all = original;
-        for (const std::string& text : some) all += text;
-        writeFile(file, all);
-        return environment();
-      }, baseline);
     }
+    const Prepare written = [&](const std::vector<std::string>& some) {
+      std::string all = original;
+      for (const std::string& text : some) all += text;
+      writeFile(file, all);
+      return environment();
+    };
+    const int reads = bisect(readable(read, written), written, baseline);
     writeFile(file, original);
     RecordProperty("tried", tried);
     RecordProperty("reads", reads);
@@ -388,20 +406,22 @@ TEST_F(ConfigKeySweep, WhereTheEnvironmentIsReadGitAnswersTheSame) {
   const std::set<std::string> names = knownEnvironmentVariables(execPath());
   ASSERT_GT(names.size(), 50u) << "git's programs name hardly any variable";
   const Baseline baseline{gitAnswers(environment()), readerAnswers(environment()).value()};
+  // Each variable alone, then all those the reader reads, together: an
+  // environment holds each name once, so each value has its own round.
   int reads = 0;
   for (const char* value : {"", "bogus", "0", "1", "-1", "99999999999999999999", "/nonexistent/x"}) {
-    // Each variable alone, then all those the reader reads, together.
     std::vector<std::string> read;
     for (const std::string& name : names) {
       std::vector<std::string> env = environment();
       env.push_back(name + "=" + value);
       if (readerAnswers(env)) read.push_back(name + "=" + value);
     }
-    reads += bisect(read, [&](const std::vector<std::string>& some) {
+    const Prepare set = [&](const std::vector<std::string>& some) {
       std::vector<std::string> env = environment();
       env.insert(env.end(), some.begin(), some.end());
       return env;
-    }, baseline);
+    };
+    reads += bisect(readable(read, set), set, baseline);
   }
   EXPECT_GT(reads, static_cast<int>(names.size())) << "the reader reads under hardly any variable";
 }
