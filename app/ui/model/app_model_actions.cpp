@@ -94,6 +94,16 @@ std::optional<Repository> AppModel::rowCallingFor(const QString& verb, const QSt
   return current;
 }
 
+std::optional<ActionPrompt> AppModel::promptNow(const ActionPrompt& prompt) const {
+  const std::optional<Repository> row = rowCallingFor(prompt.verb, prompt.repository.id());
+  if (!row) return std::nullopt;
+  if (!prompt.candidate) return ActionPrompt{prompt.verb, *row, std::nullopt};
+  for (const CleanupCandidate& candidate : cleanupCandidates_) {
+    if (candidate.id() == prompt.candidate->id()) return ActionPrompt{prompt.verb, *row, candidate};
+  }
+  return std::nullopt;
+}
+
 std::optional<ActionPrompt> AppModel::promptFor(
     const QString& verb, const Repository& repository,
     const std::optional<CleanupCandidate>& candidate) const {
@@ -140,11 +150,19 @@ void AppModel::confirmAction(const ActionPrompt& shown, const QString& typedName
     submitAction({prompt.verb, prompt.repository.id(), true},
                  [model, prompt, typedName, alwaysPublish] {
                    if (!model || !model->isShown(prompt.id())) return;
-                   if (!model->rowCallingFor(prompt.verb, prompt.repository.id())) {
+                   const std::optional<ActionPrompt> now = model->promptNow(prompt);
+                   if (!now) {
                      model->dismissActionPrompt();
                      return;
                    }
-                   model->confirmAction(prompt, typedName, alwaysPublish);
+                   // What was confirmed is not what the rows call for now (a
+                   // production repository, another prune token): ask anew.
+                   if (*now != prompt && model->promptFor(now->verb, now->repository,
+                                                          now->candidate)) {
+                     model->showPrompt(*now, model->settingsActionPrompt_ == prompt);
+                     return;
+                   }
+                   model->confirmAction(*now, typedName, alwaysPublish);
                  });
     return;
   }

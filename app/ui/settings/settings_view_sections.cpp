@@ -350,8 +350,8 @@ void SettingsView::fillUpdates() {
 
 void SettingsView::syncActionSheet() {
   const std::optional<ActionPrompt>& prompt = model_.settingsActionPrompt();
-  // A different prompt replaces the sheet; none closes it.
-  if (actionSheet_ && (!prompt || actionSheet_->prompt().id() != prompt->id())) {
+  // A different prompt, also one that changed, replaces the sheet; none closes it.
+  if (actionSheet_ && (!prompt || actionSheet_->prompt() != *prompt)) {
     actionSheet_->hide();
     actionSheet_->deleteLater();
     actionSheet_ = nullptr;
