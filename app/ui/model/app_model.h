@@ -273,6 +273,11 @@ class AppModel : public QObject {
   void repositorySelectionsChanged();
   void additionMessageChanged();
   void heldActionChanged();
+  /// An action the user confirmed or started has ended, before the rescan
+  /// that follows it: `verb` on the row with branch key `key`, and what
+  /// failed, as it is shown under that row; none when it succeeded.
+  void actionFinished(const QString& verb, const QString& key,
+                      const std::optional<QString>& failure);
 
  private:
   // Start-up.
@@ -336,7 +341,8 @@ class AppModel : public QObject {
                const std::optional<QString>& confirmation, bool approvePublish,
                const std::optional<QString>& discardToken);
   /// Applies an action's outcome on the main thread, then rescans.
-  void finishAction(const QString& key, const BackgroundOutcome<EngineActionOutcome>& outcome);
+  void finishAction(const QString& verb, const QString& key,
+                    const BackgroundOutcome<EngineActionOutcome>& outcome);
 
   // Settings.
   /// Makes `change` to the file as it is now and adopts the result; shows

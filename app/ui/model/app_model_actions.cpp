@@ -228,24 +228,27 @@ void AppModel::perform(const QString& verb, const Repository& repository,
       [client, verb, repository, confirmation, approvePublish, discardToken] {
         return client.act(verb, repository, confirmation, approvePublish, discardToken, false);
       },
-      [this, key](const BackgroundOutcome<EngineActionOutcome>& outcome) {
-        finishAction(key, outcome);
+      [this, verb, key](const BackgroundOutcome<EngineActionOutcome>& outcome) {
+        finishAction(verb, key, outcome);
       });
 }
 
-void AppModel::finishAction(const QString& key,
+void AppModel::finishAction(const QString& verb, const QString& key,
                             const BackgroundOutcome<EngineActionOutcome>& outcome) {
+  std::optional<QString> failure;
   try {
     const EngineActionOutcome& done = outcome.get();
     saveChange([&done](const Configuration& configuration) { return done.applying(configuration); },
                false);  // the rescan below follows
   } catch (const std::exception& error) {
     // The action's own failure, or the failed write of what it changed.
+    failure = errorDescription(error);
     ActionErrors errors = actionErrors_;
-    errors.insert(key, errorDescription(error));
+    errors.insert(key, *failure);
     setActionErrors(errors);
   }
   setBusy(false, false);
+  emit actionFinished(verb, key, failure);
   rescan();
   finishQuitWhenIdle();
 }

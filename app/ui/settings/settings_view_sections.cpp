@@ -221,6 +221,9 @@ void SettingsView::fillMissingWorktrees() {
                    error == model_.actionErrors().constEnd() ? std::nullopt
                                                              : std::optional<QString>(*error)});
   }
+  // Shown only with something to clean up: an empty box looks like one
+  // whose rows failed to show.
+  missingWorktrees_->setVisible(!wanted.isEmpty());
   if (wanted != shownMissing_) {
     settings::clear(missingWorktrees_->layout());
     cleanUpButtons_.clear();

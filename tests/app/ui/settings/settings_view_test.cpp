@@ -134,8 +134,9 @@ TEST(SettingsViewTest, SectionsShowOneRowPerRepositoryAndEveryRepositoryOnceInAp
   for (QGroupBox* section : world.view->findChildren<QGroupBox*>()) {
     if (!section->isHidden()) headers.append(section->title());
   }
-  EXPECT_EQ(headers, QStringList({"Repositories", "Watched folders", "Missing worktrees",
-                                  "Production repositories", "Scanning", "Safety", "Updates", ""}));
+  // No repository has missing worktrees, so their section does not show.
+  EXPECT_EQ(headers, QStringList({"Repositories", "Watched folders", "Production repositories",
+                                  "Scanning", "Safety", "Updates", ""}));
 
   auto* list = world.find<QListWidget>("repositoryOrderList");
   ASSERT_EQ(list->count(), 2);
@@ -432,6 +433,19 @@ TEST(SettingsViewTest, MissingWorktreeRowsOfferCleanUpOnlyWithAPruneToken) {
   EXPECT_FALSE(world.model().settingsActionPrompt().has_value());
   world.redraw();
   EXPECT_TRUE(!sheet || !sheet->isVisible());
+}
+
+TEST(SettingsViewTest, TheMissingWorktreesSectionShowsOnlyWhileARepositoryHasSome) {
+  SettingsWorld world(QByteArrayList{row("/w/a", "/w/a", "ay",
+                                         {{"missing_worktrees", nlohmann::json::array({"/w/x"})},
+                                          {"prune_token", "t"}})});
+  auto* section = world.find<QGroupBox>("missingWorktreesSection");
+  EXPECT_TRUE(section->isVisibleTo(world.view.get()));
+  world.harness.scanAnswers(scanReport({row("/w/a", "/w/a", "ay")}));  // pruned meanwhile
+  world.harness.timer->fire();
+  world.redraw();
+  EXPECT_FALSE(section->isVisibleTo(world.view.get()));
+  EXPECT_TRUE(SettingsWorld().find<QGroupBox>("missingWorktreesSection")->isHidden());
 }
 
 TEST(SettingsViewTest, AFailedCleanUpShowsItsErrorInTheRowAndStaleDataDisablesTheButton) {
