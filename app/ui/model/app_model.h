@@ -324,7 +324,8 @@ class AppModel : public QObject {
   /// The row on show with `key`, while it still calls for `verb`.
   std::optional<Repository> rowCallingFor(const QString& verb, const QString& key) const;
   /// `prompt` as the rows on show give it now: their row and candidate; none
-  /// when the row no longer calls for its verb or the candidate is gone.
+  /// when the row no longer calls for its verb, the candidate is gone, or
+  /// no missing worktree is left to prune.
   std::optional<ActionPrompt> promptNow(const ActionPrompt& prompt) const;
   /// The confirmation a request of `verb` on `repository` needs; none when it runs at once.
   std::optional<ActionPrompt> promptFor(const QString& verb, const Repository& repository,

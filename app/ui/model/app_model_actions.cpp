@@ -97,6 +97,10 @@ std::optional<Repository> AppModel::rowCallingFor(const QString& verb, const QSt
 std::optional<ActionPrompt> AppModel::promptNow(const ActionPrompt& prompt) const {
   const std::optional<Repository> row = rowCallingFor(prompt.verb, prompt.repository.id());
   if (!row) return std::nullopt;
+  // Records pruned meanwhile, or that git can no longer prune, leave nothing to confirm.
+  if (prompt.verb == QLatin1String("prune-worktrees") && !row->canPruneWorktrees()) {
+    return std::nullopt;
+  }
   if (!prompt.candidate) return ActionPrompt{prompt.verb, *row, std::nullopt};
   for (const CleanupCandidate& candidate : cleanupCandidates_) {
     if (candidate.id() == prompt.candidate->id()) return ActionPrompt{prompt.verb, *row, candidate};

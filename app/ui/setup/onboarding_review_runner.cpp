@@ -111,8 +111,7 @@ std::optional<ActionPrompt> OnboardingReviewRunner::promptFor(const OnboardingRe
   switch (review.kind) {
     case OnboardingReviewKind::PruneWorktrees:
       for (const Repository& row : model.repositories()) {
-        if (ofRepository(row, review.repositoryID) && row.pruneToken &&
-            !row.missingWorktrees.value_or(QStringList{}).isEmpty()) {
+        if (ofRepository(row, review.repositoryID) && row.canPruneWorktrees()) {
           return ActionPrompt{QStringLiteral("prune-worktrees"), row, std::nullopt};
         }
       }

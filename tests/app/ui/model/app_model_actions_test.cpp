@@ -323,6 +323,21 @@ TEST(AppModelActionsTest, AHeldConfirmationWhosePromptChangedShowsTheNewPromptIn
   }
 }
 
+TEST(AppModelActionsTest, AHeldPruneOfRecordsTheRefreshFindsGoneIsDroppedWithItsSheet) {
+  ActionWorld world({row("/w/a", {{"missing_worktrees", nlohmann::json::array({"/w/a-gone"})},
+                                  {"prune_token", "t"}})});
+  AppModel& model = world.started();
+  model.request("prune-worktrees", model.repositories().value(0), std::nullopt, true);
+  ASSERT_TRUE(model.settingsActionPrompt().has_value());
+  world.harness.scanAnswers(scanReport({row("/w/a")}));  // pruned meanwhile
+  world.harness.engine.steps("scan", "out scan\n");
+  model.rescan();
+  model.confirmAction(*model.settingsActionPrompt(), "");
+  ASSERT_TRUE(world.settle());
+  EXPECT_TRUE(world.actions().isEmpty());
+  EXPECT_EQ(model.settingsActionPrompt(), std::nullopt);
+}
+
 TEST(AppModelActionsTest, ARowClickedDuringARefreshOpensItsPromptAtOnceOrSaysItWaits) {
   ActionWorld world({row("/w/a", {{"no_upstream", true}, {"upstream", ""}}),
                      row("/w/b", {{"ahead", 1}})});

@@ -101,8 +101,8 @@ TEST(OnboardingReviewRunnerTest, DuringARefreshItAnswersAtOnceAndOffersWhatTheRo
 TEST(OnboardingReviewRunnerTest, SaysWhatEachConfirmedRepairCameToAndForgetsOneSkipped) {
   ModelHarness harness;
   harness.scanAnswers(scanOfA());
-  harness.answer("prune-worktrees", 1, R"({"error":"missing worktrees changed; review cleanup again"})",
-                 1);
+  harness.answer("prune-worktrees", 1,
+                 R"({"error":"missing worktrees changed; review cleanup again"})", 1);
   harness.answer("publish", 1, "{}\n");
   AppModel& model = harness.start();
   ASSERT_TRUE(harness.settle());
@@ -132,8 +132,8 @@ TEST(OnboardingReviewRunnerTest, SaysWhatEachConfirmedRepairCameToAndForgetsOneS
   EXPECT_EQ(ended[1].second, std::nullopt);
 
   // A repair cancelled in its sheet ends nothing; a later action of the row is no repair.
-  harness.engine.reply(
-      "list", R"([{"path":"/w/a","branch":"done","name":"a","files":[],"token":"","dirty":false}])" "\n");
+  harness.engine.reply("list", R"([{"path":"/w/a","branch":"done","name":"a","files":[],)"
+                               R"("token":"","dirty":false}])" "\n");
   model.rescan();
   ASSERT_TRUE(harness.settle());
   runner.run({cleanup});
