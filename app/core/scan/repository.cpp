@@ -14,6 +14,10 @@ bool Repository::canPull() const {
          !isCheckedOutNowhere() && !error;
 }
 
+bool Repository::canPruneWorktrees() const {
+  return pruneToken && !missingWorktrees.value_or(QStringList()).isEmpty();
+}
+
 QString Repository::state() const {
   if (detached) return QStringLiteral("Detached HEAD");
   if (noUpstream) return QStringLiteral("Publish");

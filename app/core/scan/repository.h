@@ -46,6 +46,8 @@ struct Repository {
   bool isCheckedOutNowhere() const { return notCheckedOut.value_or(false); }
   bool canPush() const;
   bool canPull() const;
+  /// Missing worktree records are left, and the scan gave the token that prunes them.
+  bool canPruneWorktrees() const;
   /// The one-line state text of the branch row.
   QString state() const;
 

@@ -185,7 +185,8 @@ QList<OnboardingRow> OnboardingCompletionState::addedRows(const OnboardingDraft&
 }
 
 OnboardingCompletionState::OnboardingCompletionState(
-    const OnboardingDraft& draft, const OnboardingSourceIssueDismissals& sourceDismissals)
+    const OnboardingDraft& draft, const OnboardingSourceIssueDismissals& sourceDismissals,
+    const OnboardingRepairs& repairs)
     : rows(addedRows(draft)) {
   QSet<QString> watched = draft.base().existingRepositoryIDs;
   for (const OnboardingRow& row : rows) {
@@ -193,7 +194,7 @@ OnboardingCompletionState::OnboardingCompletionState(
     qint64 open = 0;
     if (row.inspection) {
       for (const OnboardingFinding& finding : row.inspection->findings) {
-        open += !row.ignoredFindings.contains(finding.id);
+        open += !row.ignoredFindings.contains(finding.id) && !repairs.settles(row.id(), finding);
       }
     }
     // A check that failed needs a look even when it found nothing.

@@ -16,6 +16,7 @@
 
 #include "app/core/setup/onboarding_draft.h"
 #include "app/core/setup/onboarding_policy.h"
+#include "app/core/setup/onboarding_repairs.h"
 #include "app/core/setup/onboarding_repository.h"
 #include "app/core/setup/onboarding_review.h"
 
@@ -162,7 +163,8 @@ class OnboardingSourceIssueDismissals {
 struct OnboardingCompletionState {
   explicit OnboardingCompletionState(
       const OnboardingDraft& draft,
-      const OnboardingSourceIssueDismissals& sourceDismissals = OnboardingSourceIssueDismissals());
+      const OnboardingSourceIssueDismissals& sourceDismissals = OnboardingSourceIssueDismissals(),
+      const OnboardingRepairs& repairs = OnboardingRepairs());
 
   /// The repositories `draft` adds: chosen, not watched yet, in draft order.
   static QList<OnboardingRow> addedRows(const OnboardingDraft& draft);
@@ -171,8 +173,8 @@ struct OnboardingCompletionState {
   QList<OnboardingRow> rows;
   /// Rows whose check is not complete.
   qint64 incompleteCheckCount = 0;
-  /// Findings not ignored (a failed check without any counts as one) and
-  /// folder issues not dismissed.
+  /// Findings neither ignored nor settled by a repair that ran (a failed
+  /// check without any counts as one) and folder issues not dismissed.
   qint64 attentionCount = 0;
   /// Commits waiting across `rows`; none unless every row's count is known.
   std::optional<qint64> waitingCount;

@@ -11,7 +11,9 @@
 namespace orvane {
 namespace {
 
-QString text(std::string_view words) { return QString::fromUtf8(words.data(), qsizetype(words.size())); }
+QString text(std::string_view words) {
+  return QString::fromUtf8(words.data(), qsizetype(words.size()));
+}
 
 /// The folder in a refusal like "git: chdir PATH: permission denied": the
 /// engine names the canonical folder it tried to run git in, not the entry.
@@ -47,7 +49,8 @@ QString quotedList(const QList<StrayEntry>& entries) {
   QStringList quoted;
   for (const StrayEntry& entry : entries) quoted.append(QLatin1Char('"') + entry.text + '"');
   const QString last = quoted.takeLast();
-  return quoted.isEmpty() ? last : quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+  if (quoted.isEmpty()) return last;
+  return quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 }  // namespace
@@ -105,7 +108,8 @@ Configuration withoutEntry(Configuration configuration, const StrayEntry& entry)
 QString refusalNamingEntries(const QString& message, const QList<StrayEntry>& entries) {
   if (entries.isEmpty()) return message;
   if (entries.size() > 1) {
-    return message + QStringLiteral("\nThis comes from the safety overrides ") + quotedList(entries) +
+    return message + QStringLiteral("\nThis comes from the safety overrides ") +
+           quotedList(entries) +
            QStringLiteral(" in config.json, which name the same repository. You can remove all "
                           "but one in Settings.");
   }

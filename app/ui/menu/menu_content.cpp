@@ -284,7 +284,9 @@ void MenuContent::presentActionPrompt() {
     sheetChanged();
     return;
   }
-  if (shown && shown->prompt().id() == prompt->id()) return;
+  // A prompt that changed under its sheet (the refresh that held its
+  // confirmation made it ask more) gets a sheet of its own.
+  if (shown && shown->prompt() == *prompt) return;
   sheets_->present(new ActionConfirmation(model_, *prompt));
   sheetChanged();
 }

@@ -277,6 +277,11 @@ class AppModel : public QObject {
   void repositorySelectionsChanged();
   void additionMessageChanged();
   void heldActionChanged();
+  /// An action the user confirmed or started has ended, before the rescan
+  /// that follows it: `verb` on the row with branch key `key`, and what
+  /// failed, as it is shown under that row; none when it succeeded.
+  void actionFinished(const QString& verb, const QString& key,
+                      const std::optional<QString>& failure);
 
  private:
   // Start-up.
@@ -322,6 +327,10 @@ class AppModel : public QObject {
   void submitAction(const HeldAction& held, std::function<void()> step);
   /// The row on show with `key`, while it still calls for `verb`.
   std::optional<Repository> rowCallingFor(const QString& verb, const QString& key) const;
+  /// `prompt` as the rows on show give it now: their row and candidate; none
+  /// when the row no longer calls for its verb, the candidate is gone, or
+  /// no missing worktree is left to prune.
+  std::optional<ActionPrompt> promptNow(const ActionPrompt& prompt) const;
   /// The confirmation a request of `verb` on `repository` needs; none when it runs at once.
   std::optional<ActionPrompt> promptFor(const QString& verb, const Repository& repository,
                                         const std::optional<CleanupCandidate>& candidate) const;
@@ -337,7 +346,8 @@ class AppModel : public QObject {
                const std::optional<QString>& confirmation, bool approvePublish,
                const std::optional<QString>& discardToken);
   /// Applies an action's outcome on the main thread, then rescans.
-  void finishAction(const QString& key, const BackgroundOutcome<EngineActionOutcome>& outcome);
+  void finishAction(const QString& verb, const QString& key,
+                    const BackgroundOutcome<EngineActionOutcome>& outcome);
 
   // Settings.
   /// Makes `change` to the file as it is now and adopts the result; shows

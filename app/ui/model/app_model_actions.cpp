@@ -94,6 +94,20 @@ std::optional<Repository> AppModel::rowCallingFor(const QString& verb, const QSt
   return current;
 }
 
+std::optional<ActionPrompt> AppModel::promptNow(const ActionPrompt& prompt) const {
+  const std::optional<Repository> row = rowCallingFor(prompt.verb, prompt.repository.id());
+  if (!row) return std::nullopt;
+  // Records pruned meanwhile, or that git can no longer prune, leave nothing to confirm.
+  if (prompt.verb == QLatin1String("prune-worktrees") && !row->canPruneWorktrees()) {
+    return std::nullopt;
+  }
+  if (!prompt.candidate) return ActionPrompt{prompt.verb, *row, std::nullopt};
+  for (const CleanupCandidate& candidate : cleanupCandidates_) {
+    if (candidate.id() == prompt.candidate->id()) return ActionPrompt{prompt.verb, *row, candidate};
+  }
+  return std::nullopt;
+}
+
 std::optional<ActionPrompt> AppModel::promptFor(
     const QString& verb, const Repository& repository,
     const std::optional<CleanupCandidate>& candidate) const {
@@ -140,11 +154,19 @@ void AppModel::confirmAction(const ActionPrompt& shown, const QString& typedName
     submitAction({prompt.verb, prompt.repository.id(), true},
                  [model, prompt, typedName, alwaysPublish] {
                    if (!model || !model->isShown(prompt.id())) return;
-                   if (!model->rowCallingFor(prompt.verb, prompt.repository.id())) {
+                   const std::optional<ActionPrompt> now = model->promptNow(prompt);
+                   if (!now) {
                      model->dismissActionPrompt();
                      return;
                    }
-                   model->confirmAction(prompt, typedName, alwaysPublish);
+                   // What was confirmed is not what the rows call for now (a
+                   // production repository, another prune token): ask anew.
+                   if (*now != prompt && model->promptFor(now->verb, now->repository,
+                                                          now->candidate)) {
+                     model->showPrompt(*now, model->settingsActionPrompt_ == prompt);
+                     return;
+                   }
+                   model->confirmAction(*now, typedName, alwaysPublish);
                  });
     return;
   }
@@ -210,24 +232,27 @@ void AppModel::perform(const QString& verb, const Repository& repository,
       [client, verb, repository, confirmation, approvePublish, discardToken] {
         return client.act(verb, repository, confirmation, approvePublish, discardToken, false);
       },
-      [this, key](const BackgroundOutcome<EngineActionOutcome>& outcome) {
-        finishAction(key, outcome);
+      [this, verb, key](const BackgroundOutcome<EngineActionOutcome>& outcome) {
+        finishAction(verb, key, outcome);
       });
 }
 
-void AppModel::finishAction(const QString& key,
+void AppModel::finishAction(const QString& verb, const QString& key,
                             const BackgroundOutcome<EngineActionOutcome>& outcome) {
+  std::optional<QString> failure;
   try {
     const EngineActionOutcome& done = outcome.get();
     saveChange([&done](const Configuration& configuration) { return done.applying(configuration); },
                false);  // the rescan below follows
   } catch (const std::exception& error) {
     // The action's own failure, or the failed write of what it changed.
+    failure = errorDescription(error);
     ActionErrors errors = actionErrors_;
-    errors.insert(key, errorDescription(error));
+    errors.insert(key, *failure);
     setActionErrors(errors);
   }
   setBusy(false, false);
+  emit actionFinished(verb, key, failure);
   rescan();
   finishQuitWhenIdle();
 }

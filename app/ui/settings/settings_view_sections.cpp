@@ -221,6 +221,9 @@ void SettingsView::fillMissingWorktrees() {
                    error == model_.actionErrors().constEnd() ? std::nullopt
                                                              : std::optional<QString>(*error)});
   }
+  // Shown only with something to clean up: an empty box looks like one
+  // whose rows failed to show.
+  missingWorktrees_->setVisible(!wanted.isEmpty());
   if (wanted != shownMissing_) {
     settings::clear(missingWorktrees_->layout());
     cleanUpButtons_.clear();
@@ -350,8 +353,8 @@ void SettingsView::fillUpdates() {
 
 void SettingsView::syncActionSheet() {
   const std::optional<ActionPrompt>& prompt = model_.settingsActionPrompt();
-  // A different prompt replaces the sheet; none closes it.
-  if (actionSheet_ && (!prompt || actionSheet_->prompt().id() != prompt->id())) {
+  // A different prompt, also one that changed, replaces the sheet; none closes it.
+  if (actionSheet_ && (!prompt || actionSheet_->prompt() != *prompt)) {
     actionSheet_->hide();
     actionSheet_->deleteLater();
     actionSheet_ = nullptr;

@@ -296,6 +296,16 @@ void OnboardingCoordinator::reviewRepairs() {
   }
 }
 
+void OnboardingCoordinator::repairEnded(const OnboardingReview& review,
+                                        const std::optional<QString>& failure) {
+  if (failure) {
+    repairs_.failed(review, *failure);
+  } else {
+    repairs_.succeeded(review);
+  }
+  emit repairsChanged();
+}
+
 void OnboardingCoordinator::openMenu() {
   if (services_.openMenu) services_.openMenu();
 }

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "app/core/setup/onboarding_draft.h"
+#include "app/core/setup/onboarding_repairs.h"
 #include "app/core/setup/onboarding_screen_context.h"
 #include "app/core/setup/onboarding_screen_state.h"
 #include "app/core/setup/onboarding_selection_intent.h"
@@ -82,6 +83,8 @@ class OnboardingCoordinator : public QObject {
   /// elsewhere meanwhile included; none until then.
   const std::optional<qint64>& savedRepositoryCount() const { return savedRepositoryCount_; }
   bool canOpenMenu() const { return bool(services_.openMenu); }
+  /// What the repairs run after saving came to.
+  const OnboardingRepairs& repairs() const { return repairs_; }
 
   // What the steps send.
   void send(const OnboardingSelectionIntent& intent);
@@ -107,6 +110,8 @@ class OnboardingCoordinator : public QObject {
   /// with nothing chosen, whose repositories left out are saved as such.
   void finish();
   void reviewRepairs();
+  /// The repair of `review` has run; `failure` says why it failed.
+  void repairEnded(const OnboardingReview& review, const std::optional<QString>& failure);
   void openMenu();
   /// The window closes: the setup ends, saved or not.
   void close();
@@ -118,6 +123,7 @@ class OnboardingCoordinator : public QObject {
   void reviewStatusesChanged();
   void sourceDismissalsChanged();
   void stepChanged();
+  void repairsChanged();
   void closed();
 
  private:
@@ -156,6 +162,7 @@ class OnboardingCoordinator : public QObject {
   bool snapshotOutdated_ = false;
   QList<OnboardingReviewStatus> reviewStatuses_;
   OnboardingSourceIssueDismissals sourceDismissals_;
+  OnboardingRepairs repairs_;
   QHash<QUuid, RunningRead> reads_;  // by job id
   QStringList rechecks_;             // asked to check again while the limit was reached
   QHash<QString, SafetySettings> inspectedUnder_;      // by row: its last inspection's settings

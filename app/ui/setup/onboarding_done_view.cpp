@@ -144,8 +144,8 @@ OnboardingDoneView::OnboardingDoneView(const OnboardingDraft& draft,
   reviews->setObjectName(QStringLiteral("requestedReviews"));
   QVBoxLayout* reviewColumn = setup::boxColumn(reviews, 8);
   reviewColumn->addWidget(noReviews_);
-  reviewLines_ =
-      setup::keyedColumn<qsizetype, QLabel>(reviewColumn, QStringLiteral("reviewLines"), 8);
+  reviewLines_ = setup::keyedColumn<qsizetype, OnboardingReviewLine>(
+      reviewColumn, QStringLiteral("reviewLines"), 8);
   reviewColumn->addWidget(setup::secondaryText(
       tr("Finish only saves. Each review needs a fresh access, protection and state check, then "
          "an individual confirmation. Unavailable reviews can be skipped."),
@@ -204,11 +204,31 @@ QString OnboardingDoneView::reviewLine(const OnboardingDraft& draft,
   return tr("%1 · %2 · %3").arg(name, reviewTitle(review.kind), review.target);
 }
 
+OnboardingReviewLine::OnboardingReviewLine(QWidget* parent)
+    : QWidget(parent),
+      line_(setup::text({}, QStringLiteral("reviewLine"))),
+      failure_(selectable(
+          errorColoured(styledLabel({}, TextSize::Caption, QStringLiteral("reviewFailure"))))) {
+  setObjectName(QStringLiteral("reviewEntry"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  column->addWidget(line_);
+  column->addWidget(failure_);
+}
+
+void OnboardingReviewLine::display(const QString& line, const std::optional<QString>& failure) {
+  line_->setText(line);
+  failure_->setText(failure.value_or(QString()));
+  failure_->setVisible(failure.has_value());
+}
+
 void OnboardingDoneView::display(const OnboardingDraft& draft,
                                  const OnboardingScreenContext& context,
                                  const OnboardingSourceIssueDismissals& sourceDismissals,
-                                 std::optional<qint64> savedRepositoryCount) {
-  const OnboardingCompletionState state(draft, sourceDismissals);
+                                 std::optional<qint64> savedRepositoryCount,
+                                 const OnboardingRepairs& repairs) {
+  const OnboardingCompletionState state(draft, sourceDismissals, repairs);
   const bool saved = draft.phase() == OnboardingPhase::Saved;
   setTitle(saved ? tr("You’re ready") : tr("Ready to watch"));
   setSubtitle(saved ? tr("Your selection is saved. orvane stays in your menu bar.")
@@ -252,8 +272,11 @@ void OnboardingDoneView::display(const OnboardingDraft& draft,
   QList<qsizetype> positions;
   for (qsizetype i = 0; i < draft.reviews().size(); ++i) positions.append(i);
   reviewLines_.show(
-      positions, [](qsizetype) { return setup::text({}, QStringLiteral("reviewLine")); },
-      [&](QLabel* line, qsizetype i) { line->setText(reviewLine(draft, draft.reviews()[i])); });
+      positions, [](qsizetype) { return new OnboardingReviewLine; },
+      [&](OnboardingReviewLine* line, qsizetype i) {
+        const OnboardingReview& review = draft.reviews()[i];
+        line->display(reviewLine(draft, review), repairs.failure(review));
+      });
 
   saveError_->setVisible(draft.saveError().has_value());
   saveErrorText_->setText(draft.saveError().value_or(QString()));

@@ -56,6 +56,19 @@ class OnboardingDoneRepositoryCard : public QGroupBox {
   QLabel* message_;
 };
 
+/// One requested review: its line and, once its repair failed, why.
+class OnboardingReviewLine : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit OnboardingReviewLine(QWidget* parent = nullptr);
+  void display(const QString& line, const std::optional<QString>& failure);
+
+ private:
+  QLabel* line_;
+  QLabel* failure_;
+};
+
 class OnboardingDoneView : public OnboardingStepLayout {
   Q_OBJECT
 
@@ -65,9 +78,11 @@ class OnboardingDoneView : public OnboardingStepLayout {
                      std::optional<qint64> savedRepositoryCount, OnboardingDoneActions actions,
                      QWidget* parent = nullptr);
 
+  /// `repairs`: what the reviews run after saving came to.
   void display(const OnboardingDraft& draft, const OnboardingScreenContext& context,
                const OnboardingSourceIssueDismissals& sourceDismissals,
-               std::optional<qint64> savedRepositoryCount);
+               std::optional<qint64> savedRepositoryCount,
+               const OnboardingRepairs& repairs = OnboardingRepairs());
 
   /// "Orvane", or "Orvane" and the count when it is known.
   static QString badgeText(const std::optional<qint64>& waitingCount);
@@ -89,7 +104,7 @@ class OnboardingDoneView : public OnboardingStepLayout {
   // Kept across redraws, so that a path being selected stays selected.
   setup::KeyedColumn<QUuid, setup::SelectableText> unwatchedPaths_;
   QLabel* noReviews_;
-  setup::KeyedColumn<qsizetype, QLabel> reviewLines_;  // by position in the list
+  setup::KeyedColumn<qsizetype, OnboardingReviewLine> reviewLines_;  // by position in the list
   QWidget* saveError_;
   setup::SelectableText* saveErrorText_;
   QWidget* saving_;

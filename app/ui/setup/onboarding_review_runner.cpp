@@ -1,5 +1,8 @@
 #include "app/ui/setup/onboarding_review_runner.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "app/core/configuration/file_system_path.h"
 #include "app/ui/model/app_model.h"
 
@@ -8,6 +11,14 @@ namespace {
 
 bool ofRepository(const Repository& row, const QString& repositoryID) {
   return FileSystemPath::canonical(row.repoPath) == FileSystemPath::canonical(repositoryID);
+}
+
+/// Whether running `done` does what `review` asks: the same review, or the
+/// prune of the same repository.
+bool covers(const OnboardingReview& done, const OnboardingReview& review) {
+  if (done == review) return true;
+  return done.kind == OnboardingReviewKind::PruneWorktrees && done.kind == review.kind &&
+         done.repositoryID == review.repositoryID;
 }
 
 }  // namespace
@@ -23,10 +34,19 @@ OnboardingReviewRunner::OnboardingReviewRunner(AppModel& model,
                        &AppModel::settingsActionPromptChanged}) {
     connect(&model_, changed, this, &OnboardingReviewRunner::offerSoon);
   }
+  connect(&model_, &AppModel::actionFinished, this, &OnboardingReviewRunner::actionFinished);
+  // Confirming clears the prompt just before the action starts; what is
+  // left once that call is over says whether the offer was taken.
+  connect(&model_, &AppModel::settingsActionPromptChanged, this,
+          &OnboardingReviewRunner::forgetSkippedOffer, Qt::QueuedConnection);
 }
 
 void OnboardingReviewRunner::run(const QList<OnboardingReview>& reviews) {
-  waiting_ += reviews;
+  for (const OnboardingReview& review : reviews) {
+    const bool waits = std::any_of(waiting_.cbegin(), waiting_.cend(),
+                                   [&](const OnboardingReview& w) { return covers(w, review); });
+    if (!waits) waiting_.append(review);
+  }
   // The click is answered now: with the confirmation when the rows on show
   // hold what it is about, else with the window it will open in.
   if (!offerNext() && !waiting_.isEmpty() && showConfirmation_) showConfirmation_();
@@ -57,7 +77,7 @@ bool OnboardingReviewRunner::offerNext() {
       waiting_.removeFirst();
       continue;
     }
-    waiting_.removeFirst();
+    offered_.emplace(waiting_.takeFirst(), prompt->id());
     model_.setSettingsActionPrompt(prompt);
     if (showConfirmation_) showConfirmation_();
     return true;
@@ -65,13 +85,33 @@ bool OnboardingReviewRunner::offerNext() {
   return false;
 }
 
+void OnboardingReviewRunner::actionFinished(const QString& verb, const QString& key,
+                                            const std::optional<QString>& failure) {
+  if (!offered_ || offered_->second != ActionPrompt::id(verb, key)) return;
+  const OnboardingReview review = std::exchange(offered_, std::nullopt)->first;
+  emit reviewEnded(review, failure);
+}
+
+void OnboardingReviewRunner::forgetSkippedOffer() {
+  if (!offered_) return;
+  const auto shown = [&](const std::optional<ActionPrompt>& prompt) {
+    return prompt && prompt->id() == offered_->second;
+  };
+  const std::optional<HeldAction>& held = model_.heldAction();
+  const bool acting = model_.isBusy() && !model_.isRefreshing();
+  if (shown(model_.settingsActionPrompt()) || shown(model_.actionPrompt()) || acting ||
+      (held && held->promptID() == offered_->second)) {
+    return;
+  }
+  offered_.reset();
+}
+
 std::optional<ActionPrompt> OnboardingReviewRunner::promptFor(const OnboardingReview& review,
                                                               const AppModel& model) {
   switch (review.kind) {
     case OnboardingReviewKind::PruneWorktrees:
       for (const Repository& row : model.repositories()) {
-        if (ofRepository(row, review.repositoryID) && row.pruneToken &&
-            !row.missingWorktrees.value_or(QStringList{}).isEmpty()) {
+        if (ofRepository(row, review.repositoryID) && row.canPruneWorktrees()) {
           return ActionPrompt{QStringLiteral("prune-worktrees"), row, std::nullopt};
         }
       }

@@ -2,7 +2,9 @@
 
 // The repairs requested during setup, run after it was saved: one at a time,
 // each as a confirmation of the application's own action, shown in the
-// settings window, on the repository as its latest scan shows it.
+// settings window, on the repository as its latest scan shows it. Pruning
+// removes every missing worktree record of a repository at once, so a
+// repository's prunes are offered as one.
 
 #include <QList>
 #include <QObject>
@@ -25,9 +27,10 @@ class OnboardingReviewRunner : public QObject {
   OnboardingReviewRunner(AppModel& model, std::function<void()> showConfirmation,
                          QObject* parent = nullptr);
 
-  /// Queues `reviews` behind those still waiting; each is offered once no
-  /// action runs, the rows are not stale, and no other confirmation shows.
-  /// During a refresh the rows on show serve, when they hold what it is about.
+  /// Queues `reviews` behind those still waiting, leaving out those a
+  /// waiting one does already; each is offered once no action runs, the rows
+  /// are not stale, and no other confirmation shows. During a refresh the
+  /// rows on show serve, when they hold what it is about.
   void run(const QList<OnboardingReview>& reviews);
   const QList<OnboardingReview>& waiting() const { return waiting_; }
 
@@ -36,14 +39,25 @@ class OnboardingReviewRunner : public QObject {
   static std::optional<ActionPrompt> promptFor(const OnboardingReview& review,
                                                const AppModel& model);
 
+ signals:
+  /// The action `review` was offered for was confirmed and has ended;
+  /// `failure` says why it failed, none when it succeeded.
+  void reviewEnded(const OnboardingReview& review, const std::optional<QString>& failure);
+
  private:
   /// Offers the first waiting review that can be offered now; true when it did.
   bool offerNext();
   void offerSoon();
+  void actionFinished(const QString& verb, const QString& key,
+                      const std::optional<QString>& failure);
+  /// Forgets the review on offer once its confirmation has gone without an action.
+  void forgetSkippedOffer();
 
   AppModel& model_;
   std::function<void()> showConfirmation_;
   QList<OnboardingReview> waiting_;
+  /// The review whose confirmation was offered last, and that prompt's id.
+  std::optional<std::pair<OnboardingReview, QString>> offered_;
   bool offerQueued_ = false;
 };
 

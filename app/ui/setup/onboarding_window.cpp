@@ -96,6 +96,7 @@ OnboardingWindow::OnboardingWindow(OnboardingCoordinator& coordinator, QWidget* 
   redrawOn(&OnboardingCoordinator::draftChanged, {Step::Safety, Step::Findings, Step::Done});
   redrawOn(&OnboardingCoordinator::reviewStatusesChanged, {Step::Findings});
   redrawOn(&OnboardingCoordinator::sourceDismissalsChanged, {Step::Findings, Step::Done});
+  redrawOn(&OnboardingCoordinator::repairsChanged, {Step::Done});
   connect(&coordinator_, &OnboardingCoordinator::draftChanged, this,
           &OnboardingWindow::enableNavigation);
   connect(&coordinator_, &OnboardingCoordinator::stepChanged, this, &OnboardingWindow::showStep);
@@ -134,7 +135,7 @@ void OnboardingWindow::redraw() {
       break;
     case Step::Done:
       done_->display(draft, coordinator_.context(), coordinator_.sourceDismissals(),
-                     coordinator_.savedRepositoryCount());
+                     coordinator_.savedRepositoryCount(), coordinator_.repairs());
       break;
   }
 }

@@ -23,6 +23,11 @@ SetupAssistant::SetupAssistant(OrvaneApp& app, std::shared_ptr<WindowPresenter> 
   connect(&app_.model(), &AppModel::configurationLoadedChanged, this,
           &SetupAssistant::openWhenReady);
   connect(&app_.model(), &AppModel::hasRefreshedChanged, this, &SetupAssistant::openWhenReady);
+  // The done step shows what the repairs it asked for came to.
+  connect(reviews_.get(), &OnboardingReviewRunner::reviewEnded, this,
+          [this](const OnboardingReview& review, const std::optional<QString>& failure) {
+            if (coordinator_) coordinator_->repairEnded(review, failure);
+          });
   openWhenReady();
 }
 

@@ -273,6 +273,71 @@ TEST(AppModelActionsTest, AHeldConfirmationIsDroppedWithItsSheetOrWhenTheRefresh
   EXPECT_EQ(model.actionPrompt(), std::nullopt);
 }
 
+TEST(AppModelActionsTest, AHeldConfirmationWhosePromptChangedShowsTheNewPromptInstead) {
+  const QByteArray unpublished = row("/w/a", {{"no_upstream", true}, {"upstream", ""}});
+  struct Case {
+    const char* what;
+    QByteArray refreshed;  // the row as the refresh brings it
+    bool inSettings;
+  };
+  const QList<Case> cases{
+      {"made a production repository", row("/w/a", {{"no_upstream", true}, {"upstream", ""},
+                                                    {"production", true}}),
+       false},
+      {"asked for in Settings", row("/w/a", {{"no_upstream", true}, {"upstream", ""},
+                                             {"production", true}}),
+       true},
+      {"left as it was", unpublished, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ActionWorld world({unpublished});
+    AppModel& model = world.started();
+    model.request("publish", model.repositories().value(0), std::nullopt, c.inSettings);
+    const std::optional<ActionPrompt> asked =
+        c.inSettings ? model.settingsActionPrompt() : model.actionPrompt();
+    ASSERT_TRUE(asked.has_value());
+    world.harness.scanAnswers(scanReport({c.refreshed}));
+    world.harness.engine.steps("scan", "out scan\n");
+    model.rescan();
+    model.confirmAction(*asked, "");  // no name: none was asked for
+    ASSERT_TRUE(world.settle());
+
+    const std::optional<ActionPrompt>& shown =
+        c.inSettings ? model.settingsActionPrompt() : model.actionPrompt();
+    if (c.refreshed == unpublished) {
+      EXPECT_EQ(world.actions(), QList<QStringList>{world.act("publish", {"--approve-publish"})});
+      EXPECT_EQ(shown, std::nullopt);
+      continue;
+    }
+    // Nothing ran without the name; the sheet asks for it now.
+    EXPECT_TRUE(world.actions().isEmpty());
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->repository, model.repositories().value(0));
+    EXPECT_TRUE(shown->requiresTypedName());
+    EXPECT_EQ(c.inSettings ? model.actionPrompt() : model.settingsActionPrompt(), std::nullopt);
+    model.confirmAction(*shown, "r");
+    ASSERT_TRUE(world.settle());
+    EXPECT_EQ(world.actions(),
+              QList<QStringList>{world.act("publish", {"--confirm", "r", "--approve-publish"})});
+  }
+}
+
+TEST(AppModelActionsTest, AHeldPruneOfRecordsTheRefreshFindsGoneIsDroppedWithItsSheet) {
+  ActionWorld world({row("/w/a", {{"missing_worktrees", nlohmann::json::array({"/w/a-gone"})},
+                                  {"prune_token", "t"}})});
+  AppModel& model = world.started();
+  model.request("prune-worktrees", model.repositories().value(0), std::nullopt, true);
+  ASSERT_TRUE(model.settingsActionPrompt().has_value());
+  world.harness.scanAnswers(scanReport({row("/w/a")}));  // pruned meanwhile
+  world.harness.engine.steps("scan", "out scan\n");
+  model.rescan();
+  model.confirmAction(*model.settingsActionPrompt(), "");
+  ASSERT_TRUE(world.settle());
+  EXPECT_TRUE(world.actions().isEmpty());
+  EXPECT_EQ(model.settingsActionPrompt(), std::nullopt);
+}
+
 TEST(AppModelActionsTest, ARowClickedDuringARefreshOpensItsPromptAtOnceOrSaysItWaits) {
   ActionWorld world({row("/w/a", {{"no_upstream", true}, {"upstream", ""}}),
                      row("/w/b", {{"ahead", 1}})});

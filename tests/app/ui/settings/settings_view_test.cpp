@@ -134,8 +134,9 @@ TEST(SettingsViewTest, SectionsShowOneRowPerRepositoryAndEveryRepositoryOnceInAp
   for (QGroupBox* section : world.view->findChildren<QGroupBox*>()) {
     if (!section->isHidden()) headers.append(section->title());
   }
-  EXPECT_EQ(headers, QStringList({"Repositories", "Watched folders", "Missing worktrees",
-                                  "Production repositories", "Scanning", "Safety", "Updates", ""}));
+  // No repository has missing worktrees, so their section does not show.
+  EXPECT_EQ(headers, QStringList({"Repositories", "Watched folders", "Production repositories",
+                                  "Scanning", "Safety", "Updates", ""}));
 
   auto* list = world.find<QListWidget>("repositoryOrderList");
   ASSERT_EQ(list->count(), 2);
@@ -434,6 +435,19 @@ TEST(SettingsViewTest, MissingWorktreeRowsOfferCleanUpOnlyWithAPruneToken) {
   EXPECT_TRUE(!sheet || !sheet->isVisible());
 }
 
+TEST(SettingsViewTest, TheMissingWorktreesSectionShowsOnlyWhileARepositoryHasSome) {
+  SettingsWorld world(QByteArrayList{row("/w/a", "/w/a", "ay",
+                                         {{"missing_worktrees", nlohmann::json::array({"/w/x"})},
+                                          {"prune_token", "t"}})});
+  auto* section = world.find<QGroupBox>("missingWorktreesSection");
+  EXPECT_TRUE(section->isVisibleTo(world.view.get()));
+  world.harness.scanAnswers(scanReport({row("/w/a", "/w/a", "ay")}));  // pruned meanwhile
+  world.harness.timer->fire();
+  world.redraw();
+  EXPECT_FALSE(section->isVisibleTo(world.view.get()));
+  EXPECT_TRUE(SettingsWorld().find<QGroupBox>("missingWorktreesSection")->isHidden());
+}
+
 TEST(SettingsViewTest, AFailedCleanUpShowsItsErrorInTheRowAndStaleDataDisablesTheButton) {
   const QByteArray missing = row("/w/a", "/w/a", "ay",
                                  {{"missing_worktrees", nlohmann::json::array({"/w/a-gone"})},
@@ -453,6 +467,52 @@ TEST(SettingsViewTest, AFailedCleanUpShowsItsErrorInTheRowAndStaleDataDisablesTh
   world.redraw();
   ASSERT_TRUE(world.model().isStale());
   EXPECT_FALSE(world.find<QPushButton>("cleanUpButton")->isEnabled());
+}
+
+TEST(SettingsViewTest, AConfirmationHeldByARefreshThatChangedItsPromptGetsANewSheet) {
+  const auto missing = [](const char* token) {
+    return row("/w/a", "/w/a", "ay",
+               {{"missing_worktrees", nlohmann::json::array({"/w/a-gone", "/w/a-old"})},
+                {"prune_token", token}});
+  };
+  SettingsWorld world(QByteArrayList{missing("before")});
+  world.harness.engine.steps("prune-worktrees", "out empty\n");
+  world.harness.engine.reply("empty", "{}\n");
+  world.view->show();
+  world.find<QPushButton>("cleanUpButton")->click();
+  world.redraw();
+  const QPointer<ActionConfirmation> asked = world.view->findChild<ActionConfirmation*>();
+  ASSERT_NE(asked, nullptr);
+
+  // A refresh finds the records changed, while the user confirms.
+  world.harness.scanAnswers(scanReport({missing("after")}));
+  world.harness.timer->fire();
+  ASSERT_TRUE(world.model().isRefreshing());
+  asked->findChild<QPushButton*>("confirm")->click();
+  world.redraw();
+  EXPECT_TRUE(asked.isNull() || !asked->isVisible());
+  QList<ActionConfirmation*> sheets;
+  for (auto* sheet : world.view->findChildren<ActionConfirmation*>()) {
+    if (sheet->isVisible()) sheets.append(sheet);
+  }
+  ASSERT_EQ(sheets.size(), 1);
+  EXPECT_EQ(sheets[0]->prompt().repository.pruneToken, "after");
+  // The tokens the engine was given to prune with.
+  const auto pruned = [&] {
+    QStringList tokens;
+    for (int run = 1; run <= world.harness.engine.runs(); ++run) {
+      const QStringList arguments = world.harness.engine.arguments(run);
+      if (arguments.value(0) == "prune-worktrees") {
+        tokens.append(arguments.value(arguments.indexOf("--prune-token") + 1));
+      }
+    }
+    return tokens;
+  };
+  EXPECT_TRUE(pruned().isEmpty());
+
+  sheets[0]->findChild<QPushButton*>("confirm")->click();
+  world.redraw();
+  EXPECT_EQ(pruned(), QStringList({"after"}));
 }
 
 TEST(SettingsViewTest, TheStepperShowsTheStoredNumberAndEachStepSavesItClamped) {

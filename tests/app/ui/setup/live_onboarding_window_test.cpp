@@ -193,6 +193,62 @@ TEST_F(LiveOnboardingWindowTest, WhatTheEngineWatchesIsWatchedAlreadyAndTheDoneS
   ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }, "the model's rescan"));
 }
 
+TEST_F(LiveOnboardingWindowTest, TwoMissingWorktreesAreRepairedByOneConfirmationAndCounted) {
+  const QString projects = world.path("projects"), a1 = paths["a1"];
+  for (const char* worktree : {"a1-one", "a1-two"}) {
+    world.git(a1, {"worktree", "add", "-q", "-b", worktree, world.path(worktree)});
+    ASSERT_TRUE(QDir(world.path(worktree)).removeRecursively());
+  }
+  OnboardingCoordinator& setup = openSetup(Configuration({}, {}, 60));
+  const OnboardingDraft& draft = setup.draft();
+  setup.chooseFolders();
+  harness.presenter->folderChoices.last()(QStringList{projects});
+  ASSERT_TRUE(waitUntil([&] { return testing::everythingRead(draft); }, "the search and checks"));
+  const OnboardingRow* row = testing::rowOf(draft, a1);
+  ASSERT_TRUE(row && row->inspection);
+  // The review of each, asked for as its finding row does: once the host says it is available.
+  QList<OnboardingFinding> missing;
+  for (const OnboardingFinding& finding : row->inspection->findings) {
+    if (finding.kind == OnboardingFindingKind::MissingWorktree) missing.append(finding);
+  }
+  ASSERT_EQ(missing.size(), 2);
+  for (const OnboardingFinding& finding : missing) {
+    const std::optional<OnboardingReview> review =
+        OnboardingProblemState(draft, *testing::rowOf(draft, a1), finding).review;
+    ASSERT_TRUE(review.has_value());
+    setup.requestReviewAvailability(*review);
+    ASSERT_TRUE(waitUntil([&] {
+      return OnboardingReviewStatus::current(setup.reviewStatuses(), *review, draft).has_value();
+    }, "the review's availability"));
+    setup.send(OnboardingProblemIntent::queueReview(a1, finding.id));
+  }
+  ASSERT_EQ(draft.reviews().size(), 2);
+
+  setup.showStep(Step::Done);
+  click(control(assistantStep(), "finish"));
+  ASSERT_TRUE(waitUntil([&] { return draft.phase() != OnboardingPhase::Saving; }, "the save"));
+  ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << testing::messageOf(draft).toStdString();
+  const auto attention = [&] {
+    return shownTexts(*assistantStep(), "attentionSummary").value(0).section(' ', 0, 0).toInt();
+  };
+  const int before = attention();
+  ASSERT_GE(before, 2);
+
+  AppModel& model = app->model();
+  click(control(assistantStep(), "reviewRepairs"));
+  ASSERT_TRUE(waitUntil([&] { return model.settingsActionPrompt().has_value(); },
+                        "the confirmation of the prune"));
+  EXPECT_EQ(model.settingsActionPrompt()->verb, "prune-worktrees");
+  model.confirmAction(*model.settingsActionPrompt(), "");
+  ASSERT_TRUE(waitUntil([&] { return attention() == before - 2; }, "the done step's count"));
+  ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }, "the rescan after the prune"));
+  QCoreApplication::processEvents();
+  // One confirmation for both: none follows, and nothing failed.
+  EXPECT_FALSE(model.settingsActionPrompt().has_value());
+  EXPECT_TRUE(testing::shownChildren<QWidget>(*assistantStep(), "reviewFailure").isEmpty());
+  EXPECT_EQ(world.git(a1, {"worktree", "list", "--porcelain"}).count("worktree "), 1);
+}
+
 TEST_F(LiveOnboardingWindowTest, AnExclusionOfARepositoryOnlyTheEngineNamesIsLeftOut) {
   const QString projects = world.path("projects");
   // A separate git folder, left out by the folder a user names for it.

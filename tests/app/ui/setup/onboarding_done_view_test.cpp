@@ -156,6 +156,28 @@ TEST(OnboardingDoneViewTest, KeepsItsFolderPathsAndReviewLinesAcrossRedraws) {
   EXPECT_TRUE(copying->textCursor().hasSelection()) << "the selection being copied was lost";
 }
 
+TEST(OnboardingDoneViewTest, ARepairThatRanCountsItsFindingAsSettledOrShowsWhyItFailed) {
+  const OnboardingDraft draft = OnboardingSampleDrafts::saved();
+  ASSERT_EQ(draft.reviews().size(), 1);
+  const OnboardingReview review = draft.reviews().first();
+  DoneStep step(draft);
+  const auto attention = [&] { return shownTexts(*step.view, "attentionSummary").value(0); };
+  EXPECT_EQ(attention(), "1 findings need attention · 0 checks incomplete");
+  EXPECT_TRUE(shownTexts(*step.view, "reviewFailure").isEmpty());
+
+  OnboardingRepairs repairs;
+  repairs.failed(review, "the branch has commits of its own; review cleanup again");
+  step.view->display(draft, step.context, {}, std::nullopt, repairs);
+  EXPECT_EQ(shownTexts(*step.view, "reviewFailure"),
+            QStringList{"the branch has commits of its own; review cleanup again"});
+  EXPECT_EQ(attention(), "1 findings need attention · 0 checks incomplete");
+
+  repairs.succeeded(review);  // run again, and done
+  step.view->display(draft, step.context, {}, std::nullopt, repairs);
+  EXPECT_TRUE(shownTexts(*step.view, "reviewFailure").isEmpty());
+  EXPECT_EQ(attention(), "0 findings need attention · 0 checks incomplete");
+}
+
 TEST(OnboardingDoneViewTest, AReviewOfARemovedRepositoryNamesItsId) {
   OnboardingDraft draft = OnboardingSampleDrafts::editing();
   const OnboardingReview review = draft.reviews().first();

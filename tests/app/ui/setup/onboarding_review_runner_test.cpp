@@ -98,6 +98,56 @@ TEST(OnboardingReviewRunnerTest, DuringARefreshItAnswersAtOnceAndOffersWhatTheRo
   ASSERT_TRUE(harness.settle());
 }
 
+TEST(OnboardingReviewRunnerTest, SaysWhatEachConfirmedRepairCameToAndForgetsOneSkipped) {
+  ModelHarness harness;
+  harness.scanAnswers(scanOfA());
+  harness.answer("prune-worktrees", 1,
+                 R"({"error":"missing worktrees changed; review cleanup again"})", 1);
+  harness.answer("publish", 1, "{}\n");
+  AppModel& model = harness.start();
+  ASSERT_TRUE(harness.settle());
+  OnboardingReviewRunner runner(model, {});
+  QList<std::pair<OnboardingReview, std::optional<QString>>> ended;
+  QObject::connect(&runner, &OnboardingReviewRunner::reviewEnded,
+                   [&](const OnboardingReview& review, const std::optional<QString>& failure) {
+                     ended.append({review, failure});
+                   });
+  const OnboardingReview prune{"/w/a", "wt", "/w/a-gone", Kind::PruneWorktrees};
+  const OnboardingReview publish{"/w/a", "new", "feature", Kind::Publish};
+  const OnboardingReview cleanup{"/w/a", "merged", "done", Kind::Cleanup};
+  runner.run({prune, publish});
+
+  const auto confirmNext = [&](const char* verb) {
+    ASSERT_TRUE(waitUntil([&] { return model.settingsActionPrompt().has_value(); }, verb));
+    ASSERT_EQ(model.settingsActionPrompt()->verb, verb);
+    model.confirmAction(*model.settingsActionPrompt(), "");
+    ASSERT_TRUE(harness.settle());
+  };
+  confirmNext("prune-worktrees");
+  confirmNext("publish");
+  ASSERT_EQ(ended.size(), 2);
+  EXPECT_EQ(ended[0].first, prune);
+  EXPECT_EQ(ended[0].second, "missing worktrees changed; review cleanup again");
+  EXPECT_EQ(ended[1].first, publish);
+  EXPECT_EQ(ended[1].second, std::nullopt);
+
+  // A repair cancelled in its sheet ends nothing; a later action of the row is no repair.
+  harness.engine.reply("list", R"([{"path":"/w/a","branch":"done","name":"a","files":[],)"
+                               R"("token":"","dirty":false}])" "\n");
+  model.rescan();
+  ASSERT_TRUE(harness.settle());
+  runner.run({cleanup});
+  ASSERT_TRUE(waitUntil([&] { return model.settingsActionPrompt().has_value(); }, "the cleanup"));
+  const ActionPrompt asked = *model.settingsActionPrompt();
+  model.dismissActionPrompt();
+  QCoreApplication::processEvents();
+  model.request("cleanup", asked.repository, asked.candidate);
+  ASSERT_TRUE(model.actionPrompt().has_value());
+  model.confirmAction(*model.actionPrompt(), "");
+  ASSERT_TRUE(harness.settle());
+  EXPECT_EQ(ended.size(), 2);
+}
+
 TEST(OnboardingReviewRunnerTest, FindsNothingToOfferForARepositoryTheScanDoesNotShow) {
   ModelHarness harness;
   harness.scanAnswers(scanOfA());

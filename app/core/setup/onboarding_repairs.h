@@ -1,0 +1,37 @@
+#pragma once
+
+// What became of the repairs requested during setup, once they ran after it
+// was saved: one that succeeded settles the findings it was about, and one
+// that failed keeps its error, for the done step to show.
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+#include "app/core/setup/onboarding_inspection.h"
+#include "app/core/setup/onboarding_review.h"
+
+namespace orvane {
+
+class OnboardingRepairs {
+ public:
+  /// The repair of `review` ran. Pruning removes the records of every
+  /// missing worktree of its repository, so it settles all their findings.
+  void succeeded(const OnboardingReview& review);
+  void failed(const OnboardingReview& review, const QString& error);
+
+  /// Whether a repair that ran settled `finding` of the repository `repositoryID`.
+  bool settles(const QString& repositoryID, const OnboardingFinding& finding) const;
+  /// Why the repair of `review` failed, when its last run did.
+  std::optional<QString> failure(const OnboardingReview& review) const;
+
+  bool operator==(const OnboardingRepairs&) const = default;
+
+ private:
+  QList<OnboardingReview> succeeded_;
+  QList<std::pair<OnboardingReview, QString>> failed_;
+};
+
+}  // namespace orvane
