@@ -13,12 +13,13 @@ fail() {
   exit 1
 }
 
-# The compile command of one source file, from a configured build's database.
+# The compile command of the first source whose path holds the given text,
+# from a configured build's database.
 command_of() {
   python3 - "$1/compile_commands.json" "$2" <<'PY'
 import json, sys
 for entry in json.load(open(sys.argv[1])):
-    if entry["file"].endswith(sys.argv[2]):
+    if sys.argv[2] in entry["file"]:
         print(entry["command"])
         break
 PY
@@ -32,7 +33,7 @@ configure() {
 }
 
 configure "$work/release" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
-engine=$(command_of "$work/release" engine/main.cpp)
+engine=$(command_of "$work/release" /engine/main.cpp)
 case "$engine" in
   *" -O1 "*) ;;
   *) fail "the engine is not built with the given release flags: $engine" ;;
@@ -42,7 +43,8 @@ case "$engine" in
 esac
 
 configure "$work/debug" -DCMAKE_BUILD_TYPE=Debug
-test_source=$(command_of "$work/debug" tests/app/core/configuration/configuration_test.cpp)
+# Test programs compile their files in batches, so any file of one will do.
+test_source=$(command_of "$work/debug" /tests/app/core/)
 case "$test_source" in
   *" -g "*) ;;
   *) fail "a test of a debug build has no debug information: $test_source" ;;

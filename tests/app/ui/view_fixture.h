@@ -19,6 +19,12 @@ namespace orvane::testing {
 /// `changes` laid over the plain entry.
 QByteArray row(const QByteArray& path, const nlohmann::json& changes = nlohmann::json::object(),
                const QByteArray& branch = "main", const QByteArray& repoPath = {});
+/// A path and a branch name longer than the menu has room for.
+inline const QByteArray kLongPath =
+    "/w/clients/northwind-traders/platform-services/internal-tools/release-engineering/"
+    "deployment-orchestration-service";
+inline const QByteArray kLongBranch = "feature/rework-of-the-release-pipeline-with-staged-rollouts";
+
 /// One cleanup candidate as the engine lists it.
 nlohmann::json candidate(const QString& path, const QString& branch, bool dirty = false);
 

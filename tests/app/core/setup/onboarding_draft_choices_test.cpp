@@ -6,20 +6,17 @@
 #include "app/core/setup/onboarding_draft.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/core/setup/onboarding_printers.h"
+#include "tests/app/core/setup/onboarding_values.h"
 
 namespace orvane {
 namespace {
 
+using testing::finding;
+using testing::repo;
 using Check = OnboardingCheckStatus;
 using F = OnboardingOwnedField;
 using Kind = OnboardingFindingKind;
 using Safety = OnboardingSafetyField;
-
-OnboardingRepository repo(const QString& id) { return {id, "/src/" + id, id}; }
-
-OnboardingFinding finding(const QString& id, Kind kind, bool dirty = false) {
-  return {id, kind, "target-" + id, "message", std::nullopt, dirty};
-}
 
 // One finding of every kind, plus a cleanup over unsaved work.
 OnboardingInspection everyKind() {

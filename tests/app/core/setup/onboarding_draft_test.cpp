@@ -6,16 +6,16 @@
 #include <QFile>
 
 #include "tests/app/core/qt_printers.h"
+#include "tests/app/core/setup/onboarding_values.h"
 #include "tests/app/core/temp_folder.h"
 
 namespace orvane {
 namespace {
 
+using testing::repo;
 using Payload = OnboardingEvent::Payload;
 using Check = OnboardingCheckStatus;
 using Search = OnboardingSearchStatus;
-
-OnboardingRepository repo(const QString& id) { return {id, "/src/" + id, id}; }
 
 OnboardingInspection inspection(bool complete) {
   return {{OnboardingBranch{QString("main"), 0}}, complete, {}};

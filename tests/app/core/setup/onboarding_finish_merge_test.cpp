@@ -15,7 +15,7 @@ namespace {
 
 using F = OnboardingOwnedField;
 
-OnboardingRepository repo(const QString& id) { return {id, id + "-wt", id.section('/', -1)}; }
+OnboardingRepository repoAt(const QString& id) { return {id, id + "-wt", id.section('/', -1)}; }
 
 OnboardingFinish finishFrom(const OnboardingSettings& base) {
   return OnboardingFinish{.session = QUuid::createUuid(), .revision = 7, .base = base};
@@ -60,7 +60,7 @@ TEST(OnboardingFinishMergeTest, AddsEachSelectedRepositoryWithItsPolicyAndPlace)
   current.policies["/w/c"] = policyWith([](OnboardingPolicy& p) { p.guardedBranches = {"x"}; });
 
   OnboardingFinish finish = finishFrom(base);
-  finish.selected = {repo("/w/a"), repo("/w/b"), repo("/w/c")};
+  finish.selected = {repoAt("/w/a"), repoAt("/w/b"), repoAt("/w/c")};
   finish.policies["/w/a"] = policyWith([](OnboardingPolicy& p) { p.production = true; });
 
   const OnboardingSettings merged = finish.merging(current);
@@ -82,7 +82,7 @@ TEST(OnboardingFinishMergeTest, ARepositoryWatchedSinceSetupBeganIsAddedUnlessIt
   OnboardingSettings current("1", {"/w/old", "/w/n"});
   current.repositoryOrder = {"/w/old", "/w/n"};
   OnboardingFinish finish = finishFrom(OnboardingSettings("1", {"/w/old"}));
-  finish.selected = {repo("/w/n")};
+  finish.selected = {repoAt("/w/n")};
   finish.policies["/w/n"] = policyWith([](OnboardingPolicy& p) { p.production = true; });
   finish.ownedFields = {F::production("/w/n"), F::safety("/w/n", OnboardingSafetyField::PushTags)};
 
@@ -125,7 +125,7 @@ TEST(OnboardingFinishMergeTest, AnOwnedSwitchFollowsTheThreeWayRule) {
     OnboardingSettings current("1", {});
     current.policies["/r"] = policyWith([&](OnboardingPolicy& p) { p.safety.publish = c.current; });
     OnboardingFinish finish = finishFrom(base);
-    finish.selected = {repo("/r")};
+    finish.selected = {repoAt("/r")};
     finish.policies["/r"] = policyWith([&](OnboardingPolicy& p) { p.safety.publish = c.draft; });
     finish.ownedFields = {F::safety("/r", OnboardingSafetyField::Publish)};
 
@@ -156,7 +156,7 @@ TEST(OnboardingFinishMergeTest, ProductionFlagCases) {
     OnboardingSettings current("1", {});
     current.policies["/r"] = policyWith([&](OnboardingPolicy& p) { p.production = c.current; });
     OnboardingFinish finish = finishFrom(base);
-    finish.selected = {repo("/r")};
+    finish.selected = {repoAt("/r")};
     finish.policies["/r"] = policyWith([&](OnboardingPolicy& p) { p.production = c.draft; });
     finish.ownedFields = {F::production("/r")};
     const std::string row = "base " + std::to_string(c.base) + " current " +
@@ -182,7 +182,7 @@ TEST(OnboardingFinishMergeTest, OnlyOwnedFieldsTakeTheDraftValue) {
   OnboardingSettings current("1", {});
   current.policies["/r"] = policyWith([&](OnboardingPolicy& p) { setAll(p, true); });
   OnboardingFinish finish = finishFrom(OnboardingSettings("1", {}));
-  finish.selected = {repo("/r")};
+  finish.selected = {repoAt("/r")};
   finish.policies["/r"] = policyWith([&](OnboardingPolicy& p) { setAll(p, false); });
 
   // Current differs from the base (the default policy) everywhere; with
@@ -210,7 +210,7 @@ TEST(OnboardingFinishMergeTest, ADraftWithoutItsOwnPolicyOffersTheBasePolicy) {
   OnboardingSettings base("1", {});
   base.policies["/r"] = policyWith([](OnboardingPolicy& p) { p.guardedBranches = {"trunk"}; });
   OnboardingFinish finish = finishFrom(base);
-  finish.selected = {repo("/r")};
+  finish.selected = {repoAt("/r")};
   finish.ownedFields = {F::guardedBranches("/r")};
   // Current has no policy: the default's patterns differ from the base's.
   EXPECT_EQ(conflictOf(finish, OnboardingSettings("1", {})), QList<F>{F::guardedBranches("/r")});
@@ -250,7 +250,7 @@ TEST(OnboardingFinishMergeTest, ReportsEveryConflictAtOnceInOrder) {
   const OnboardingPolicy draft = policyWith([](OnboardingPolicy& p) { p.safety.pushTags = false; });
 
   OnboardingFinish finish = finishFrom(base);
-  finish.selected = {repo("/w/watched"), repo("/w/c"), repo("/w/newly-excluded"), repo("/w/ok")};
+  finish.selected = {repoAt("/w/watched"), repoAt("/w/c"), repoAt("/w/newly-excluded"), repoAt("/w/ok")};
   finish.policies["/w/c"] = draft;
   finish.policies["/w/watched"] = draft;
   finish.exclusions = {"/z/ex", "/a/ex"};

@@ -5,18 +5,15 @@
 #include <limits>
 
 #include "tests/app/core/qt_printers.h"
+#include "tests/app/core/setup/onboarding_values.h"
 
 namespace orvane {
 namespace {
 
+using testing::finding;
+using testing::repo;
 using Check = OnboardingCheckStatus;
 using Kind = OnboardingFindingKind;
-
-OnboardingRepository repo(const QString& id) { return {id, "/src/" + id, id}; }
-
-OnboardingFinding finding(const QString& id, Kind kind, bool dirty = false) {
-  return {id, kind, "target-" + id, "message", std::nullopt, dirty};
-}
 
 OnboardingInspection inspection(QList<OnboardingFinding> findings, qint64 waiting = 0) {
   return {{OnboardingBranch{QString("main"), waiting}}, true, std::move(findings)};

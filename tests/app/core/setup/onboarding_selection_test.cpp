@@ -3,16 +3,16 @@
 #include "app/core/setup/onboarding_selection_intent.h"
 #include "app/core/setup/onboarding_selection_snapshot.h"
 #include "tests/app/core/qt_printers.h"
+#include "tests/app/core/setup/onboarding_values.h"
 
 namespace orvane {
 namespace {
 
+using testing::repo;
 using Check = OnboardingCheckStatus;
 using Intent = OnboardingSelectionIntent;
 using Search = OnboardingSearchStatus;
 using Snapshot = OnboardingSelectionSnapshot;
-
-OnboardingRepository repo(const QString& id) { return {id, "/src/" + id, id}; }
 
 OnboardingInspection inspection(QList<OnboardingBranch> branches, bool complete = true) {
   return {std::move(branches), complete, {}};

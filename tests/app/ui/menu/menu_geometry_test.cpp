@@ -32,13 +32,12 @@ namespace {
 
 using nlohmann::json;
 using testing::candidate;
+using testing::kLongBranch;
+using testing::kLongPath;
 using testing::row;
 using testing::ViewWorld;
 using testing::visibleChild;
 
-const QByteArray kLongPath =
-    "/w/clients/northwind-traders/platform-services/internal-tools/release-engineering/"
-    "deployment-orchestration-service";
 const json kLongRow = {
     {"name", "deployment-orchestration-service-for-the-northwind-platform"},
     {"ahead", 12345},
@@ -48,7 +47,6 @@ const json kLongRow = {
     {"error", "fatal: bad revision 'refs/remotes/origin/feature/rework-of-the-release-pipeline-"
               "with-staged-rollouts..HEAD'; the upstream branch of this worktree was deleted "
               "on the remote"}};
-const QByteArray kLongBranch = "feature/rework-of-the-release-pipeline-with-staged-rollouts";
 
 const json kCommits = {{"commits", json::array({{{"sha", "abc1234"},
                                                  {"subject", "Fix the parser"},

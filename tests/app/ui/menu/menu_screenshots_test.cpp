@@ -49,14 +49,12 @@ namespace {
 
 using nlohmann::json;
 using testing::candidate;
+using testing::kLongBranch;
+using testing::kLongPath;
 using testing::picturesFolder;
 using testing::row;
 using testing::ViewWorld;
 
-const QByteArray kLongPath =
-    "/w/clients/northwind-traders/platform-services/internal-tools/release-engineering/"
-    "deployment-orchestration-service";
-const QByteArray kLongBranch = "feature/rework-of-the-release-pipeline-with-staged-rollouts";
 
 /// The menu in states beyond the fixtures, light and dark: long names with
 /// an error, both sheets, the commit preview. Set ORVANE_PICTURES to a

@@ -15,24 +15,17 @@
 #include "tests/app/core/git_world.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
+#include "tests/app/ui/view_fixture.h"
 
 namespace orvane {
 namespace {
 
 using testing::ModelHarness;
-using testing::scanEntry;
+using testing::row;
 using testing::scanReport;
 
 const QStringList kVerbs{"push",    "pull",    "publish",         "push-tags",    "rebase",
                          "rewrite", "cleanup", "prune-worktrees", "delete-remote"};
-
-/// One scanned row of the repository "r" at `path`, with `changes` laid over it.
-QByteArray row(const QByteArray& path, const nlohmann::json& changes = nlohmann::json::object(),
-               const QByteArray& branch = "main") {
-  nlohmann::json entry = nlohmann::json::parse(scanEntry(path, path, branch).toStdString());
-  if (changes.is_object()) entry.update(changes);
-  return QByteArray::fromStdString(entry.dump());
-}
 
 /// The row as a view holds it; only its branch key matters to a request.
 Repository clicked(const QString& path, const QString& branch = "main") {

@@ -28,7 +28,7 @@ using testing::setOf;
 using Intent = OnboardingSelectionIntent;
 
 /// Waits, with the tests' patience: engine runs on a busy machine take their time.
-bool settle(const std::function<bool()>& done, const std::string& what = "the setup to move on") {
+bool settleSetup(const std::function<bool()>& done, const std::string& what = "the setup to move on") {
   return testing::waitUntil(done, what);
 }
 
@@ -49,7 +49,7 @@ TEST_F(LiveOnboardingTest, ASetupSavesExactlyWhatWasChosenAndASecondOneMergesWit
   {
     std::unique_ptr<OnboardingCoordinator> host = makeLiveOnboarding(*model, *harness.presenter);
     search(*host, harness, {projects, clients});
-    ASSERT_TRUE(settle([&] { return everythingRead(host->draft()); })) << "the reads never ended";
+    ASSERT_TRUE(settleSetup([&] { return everythingRead(host->draft()); })) << "the reads never ended";
     const OnboardingDraft& draft = host->draft();
     ASSERT_EQ(draft.repositories().size(), 4);
     for (const OnboardingRoot& root : draft.roots()) {
@@ -67,21 +67,21 @@ TEST_F(LiveOnboardingTest, ASetupSavesExactlyWhatWasChosenAndASecondOneMergesWit
     host->send(OnboardingSafetyIntent::production(a1, true));
     host->send(OnboardingSafetyIntent::guardedBranches(a1, {"main", "release/*"}));
     host->finish();
-    ASSERT_TRUE(settle([&] { return draft.phase() != OnboardingPhase::Saving; }));
+    ASSERT_TRUE(settleSetup([&] { return draft.phase() != OnboardingPhase::Saving; }));
     ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << messageOf(draft).toStdString();
   }
 
   testing::expectFirstSetupSaved(*this);
   SafetySettings tags;
   tags.pushTags = true;
-  ASSERT_TRUE(settle([&] { return !model->isBusy(); }));
+  ASSERT_TRUE(settleSetup([&] { return !model->isBusy(); }));
 
   // A second setup of the clients' folder adds b2, while the settings
   // change elsewhere: a new interval, and another publishing choice for b2.
   std::unique_ptr<OnboardingCoordinator> host = makeLiveOnboarding(*model, *harness.presenter);
   const OnboardingDraft& draft = host->draft();
   search(*host, harness, {clients});
-  ASSERT_TRUE(settle([&] { return everythingRead(draft); })) << "the reads never ended";
+  ASSERT_TRUE(settleSetup([&] { return everythingRead(draft); })) << "the reads never ended";
   ASSERT_TRUE(rowOf(draft, b1) && rowOf(draft, b2));
   EXPECT_TRUE(rowOf(draft, b1)->alreadyWatching);
   EXPECT_FALSE(draft.selectedIDs().contains(b2));  // left out last time
@@ -93,9 +93,9 @@ TEST_F(LiveOnboardingTest, ASetupSavesExactlyWhatWasChosenAndASecondOneMergesWit
   SafetySettings always;
   always.publish = PublishPolicy::Always;
   model->setSafety(always, b2);
-  ASSERT_TRUE(settle([&] { return !model->isBusy(); }));
+  ASSERT_TRUE(settleSetup([&] { return !model->isBusy(); }));
   host->finish();
-  ASSERT_TRUE(settle([&] { return draft.phase() != OnboardingPhase::Saving; }));
+  ASSERT_TRUE(settleSetup([&] { return draft.phase() != OnboardingPhase::Saving; }));
   ASSERT_EQ(draft.phase(), OnboardingPhase::Editing);
   EXPECT_TRUE(messageOf(draft).contains("the new branches setting of b2"))
       << messageOf(draft).toStdString();
@@ -104,7 +104,7 @@ TEST_F(LiveOnboardingTest, ASetupSavesExactlyWhatWasChosenAndASecondOneMergesWit
   // Agreeing with the other side's choice resolves it; its edits stay.
   host->send(OnboardingSafetyIntent::customize(b2, {.publish = PublishPolicy::Always}));
   host->finish();
-  ASSERT_TRUE(settle([&] { return draft.phase() != OnboardingPhase::Saving; }));
+  ASSERT_TRUE(settleSetup([&] { return draft.phase() != OnboardingPhase::Saving; }));
   ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << messageOf(draft).toStdString();
   const Configuration merged = ConfigurationStore(world.configPath).load();
   EXPECT_EQ(merged.intervalSeconds, 120);
@@ -113,7 +113,7 @@ TEST_F(LiveOnboardingTest, ASetupSavesExactlyWhatWasChosenAndASecondOneMergesWit
   EXPECT_EQ(setOf(merged.productionRepos), (QSet<QString>{a1, b2}));
   EXPECT_FALSE(merged.excludedRepos.contains(b2));
   EXPECT_TRUE(merged.watchedFolders.contains(b2));
-  ASSERT_TRUE(settle([&] { return !model->isBusy(); }));
+  ASSERT_TRUE(settleSetup([&] { return !model->isBusy(); }));
   EXPECT_EQ(model->configuration(), ConfigurationStore(world.configPath).load());
   EXPECT_TRUE(world.client().scan().errors.isEmpty());
 }
@@ -136,7 +136,7 @@ TEST_F(LiveOnboardingTest, EntriesSpelledAnotherWayAreTheRepositoryTheyNameAndAS
   std::unique_ptr<OnboardingCoordinator> host = makeLiveOnboarding(*model, *harness.presenter);
   const OnboardingDraft& draft = host->draft();
   search(*host, harness, {world.path("projects")});
-  ASSERT_TRUE(settle([&] { return everythingRead(draft); })) << "the reads never ended";
+  ASSERT_TRUE(settleSetup([&] { return everythingRead(draft); })) << "the reads never ended";
   ASSERT_TRUE(rowOf(draft, a1) && rowOf(draft, a2));
   // Setup starts from what the engine applies to them.
   EXPECT_EQ(draft.effectiveSafety(a1).pushTags, true);
@@ -150,16 +150,16 @@ TEST_F(LiveOnboardingTest, EntriesSpelledAnotherWayAreTheRepositoryTheyNameAndAS
   SafetySettings tagsAlways = tags;
   tagsAlways.publish = PublishPolicy::Always;
   model->setSafety(tagsAlways, a1 + "/");
-  ASSERT_TRUE(settle([&] { return !model->isBusy() && !model->isCheckingSettings(); }));
+  ASSERT_TRUE(settleSetup([&] { return !model->isBusy() && !model->isCheckingSettings(); }));
   host->finish();
-  ASSERT_TRUE(settle([&] { return draft.phase() != OnboardingPhase::Saving; }));
+  ASSERT_TRUE(settleSetup([&] { return draft.phase() != OnboardingPhase::Saving; }));
   ASSERT_EQ(draft.phase(), OnboardingPhase::Editing);
   EXPECT_TRUE(messageOf(draft).contains("the new branches setting of a1")) << messageOf(draft).toStdString();
   EXPECT_EQ(ConfigurationStore(world.configPath).load().repoSafety.size(), 2);
 
   host->send(OnboardingSafetyIntent::customize(a1, {.publish = PublishPolicy::Always}));
   host->finish();
-  ASSERT_TRUE(settle([&] { return draft.phase() != OnboardingPhase::Saving; }));
+  ASSERT_TRUE(settleSetup([&] { return draft.phase() != OnboardingPhase::Saving; }));
   ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << messageOf(draft).toStdString();
   const Configuration saved = ConfigurationStore(world.configPath).load();
   SafetySettings off;
@@ -186,7 +186,7 @@ TEST_F(LiveOnboardingTest, ChoosingARepositoryExcludedUnderAnotherSpellingLiftsT
   std::unique_ptr<OnboardingCoordinator> host = makeLiveOnboarding(*model, *harness.presenter);
   const OnboardingDraft& draft = host->draft();
   search(*host, harness, {world.path("clients")});
-  ASSERT_TRUE(settle([&] { return everythingRead(draft); })) << "the reads never ended";
+  ASSERT_TRUE(settleSetup([&] { return everythingRead(draft); })) << "the reads never ended";
   // The engine leaves b1 out, and setup offers it as left out.
   ASSERT_TRUE(rowOf(draft, b1) && rowOf(draft, b2));
   EXPECT_FALSE(rowOf(draft, b1)->alreadyWatching);
@@ -195,12 +195,12 @@ TEST_F(LiveOnboardingTest, ChoosingARepositoryExcludedUnderAnotherSpellingLiftsT
 
   host->send(Intent::selectRepository(b1, true));
   host->finish();
-  ASSERT_TRUE(settle([&] { return draft.phase() != OnboardingPhase::Saving; }));
+  ASSERT_TRUE(settleSetup([&] { return draft.phase() != OnboardingPhase::Saving; }));
   ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << messageOf(draft).toStdString();
   EXPECT_EQ(host->savedRepositoryCount(), 2);
   EXPECT_TRUE(ConfigurationStore(world.configPath).load().excludedRepos.isEmpty());
   EXPECT_EQ(testing::scannedRepositories(world), (QSet<QString>{b1, b2}));
-  ASSERT_TRUE(settle([&] { return !model->isBusy(); }));
+  ASSERT_TRUE(settleSetup([&] { return !model->isBusy(); }));
 }
 
 TEST_F(LiveOnboardingTest, ASaveTheEngineWouldRefuseIsNotReportedSaved) {
@@ -215,10 +215,10 @@ TEST_F(LiveOnboardingTest, ASaveTheEngineWouldRefuseIsNotReportedSaved) {
   std::unique_ptr<OnboardingCoordinator> host = makeLiveOnboarding(*model, *harness.presenter);
   const OnboardingDraft& draft = host->draft();
   search(*host, harness, {world.path("projects")});
-  ASSERT_TRUE(settle([&] { return everythingRead(draft); })) << "the reads never ended";
+  ASSERT_TRUE(settleSetup([&] { return everythingRead(draft); })) << "the reads never ended";
   host->send(OnboardingSafetyIntent::production(a1, true));
   host->finish();
-  ASSERT_TRUE(settle([&] { return draft.phase() != OnboardingPhase::Saving; }));
+  ASSERT_TRUE(settleSetup([&] { return draft.phase() != OnboardingPhase::Saving; }));
   ASSERT_EQ(draft.phase(), OnboardingPhase::Editing);
   EXPECT_EQ(messageOf(draft),
             "orvane-engine would refuse these settings: duplicate overrides for the same repository");
@@ -230,21 +230,21 @@ TEST_F(LiveOnboardingTest, SettingUpLaterSavesTheRepositoriesLeftOut) {
   std::unique_ptr<OnboardingCoordinator> host = makeLiveOnboarding(*model, *harness.presenter);
   const OnboardingDraft& draft = host->draft();
   search(*host, harness, {world.path("projects")});
-  ASSERT_TRUE(settle([&] { return everythingRead(draft); })) << "the reads never ended";
+  ASSERT_TRUE(settleSetup([&] { return everythingRead(draft); })) << "the reads never ended";
   host->send(Intent::selectRepository(paths["a1"], false));
   host->send(Intent::selectRepository(paths["a2"], false));
   host->finish();
-  ASSERT_TRUE(settle([&] { return draft.phase() != OnboardingPhase::Saving; }));
+  ASSERT_TRUE(settleSetup([&] { return draft.phase() != OnboardingPhase::Saving; }));
   ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << messageOf(draft).toStdString();
   const Configuration saved = ConfigurationStore(world.configPath).load();
   EXPECT_EQ(setOf(saved.excludedRepos), (QSet<QString>{paths["a1"], paths["a2"]}));
   EXPECT_TRUE(saved.watchedFolders.isEmpty());
 
   // The next setup offers them as left out.
-  ASSERT_TRUE(settle([&] { return !model->isBusy(); }));
+  ASSERT_TRUE(settleSetup([&] { return !model->isBusy(); }));
   std::unique_ptr<OnboardingCoordinator> again = makeLiveOnboarding(*model, *harness.presenter);
   search(*again, harness, {world.path("projects")});
-  ASSERT_TRUE(settle([&] { return everythingRead(again->draft()); })) << "the reads never ended";
+  ASSERT_TRUE(settleSetup([&] { return everythingRead(again->draft()); })) << "the reads never ended";
   EXPECT_TRUE(again->draft().selectedIDs().isEmpty());
 }
 
@@ -258,7 +258,7 @@ TEST_F(LiveOnboardingTest, InspectsUnderTheSettingsTheSetupWouldSave) {
   std::unique_ptr<OnboardingCoordinator> host = makeLiveOnboarding(*model, *harness.presenter);
   const OnboardingDraft& draft = host->draft();
   search(*host, harness, {world.path("projects")});
-  ASSERT_TRUE(settle([&] { return everythingRead(draft); })) << "the reads never ended";
+  ASSERT_TRUE(settleSetup([&] { return everythingRead(draft); })) << "the reads never ended";
   const auto findingIDs = [&] {
     QStringList ids;
     for (const OnboardingFinding& finding : rowOf(draft, a1)->inspection->findings) ids.append(finding.id);
@@ -272,7 +272,7 @@ TEST_F(LiveOnboardingTest, InspectsUnderTheSettingsTheSetupWouldSave) {
 
   host->send(OnboardingSafetyIntent::customize(a1, {.cleanup = CleanupPolicy::Off}));
   EXPECT_EQ(rowOf(draft, a1)->check, OnboardingCheckStatus::Checking);
-  ASSERT_TRUE(settle([&] { return everythingRead(draft); })) << "the check never ended";
+  ASSERT_TRUE(settleSetup([&] { return everythingRead(draft); })) << "the check never ended";
   ASSERT_EQ(rowOf(draft, a1)->check, OnboardingCheckStatus::Complete);
   EXPECT_FALSE(findingIDs().contains("cleanup:done")) << findingIDs().join(", ").toStdString();
   EXPECT_TRUE(findingIDs().contains("noUpstream:unpublished")) << findingIDs().join(", ").toStdString();
@@ -288,7 +288,7 @@ TEST(LiveOnboardingStopTest, StoppingOrClosingWhileASearchRunsLeavesNoEngineAndN
     ASSERT_TRUE(harness.settle());
     std::unique_ptr<OnboardingCoordinator> host = makeLiveOnboarding(model, *harness.presenter);
     search(*host, harness, {"/w"});
-    ASSERT_TRUE(settle([&] { return rowOf(host->draft(), "/w/a"); })) << "the find never came";
+    ASSERT_TRUE(settleSetup([&] { return rowOf(host->draft(), "/w/a"); })) << "the find never came";
 
     if (closing) {
       host->close();
@@ -297,13 +297,13 @@ TEST(LiveOnboardingStopTest, StoppingOrClosingWhileASearchRunsLeavesNoEngineAndN
       host->send(Intent::stopSearch(host->draft().roots()[0].id));
       EXPECT_EQ(host->draft().roots()[0].status, OnboardingSearchStatus::Partial);
     }
-    EXPECT_TRUE(settle([&] {
+    EXPECT_TRUE(settleSetup([&] {
       for (qint64 pid : harness.engine.processes()) {
         if (!testing::processGone(pid)) return false;
       }
       return true;
     })) << "an engine process stayed";
-    EXPECT_TRUE(settle([&] { return QDir(harness.engine.temporaryFolder).isEmpty(); }))
+    EXPECT_TRUE(settleSetup([&] { return QDir(harness.engine.temporaryFolder).isEmpty(); }))
         << "a temporary configuration stayed";
   }
 }

@@ -22,7 +22,7 @@ using testing::ScriptedCommits;
 using testing::ScriptedReads;
 using testing::ScriptedReviews;
 
-bool settle(const std::function<bool()>& done, const std::string& what = "the host to move on") {
+bool settleHost(const std::function<bool()>& done, const std::string& what = "the host to move on") {
   return testing::waitUntil(done, what);
 }
 
@@ -77,7 +77,7 @@ class OnboardingCoordinatorTest : public ::testing::Test {
 };
 
 TEST_F(OnboardingCoordinatorTest, RunsTheSearchesOfTheChosenFoldersAndShowsWhatTheyFind) {
-  ASSERT_TRUE(settle([&] { return snapshotIsCurrent(); })) << "no first snapshot";
+  ASSERT_TRUE(settleHost([&] { return snapshotIsCurrent(); })) << "no first snapshot";
   host->chooseFolders();
   host->chooseFolders();  // one chooser at a time
   ASSERT_EQ(choices.size(), 1);
@@ -90,14 +90,14 @@ TEST_F(OnboardingCoordinatorTest, RunsTheSearchesOfTheChosenFoldersAndShowsWhatT
   ScriptedReads::send(reads->of("/src"), repo("a"));
   ScriptedReads::send(reads->of("/src"), repo("watched"));
   ScriptedReads::send(reads->of("/other"), OnboardingEvent::Finished{}, true);
-  ASSERT_TRUE(settle([&] { return rowOf("watched") && snapshotIsCurrent(); }))
+  ASSERT_TRUE(settleHost([&] { return rowOf("watched") && snapshotIsCurrent(); }))
       << "the finds never reached the snapshot";
   EXPECT_EQ(host->snapshot()->visibleIDs(), QStringList{"a"});
   EXPECT_EQ(host->snapshot()->alreadyWatching.size(), 1);
   EXPECT_EQ(host->draft().roots()[1].status, OnboardingSearchStatus::Complete);
 
   host->send(OnboardingSelectionIntent::filter("zzz"));
-  ASSERT_TRUE(settle([&] { return snapshotIsCurrent(); }));
+  ASSERT_TRUE(settleHost([&] { return snapshotIsCurrent(); }));
   EXPECT_TRUE(host->snapshot()->rows.isEmpty());
   EXPECT_EQ(host->snapshot()->filter, "zzz");
 }
@@ -119,7 +119,7 @@ TEST_F(OnboardingCoordinatorTest, DropsEventsOfStoppedReplacedOrForeignReads) {
   older.job.revision -= 1;
   ScriptedReads::send(older, repo("older"));
   ScriptedReads::send(second, repo("current"));
-  ASSERT_TRUE(settle([&] { return rowOf("current"); })) << "the current read's find never came";
+  ASSERT_TRUE(settleHost([&] { return rowOf("current"); })) << "the current read's find never came";
   EXPECT_EQ(host->draft().repositories().size(), 1);
 }
 
@@ -127,7 +127,7 @@ TEST_F(OnboardingCoordinatorTest, InspectsFoundRepositoriesTwoAtATimeAndChecksAg
   choose({"/src"});
   const ScriptedReads::Read search = reads->of("/src");
   for (const QString id : {"a", "b", "c"}) ScriptedReads::send(search, repo(id));
-  ASSERT_TRUE(settle([&] { return rowOf("c"); }));
+  ASSERT_TRUE(settleHost([&] { return rowOf("c"); }));
   EXPECT_EQ(reads->reads.size(), 3);  // the search, then a and b
   EXPECT_EQ(rowOf("a")->check, OnboardingCheckStatus::Checking);
   EXPECT_EQ(rowOf("c")->check, OnboardingCheckStatus::Pending);
@@ -135,32 +135,32 @@ TEST_F(OnboardingCoordinatorTest, InspectsFoundRepositoriesTwoAtATimeAndChecksAg
   host->checkRepository("a");  // live already: nothing more
   const OnboardingInspection done{{OnboardingBranch{QString("main"), 0}}, true, {}};
   ScriptedReads::send(reads->of("a"), done, true);
-  ASSERT_TRUE(settle([&] { return rowOf("a")->check == OnboardingCheckStatus::Complete; }));
+  ASSERT_TRUE(settleHost([&] { return rowOf("a")->check == OnboardingCheckStatus::Complete; }));
   EXPECT_EQ(rowOf("c")->check, OnboardingCheckStatus::Checking);
 
   // Asked again while two run: it runs as soon as one ends.
   host->checkRepository("a");
   EXPECT_EQ(rowOf("a")->check, OnboardingCheckStatus::Complete);
   ScriptedReads::send(reads->of("b"), OnboardingEvent::Failure{"git broke"}, true);
-  ASSERT_TRUE(settle([&] { return rowOf("a")->check == OnboardingCheckStatus::Checking; }));
+  ASSERT_TRUE(settleHost([&] { return rowOf("a")->check == OnboardingCheckStatus::Checking; }));
   EXPECT_EQ(rowOf("b")->error, "git broke");
 
   // A read that ends without a word is a failed check.
   reads->of("a").promise->finish();
-  ASSERT_TRUE(settle([&] { return rowOf("a")->check == OnboardingCheckStatus::Failed; }));
+  ASSERT_TRUE(settleHost([&] { return rowOf("a")->check == OnboardingCheckStatus::Failed; }));
 }
 
 TEST_F(OnboardingCoordinatorTest, ARepositoryWatchedAlreadyIsCheckedAfterTheNewOnes) {
   choose({"/src"});
   const ScriptedReads::Read search = reads->of("/src");
   for (const QString id : {"a", "b", "watched", "c"}) ScriptedReads::send(search, repo(id));
-  ASSERT_TRUE(settle([&] { return rowOf("c"); }));
+  ASSERT_TRUE(settleHost([&] { return rowOf("c"); }));
   const OnboardingInspection done{{}, true, {}};
   ScriptedReads::send(reads->of("a"), done, true);
-  ASSERT_TRUE(settle([&] { return rowOf("c")->check == OnboardingCheckStatus::Checking; }));
+  ASSERT_TRUE(settleHost([&] { return rowOf("c")->check == OnboardingCheckStatus::Checking; }));
   EXPECT_EQ(rowOf("watched")->check, OnboardingCheckStatus::Pending);
   ScriptedReads::send(reads->of("b"), done, true);
-  ASSERT_TRUE(settle([&] { return rowOf("watched")->check == OnboardingCheckStatus::Checking; }))
+  ASSERT_TRUE(settleHost([&] { return rowOf("watched")->check == OnboardingCheckStatus::Checking; }))
       << "the repository watched already was never checked";
 }
 
@@ -168,11 +168,11 @@ TEST_F(OnboardingCoordinatorTest, ARepositoryRemovedWhileWaitingToBeCheckedAgain
   choose({"/src"});
   const ScriptedReads::Read search = reads->of("/src");
   for (const QString id : {"a", "b", "c", "d"}) ScriptedReads::send(search, repo(id));
-  ASSERT_TRUE(settle([&] { return rowOf("d"); }));
+  ASSERT_TRUE(settleHost([&] { return rowOf("d"); }));
   host->checkRepository("c");  // two run: it waits
   host->send(OnboardingSelectionIntent::removeRepository("c"));
   ScriptedReads::send(reads->of("a"), OnboardingEvent::Failure{"git broke"}, true);
-  ASSERT_TRUE(settle([&] { return rowOf("d")->check == OnboardingCheckStatus::Checking; }))
+  ASSERT_TRUE(settleHost([&] { return rowOf("d")->check == OnboardingCheckStatus::Checking; }))
       << "d was not checked once a was done";
 }
 
@@ -181,7 +181,7 @@ TEST_F(OnboardingCoordinatorTest, CancellingStopsEveryReadAndCloses) {
   QObject::connect(host.get(), &OnboardingCoordinator::closed, [&] { closed = true; });
   choose({"/src", "/other"});
   ScriptedReads::send(reads->of("/src"), repo("a"));
-  ASSERT_TRUE(settle([&] { return reads->reads.size() == 3; }));
+  ASSERT_TRUE(settleHost([&] { return reads->reads.size() == 3; }));
   host->cancel();
   EXPECT_TRUE(closed);
   EXPECT_EQ(host->draft().phase(), OnboardingPhase::Closed);
@@ -194,12 +194,12 @@ TEST_F(OnboardingCoordinatorTest, CancellingStopsEveryReadAndCloses) {
 TEST_F(OnboardingCoordinatorTest, FinishSavesThroughTheCommitAndReportsItsOutcome) {
   choose({"/src"});
   ScriptedReads::send(reads->of("/src"), repo("a"));
-  ASSERT_TRUE(settle([&] { return rowOf("a"); }));
+  ASSERT_TRUE(settleHost([&] { return rowOf("a"); }));
   commits->failure = std::make_exception_ptr(
       OnboardingConflict({OnboardingOwnedField::production("a"),
                           OnboardingOwnedField::safety("a", OnboardingSafetyField::Publish)}));
   host->finish();
-  ASSERT_TRUE(settle([&] { return host->draft().phase() == OnboardingPhase::Editing; }));
+  ASSERT_TRUE(settleHost([&] { return host->draft().phase() == OnboardingPhase::Editing; }));
   ASSERT_EQ(commits->finishes.size(), 1);
   EXPECT_EQ(commits->finishes[0].selected, QList<OnboardingRepository>{repo("a")});
   // The reads the finish stopped were cancelled.
@@ -210,18 +210,18 @@ TEST_F(OnboardingCoordinatorTest, FinishSavesThroughTheCommitAndReportsItsOutcom
 
   commits->failure = std::make_exception_ptr(EngineFailure("disk full"));
   host->finish();
-  ASSERT_TRUE(settle([&] { return host->draft().saveError() == "disk full"; }));
+  ASSERT_TRUE(settleHost([&] { return host->draft().saveError() == "disk full"; }));
 
   commits->failure = nullptr;
   host->finish();
-  ASSERT_TRUE(settle([&] { return host->draft().phase() == OnboardingPhase::Saved; }));
+  ASSERT_TRUE(settleHost([&] { return host->draft().phase() == OnboardingPhase::Saved; }));
   EXPECT_EQ(commits->finishes.size(), 3);
 }
 
 TEST_F(OnboardingCoordinatorTest, ASetupFinishedWithNothingChosenSavesWhatWasLeftOut) {
   choose({"/src"});
   for (const QString id : {"a", "b"}) ScriptedReads::send(reads->of("/src"), repo(id));
-  ASSERT_TRUE(settle([&] { return rowOf("b"); }));
+  ASSERT_TRUE(settleHost([&] { return rowOf("b"); }));
   host->send(OnboardingSelectionIntent::selectRepository("a", false));
   host->send(OnboardingSelectionIntent::selectRepository("b", false));
   commits->hold = true;
@@ -231,21 +231,21 @@ TEST_F(OnboardingCoordinatorTest, ASetupFinishedWithNothingChosenSavesWhatWasLef
   EXPECT_EQ(commits->finishes[0].exclusions, (QSet<QString>{"a", "b"}));
   EXPECT_EQ(host->draft().phase(), OnboardingPhase::Saving);  // until the save is in
   commits->end();
-  ASSERT_TRUE(settle([&] { return host->draft().phase() == OnboardingPhase::Saved; }));
+  ASSERT_TRUE(settleHost([&] { return host->draft().phase() == OnboardingPhase::Saved; }));
 }
 
 TEST_F(OnboardingCoordinatorTest, ACleanupChoiceThatChangesWhatAnInspectionFindsChecksAgain) {
   choose({"/src"});
   ScriptedReads::send(reads->of("/src"), repo("a"));
-  ASSERT_TRUE(settle([&] { return reads->reads.size() == 2; }));
+  ASSERT_TRUE(settleHost([&] { return reads->reads.size() == 2; }));
   const OnboardingFinding merged{"m", OnboardingFindingKind::Cleanup, "done", "Merged", {}, false};
   const OnboardingFinding gone{"w", OnboardingFindingKind::MissingWorktree, "/wt", "Gone", {}, false};
   ScriptedReads::send(reads->of("a"), OnboardingInspection{{}, true, {merged, gone}}, true);
-  ASSERT_TRUE(settle([&] { return rowOf("a")->check == OnboardingCheckStatus::Complete; }));
+  ASSERT_TRUE(settleHost([&] { return rowOf("a")->check == OnboardingCheckStatus::Complete; }));
   const OnboardingReview prune{"a", "w", "/wt", OnboardingReviewKind::PruneWorktrees};
   host->requestReviewAvailability(prune);
   reviews->answer(0, OnboardingReviewAvailability::available(false));
-  ASSERT_TRUE(settle([&] { return !host->reviewStatuses().isEmpty(); }));
+  ASSERT_TRUE(settleHost([&] { return !host->reviewStatuses().isEmpty(); }));
   host->send(OnboardingProblemIntent::queueReview("a", "w"));
   ASSERT_EQ(host->draft().reviews(), QList<OnboardingReview>{prune});
 
@@ -260,7 +260,7 @@ TEST_F(OnboardingCoordinatorTest, ACleanupChoiceThatChangesWhatAnInspectionFinds
   ASSERT_EQ(reads->reads.size(), 3);
   EXPECT_EQ(rowOf("a")->check, OnboardingCheckStatus::Checking);
   ScriptedReads::send(reads->of("a"), OnboardingInspection{{}, true, {gone}}, true);
-  ASSERT_TRUE(settle([&] { return rowOf("a")->check == OnboardingCheckStatus::Complete; }));
+  ASSERT_TRUE(settleHost([&] { return rowOf("a")->check == OnboardingCheckStatus::Complete; }));
   EXPECT_EQ(host->draft().reviews(), QList<OnboardingReview>{prune});
   drain();
   EXPECT_EQ(reads->reads.size(), 3);  // checked once under the new choice
@@ -269,10 +269,10 @@ TEST_F(OnboardingCoordinatorTest, ACleanupChoiceThatChangesWhatAnInspectionFinds
 TEST_F(OnboardingCoordinatorTest, KeepsReviewAnswersOnlyForTheRevisionTheyWereAskedFor) {
   choose({"/src"});
   ScriptedReads::send(reads->of("/src"), repo("a"));
-  ASSERT_TRUE(settle([&] { return reads->reads.size() == 2; }));
+  ASSERT_TRUE(settleHost([&] { return reads->reads.size() == 2; }));
   const OnboardingFinding merged{"m", OnboardingFindingKind::Cleanup, "done", "Merged", {}, false};
   ScriptedReads::send(reads->of("a"), OnboardingInspection{{}, true, {merged}}, true);
-  ASSERT_TRUE(settle([&] { return rowOf("a")->check == OnboardingCheckStatus::Complete; }));
+  ASSERT_TRUE(settleHost([&] { return rowOf("a")->check == OnboardingCheckStatus::Complete; }));
   const OnboardingReview review{"a", "m", "done", OnboardingReviewKind::Cleanup};
 
   // Asked, then the draft changed before the answer: it is never shown.
@@ -287,14 +287,14 @@ TEST_F(OnboardingCoordinatorTest, KeepsReviewAnswersOnlyForTheRevisionTheyWereAs
 
   host->requestReviewAvailability(review);
   reviews->answer(1, OnboardingReviewAvailability::available(true));
-  ASSERT_TRUE(settle([&] { return !host->reviewStatuses().isEmpty(); }));
+  ASSERT_TRUE(settleHost([&] { return !host->reviewStatuses().isEmpty(); }));
   EXPECT_EQ(host->reviewStatuses()[0].revision, host->draft().revision());
   host->send(OnboardingProblemIntent::queueReview("a", "m"));
   EXPECT_EQ(host->draft().reviews(), QList<OnboardingReview>{review});
   EXPECT_TRUE(host->reviewStatuses().isEmpty());  // the draft moved on
 
   host->finish();
-  ASSERT_TRUE(settle([&] { return host->draft().phase() == OnboardingPhase::Saved; }));
+  ASSERT_TRUE(settleHost([&] { return host->draft().phase() == OnboardingPhase::Saved; }));
   host->reviewRepairs();
   EXPECT_EQ(repaired, QList<OnboardingReview>{review});
 }

@@ -19,13 +19,13 @@ namespace orvane {
 namespace {
 
 using testing::click;
+using testing::kApi;
+using testing::kTools;
 using testing::layOut;
 using testing::shownChildren;
 using testing::shownTexts;
 using testing::visibleChild;
 
-const QString kApi = "/home/ada/src/api";
-const QString kTools = "/home/ada/src/internal-tools";
 
 /// The step over a draft, recording what it hands the host; intents reach
 /// the draft as the host would apply them, with the recorded answers.

@@ -19,25 +19,25 @@
 namespace orvane {
 namespace {
 
-using Intent = OnboardingSafetyIntent;
+using SafetyIntent = OnboardingSafetyIntent;
+using testing::kApi;
+using testing::kTools;
 using testing::layOut;
 using testing::shownChildren;
 using testing::shownTexts;
 using testing::visibleChild;
 
-const QString kApi = "/home/ada/src/api";
-const QString kTools = "/home/ada/src/internal-tools";
 
 /// The step over a draft that takes every intent the step sends.
 struct SafetyStep {
   explicit SafetyStep(OnboardingDraft start = OnboardingSampleDrafts::found())
       : draft(std::move(start)) {
     view = std::make_unique<OnboardingSafetyView>(
-        draft, context, [this](const Intent& intent) { sent.append(intent); apply(intent); },
+        draft, context, [this](const SafetyIntent& intent) { sent.append(intent); apply(intent); },
         [this] { calls << "back"; }, [this] { calls << "next"; }, [this] { calls << "cancel"; });
     layOut(*view, {660, 500});
   }
-  void apply(const Intent& intent) {
+  void apply(const SafetyIntent& intent) {
     if (!applies) return;
     intent.apply(draft);
     view->display(draft, context);
@@ -56,7 +56,7 @@ struct SafetyStep {
 
   OnboardingDraft draft;
   OnboardingScreenContext context{"Reads with your own access.", {{kTools, "Shared with the team."}}};
-  QList<Intent> sent;
+  QList<SafetyIntent> sent;
   QStringList calls;
   bool applies = true;
   std::unique_ptr<OnboardingSafetyView> view;
@@ -96,7 +96,7 @@ TEST(OnboardingSafetyViewTest, TheBoxAppliesItsFourControlsToEveryChosenReposito
   EXPECT_TRUE(step.sent.isEmpty());  // the box's pickers send nothing
   step.click(box, "applyToSelected");
   ASSERT_EQ(step.sent.size(), 1);
-  EXPECT_EQ(step.sent[0], Intent::applyToSelected({PublishPolicy::Always, {}, {}, {}}));
+  EXPECT_EQ(step.sent[0], SafetyIntent::applyToSelected({PublishPolicy::Always, {}, {}, {}}));
   // The box keeps its choice; the cards show what the draft now holds.
   EXPECT_EQ(entriesOf(box, "publishPicker"), QStringList{"Always"});
   EXPECT_EQ(shownTexts(*step.card(kApi), "safetySummarySecond"),
@@ -104,7 +104,7 @@ TEST(OnboardingSafetyViewTest, TheBoxAppliesItsFourControlsToEveryChosenReposito
   // All four on their defaults send four unset controls.
   testing::choose(box->findChild<QComboBox*>("publishPicker"), "Current default (Ask each time)");
   step.click(box, "applyToSelected");
-  EXPECT_EQ(step.sent.last(), Intent::applyToSelected({}));
+  EXPECT_EQ(step.sent.last(), SafetyIntent::applyToSelected({}));
 }
 
 TEST(OnboardingSafetyViewTest, ACardsControlsSendTheirIntentsAndShowOnlyWhatTheDraftHolds) {
@@ -121,7 +121,7 @@ TEST(OnboardingSafetyViewTest, ACardsControlsSendTheirIntentsAndShowOnlyWhatTheD
   EXPECT_EQ(card->findChild<QPushButton*>("customize")->accessibleName(),
             "Customize internal-tools");
   testing::click(production);
-  EXPECT_EQ(step.sent.last(), Intent::production(kTools, true));
+  EXPECT_EQ(step.sent.last(), SafetyIntent::production(kTools, true));
   EXPECT_EQ(shownTexts(*card, "productionNote"),
             QStringList{"Production covers all worktrees. Every action needs the repository name; "
                         "automatic cleanup is excluded."});
@@ -131,9 +131,9 @@ TEST(OnboardingSafetyViewTest, ACardsControlsSendTheirIntentsAndShowOnlyWhatTheD
   testing::choose(card->findChild<QComboBox*>("publishPicker"), "Always");
   testing::choose(card->findChild<QComboBox*>("pushTagsPicker"), "On");
   // The last change carries the stored publishing and the new tags.
-  EXPECT_EQ(step.sent.last(), Intent::customize(kTools, {PublishPolicy::Always, true, {}, {}}));
+  EXPECT_EQ(step.sent.last(), SafetyIntent::customize(kTools, {PublishPolicy::Always, true, {}, {}}));
   step.click(card, "useCurrentDefaults");
-  EXPECT_EQ(step.sent.last(), Intent::useCurrentDefaults(kTools));
+  EXPECT_EQ(step.sent.last(), SafetyIntent::useCurrentDefaults(kTools));
   EXPECT_EQ(entriesOf(card, "publishPicker"), QStringList{"Current default (Ask each time)"});
   EXPECT_TRUE(production->isChecked());
   EXPECT_TRUE(card->isCustomizing());
@@ -200,10 +200,10 @@ TEST(OnboardingSafetyViewTest, TheGuardedTextKeepsAnEditUntilThePatternsChange) 
   testing::click(card->findChild<QCheckBox*>("production"));
   EXPECT_EQ(field->text(), " main ,,hotfix");
   step.click(card, "restoreGuardedBranches");  // the patterns already are the defaults
-  EXPECT_EQ(step.sent.last(), Intent::guardedBranches(kApi, OnboardingPolicy::defaultGuardedBranches()));
+  EXPECT_EQ(step.sent.last(), SafetyIntent::guardedBranches(kApi, OnboardingPolicy::defaultGuardedBranches()));
   EXPECT_EQ(field->text(), " main ,,hotfix");
   step.click(card, "applyGuardedBranches");
-  EXPECT_EQ(step.sent.last(), Intent::guardedBranches(kApi, {"main", "hotfix"}));
+  EXPECT_EQ(step.sent.last(), SafetyIntent::guardedBranches(kApi, {"main", "hotfix"}));
   EXPECT_EQ(field->text(), "main, hotfix");
   EXPECT_EQ(shownTexts(*card, "guardedBranches"), QStringList{"Guarded branches: main, hotfix"});
   field->clear();

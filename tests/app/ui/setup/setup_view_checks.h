@@ -13,6 +13,10 @@
 
 namespace orvane::testing {
 
+/// Two repositories of the sample drafts.
+inline const QString kApi = "/home/ada/src/api";
+inline const QString kTools = "/home/ada/src/internal-tools";
+
 /// Lays `view` out at `size` off screen in the light or dark palette and
 /// handles the pending events, so every child has its geometry.
 void layOut(QWidget& view, const QSize& size, bool dark = false);
