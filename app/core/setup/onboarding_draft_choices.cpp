@@ -10,24 +10,6 @@
 namespace orvane {
 namespace {
 
-/// The repair a finding can be queued as, before the publish policy is considered.
-std::optional<OnboardingReviewKind> reviewKindFor(OnboardingFindingKind kind) {
-  switch (kind) {
-    case OnboardingFindingKind::MissingWorktree:
-      return OnboardingReviewKind::PruneWorktrees;
-    case OnboardingFindingKind::Cleanup:
-      return OnboardingReviewKind::Cleanup;
-    case OnboardingFindingKind::NoUpstream:
-      return OnboardingReviewKind::Publish;
-    case OnboardingFindingKind::FolderUnavailable:
-    case OnboardingFindingKind::Detached:
-    case OnboardingFindingKind::Diverged:
-    case OnboardingFindingKind::OperationInProgress:
-      break;
-  }
-  return std::nullopt;
-}
-
 const OnboardingFinding* findingOf(const OnboardingInspection& inspection, const QString& id) {
   for (const OnboardingFinding& finding : inspection.findings) {
     if (finding.id == id) return &finding;
@@ -165,15 +147,14 @@ bool OnboardingDraft::queueReview(const QString& repositoryID, const QString& fi
   const OnboardingFinding* finding = findingOf(*first.inspection, findingID);
   // A repair over unsaved work is never queued.
   if (!finding || finding->dirty) return false;
-  const std::optional<OnboardingReviewKind> kind = reviewKindFor(finding->kind);
-  if (!kind) return false;
-  if (*kind == OnboardingReviewKind::Publish &&
+  const std::optional<OnboardingReview> review = reviewOf(repositoryID, *finding);
+  if (!review) return false;
+  if (review->kind == OnboardingReviewKind::Publish &&
       effectiveSafety(repositoryID).publish == PublishPolicy::Off) {
     return false;
   }
-  const OnboardingReview review{repositoryID, findingID, finding->target, *kind};
-  if (reviews_.contains(review)) return true;
-  reviews_.append(review);
+  if (reviews_.contains(*review)) return true;
+  reviews_.append(*review);
   countChange();
   return true;
 }

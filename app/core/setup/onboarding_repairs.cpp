@@ -1,33 +1,29 @@
 #include "app/core/setup/onboarding_repairs.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 void OnboardingRepairs::succeeded(const OnboardingReview& review) {
-  failed_.removeIf([&](const auto& failure) { return failure.first == review; });
+  failed_.removeIf([&](const auto& failure) { return review.covers(failure.first); });
   if (!succeeded_.contains(review)) succeeded_.append(review);
 }
 
 void OnboardingRepairs::failed(const OnboardingReview& review, const QString& error) {
-  failed_.removeIf([&](const auto& failure) { return failure.first == review; });
+  failed_.removeIf([&](const auto& failure) { return review.covers(failure.first); });
   failed_.append({review, error});
 }
 
 bool OnboardingRepairs::settles(const QString& repositoryID,
                                 const OnboardingFinding& finding) const {
-  for (const OnboardingReview& review : succeeded_) {
-    if (review.repositoryID != repositoryID) continue;
-    if (review.findingID == finding.id) return true;
-    if (review.kind == OnboardingReviewKind::PruneWorktrees &&
-        finding.kind == OnboardingFindingKind::MissingWorktree) {
-      return true;
-    }
-  }
-  return false;
+  const std::optional<OnboardingReview> asked = reviewOf(repositoryID, finding);
+  return asked && std::any_of(succeeded_.cbegin(), succeeded_.cend(),
+                              [&](const OnboardingReview& ran) { return ran.covers(*asked); });
 }
 
 std::optional<QString> OnboardingRepairs::failure(const OnboardingReview& review) const {
   for (const auto& [failed, error] : failed_) {
-    if (failed == review) return error;
+    if (failed.covers(review)) return error;
   }
   return std::nullopt;
 }

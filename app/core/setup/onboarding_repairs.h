@@ -2,7 +2,9 @@
 
 // What became of the repairs requested during setup, once they ran after it
 // was saved: one that succeeded settles the findings it was about, and one
-// that failed keeps its error, for the done step to show.
+// that failed keeps its error, for the done step to show. Pruning removes the
+// records of every missing worktree of its repository, so one run is the
+// repair of all their reviews.
 
 #include <QList>
 #include <QString>
@@ -17,8 +19,8 @@ namespace orvane {
 
 class OnboardingRepairs {
  public:
-  /// The repair of `review` ran. Pruning removes the records of every
-  /// missing worktree of its repository, so it settles all their findings.
+  /// The repair of `review` ran, and succeeded or failed with `error`; what
+  /// became of it stands for every review it covers.
   void succeeded(const OnboardingReview& review);
   void failed(const OnboardingReview& review, const QString& error);
 

@@ -12,12 +12,42 @@ constexpr RawValueTable<OnboardingReviewKind, 3> reviewKinds{{{
     {OnboardingReviewKind::Publish, "publish"},
 }}};
 
+std::optional<OnboardingReviewKind> reviewKindFor(OnboardingFindingKind kind) {
+  switch (kind) {
+    case OnboardingFindingKind::MissingWorktree:
+      return OnboardingReviewKind::PruneWorktrees;
+    case OnboardingFindingKind::Cleanup:
+      return OnboardingReviewKind::Cleanup;
+    case OnboardingFindingKind::NoUpstream:
+      return OnboardingReviewKind::Publish;
+    case OnboardingFindingKind::FolderUnavailable:
+    case OnboardingFindingKind::Detached:
+    case OnboardingFindingKind::Diverged:
+    case OnboardingFindingKind::OperationInProgress:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 QString rawValue(OnboardingReviewKind kind) { return reviewKinds.rawValue(kind); }
 
 std::optional<OnboardingReviewKind> reviewKindFromRawValue(const QString& text) {
   return reviewKinds.fromRawValue(text);
+}
+
+bool OnboardingReview::covers(const OnboardingReview& asked) const {
+  if (*this == asked) return true;
+  return kind == OnboardingReviewKind::PruneWorktrees && kind == asked.kind &&
+         repositoryID == asked.repositoryID;
+}
+
+std::optional<OnboardingReview> reviewOf(const QString& repositoryID,
+                                         const OnboardingFinding& finding) {
+  const std::optional<OnboardingReviewKind> kind = reviewKindFor(finding.kind);
+  if (!kind) return std::nullopt;
+  return OnboardingReview{repositoryID, finding.id, finding.target, *kind};
 }
 
 std::optional<QString> OnboardingReviewAvailability::reason() const {

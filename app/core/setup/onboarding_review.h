@@ -7,6 +7,8 @@
 #include <optional>
 #include <variant>
 
+#include "app/core/setup/onboarding_inspection.h"
+
 namespace orvane {
 
 enum class OnboardingReviewKind { PruneWorktrees, Cleanup, Publish };
@@ -22,7 +24,17 @@ struct OnboardingReview {
   OnboardingReviewKind kind;
 
   bool operator==(const OnboardingReview&) const = default;
+
+  /// Whether running this review does what `asked` asks: it is the same, or
+  /// both prune the same repository, which removes the records of all its
+  /// missing worktrees at once.
+  bool covers(const OnboardingReview& asked) const;
 };
+
+/// The review that repairs `finding` of the repository `repositoryID`, before
+/// the publish policy is considered; none when no repair is about it.
+std::optional<OnboardingReview> reviewOf(const QString& repositoryID,
+                                         const OnboardingFinding& finding);
 
 /// The answer for one review: offered (perhaps behind the typed repository
 /// name) or not, with the reason.

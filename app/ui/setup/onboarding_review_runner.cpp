@@ -13,14 +13,6 @@ bool ofRepository(const Repository& row, const QString& repositoryID) {
   return FileSystemPath::canonical(row.repoPath) == FileSystemPath::canonical(repositoryID);
 }
 
-/// Whether running `done` does what `review` asks: the same review, or the
-/// prune of the same repository.
-bool covers(const OnboardingReview& done, const OnboardingReview& review) {
-  if (done == review) return true;
-  return done.kind == OnboardingReviewKind::PruneWorktrees && done.kind == review.kind &&
-         done.repositoryID == review.repositoryID;
-}
-
 }  // namespace
 
 OnboardingReviewRunner::OnboardingReviewRunner(AppModel& model,
@@ -44,7 +36,7 @@ OnboardingReviewRunner::OnboardingReviewRunner(AppModel& model,
 void OnboardingReviewRunner::run(const QList<OnboardingReview>& reviews) {
   for (const OnboardingReview& review : reviews) {
     const bool waits = std::any_of(waiting_.cbegin(), waiting_.cend(),
-                                   [&](const OnboardingReview& w) { return covers(w, review); });
+                                   [&](const OnboardingReview& w) { return w.covers(review); });
     if (!waits) waiting_.append(review);
   }
   // The click is answered now: with the confirmation when the rows on show

@@ -39,5 +39,28 @@ TEST(OnboardingReviewTest, KindTextsAreTheExactCaseNames) {
   EXPECT_EQ(safetyFieldFromRawValue("pushtags"), std::nullopt);
 }
 
+TEST(OnboardingReviewTest, APruneCoversEveryPruneOfItsRepositoryAndOtherReviewsOnlyThemselves) {
+  using Kind = OnboardingReviewKind;
+  const OnboardingReview prune{"/w/a", "missingWorktree:/w/a-1", "/w/a-1", Kind::PruneWorktrees};
+  const OnboardingReview cleanup{"/w/a", "cleanup:done", "done", Kind::Cleanup};
+  struct Case {
+    OnboardingReview asked;
+    bool covered;
+  };
+  const Case cases[] = {
+      {prune, true},
+      {{"/w/a", "missingWorktree:/w/a-2", "/w/a-2", Kind::PruneWorktrees}, true},
+      {{"/w/b", "missingWorktree:/w/a-1", "/w/a-1", Kind::PruneWorktrees}, false},
+      {cleanup, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(prune.covers(c.asked), c.covered)
+        << (c.asked.repositoryID + " " + c.asked.findingID).toStdString();
+  }
+  EXPECT_TRUE(cleanup.covers(cleanup));
+  EXPECT_FALSE(cleanup.covers({"/w/a", "cleanup:old", "old", Kind::Cleanup}));
+  EXPECT_FALSE(cleanup.covers(prune));
+}
+
 }  // namespace
 }  // namespace orvane

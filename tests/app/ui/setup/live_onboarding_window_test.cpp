@@ -72,6 +72,50 @@ class LiveOnboardingWindowTest : public ::testing::Test, protected testing::Setu
     ASSERT_NE(row, nullptr);
     click(row->findChild<QCheckBox*>("watchRepository"));
   }
+  /// Adds a worktree of `repository` for each of `names` and removes its folder.
+  void removedWorktrees(const QString& repository, const QStringList& names) {
+    for (const QString& worktree : names) {
+      world.git(repository, {"worktree", "add", "-q", "-b", worktree, world.path(worktree)});
+      ASSERT_TRUE(QDir(world.path(worktree)).removeRecursively());
+    }
+  }
+  /// Sets up `repository` alone, asks for the review of each of its
+  /// `missingCount` missing worktrees and saves, leaving the done step on show.
+  void saveWithAPruneOfEachMissingWorktree(const QString& repository, qsizetype missingCount) {
+    OnboardingCoordinator& setup = openSetup(Configuration({}, {}, 60));
+    const OnboardingDraft& draft = setup.draft();
+    setup.chooseFolders();
+    harness.presenter->folderChoices.last()(QStringList{world.path("projects")});
+    ASSERT_TRUE(waitUntil([&] { return testing::everythingRead(draft); }, "the search and checks"));
+    const OnboardingRow* row = testing::rowOf(draft, repository);
+    ASSERT_TRUE(row && row->inspection);
+    // The review of each, asked for as its finding row does: once the host says it is available.
+    QList<OnboardingFinding> missing;
+    for (const OnboardingFinding& finding : row->inspection->findings) {
+      if (finding.kind == OnboardingFindingKind::MissingWorktree) missing.append(finding);
+    }
+    ASSERT_EQ(missing.size(), missingCount);
+    for (const OnboardingFinding& finding : missing) {
+      const std::optional<OnboardingReview> review =
+          OnboardingProblemState(draft, *testing::rowOf(draft, repository), finding).review;
+      ASSERT_TRUE(review.has_value());
+      setup.requestReviewAvailability(*review);
+      ASSERT_TRUE(waitUntil([&] {
+        return OnboardingReviewStatus::current(setup.reviewStatuses(), *review, draft).has_value();
+      }, "the review's availability"));
+      setup.send(OnboardingProblemIntent::queueReview(repository, finding.id));
+    }
+    ASSERT_EQ(draft.reviews().size(), missingCount);
+
+    setup.showStep(Step::Done);
+    click(control(assistantStep(), "finish"));
+    ASSERT_TRUE(waitUntil([&] { return draft.phase() != OnboardingPhase::Saving; }, "the save"));
+    ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << testing::messageOf(draft).toStdString();
+  }
+  /// The findings the done step counts as needing attention.
+  int attention() const {
+    return shownTexts(*assistantStep(), "attentionSummary").value(0).section(' ', 0, 0).toInt();
+  }
 
   std::unique_ptr<OnboardingCoordinator> host;
   std::unique_ptr<OnboardingWindow> window;
@@ -194,43 +238,9 @@ TEST_F(LiveOnboardingWindowTest, WhatTheEngineWatchesIsWatchedAlreadyAndTheDoneS
 }
 
 TEST_F(LiveOnboardingWindowTest, TwoMissingWorktreesAreRepairedByOneConfirmationAndCounted) {
-  const QString projects = world.path("projects"), a1 = paths["a1"];
-  for (const char* worktree : {"a1-one", "a1-two"}) {
-    world.git(a1, {"worktree", "add", "-q", "-b", worktree, world.path(worktree)});
-    ASSERT_TRUE(QDir(world.path(worktree)).removeRecursively());
-  }
-  OnboardingCoordinator& setup = openSetup(Configuration({}, {}, 60));
-  const OnboardingDraft& draft = setup.draft();
-  setup.chooseFolders();
-  harness.presenter->folderChoices.last()(QStringList{projects});
-  ASSERT_TRUE(waitUntil([&] { return testing::everythingRead(draft); }, "the search and checks"));
-  const OnboardingRow* row = testing::rowOf(draft, a1);
-  ASSERT_TRUE(row && row->inspection);
-  // The review of each, asked for as its finding row does: once the host says it is available.
-  QList<OnboardingFinding> missing;
-  for (const OnboardingFinding& finding : row->inspection->findings) {
-    if (finding.kind == OnboardingFindingKind::MissingWorktree) missing.append(finding);
-  }
-  ASSERT_EQ(missing.size(), 2);
-  for (const OnboardingFinding& finding : missing) {
-    const std::optional<OnboardingReview> review =
-        OnboardingProblemState(draft, *testing::rowOf(draft, a1), finding).review;
-    ASSERT_TRUE(review.has_value());
-    setup.requestReviewAvailability(*review);
-    ASSERT_TRUE(waitUntil([&] {
-      return OnboardingReviewStatus::current(setup.reviewStatuses(), *review, draft).has_value();
-    }, "the review's availability"));
-    setup.send(OnboardingProblemIntent::queueReview(a1, finding.id));
-  }
-  ASSERT_EQ(draft.reviews().size(), 2);
-
-  setup.showStep(Step::Done);
-  click(control(assistantStep(), "finish"));
-  ASSERT_TRUE(waitUntil([&] { return draft.phase() != OnboardingPhase::Saving; }, "the save"));
-  ASSERT_EQ(draft.phase(), OnboardingPhase::Saved) << testing::messageOf(draft).toStdString();
-  const auto attention = [&] {
-    return shownTexts(*assistantStep(), "attentionSummary").value(0).section(' ', 0, 0).toInt();
-  };
+  const QString a1 = paths["a1"];
+  ASSERT_NO_FATAL_FAILURE(removedWorktrees(a1, {"a1-one", "a1-two"}));
+  ASSERT_NO_FATAL_FAILURE(saveWithAPruneOfEachMissingWorktree(a1, 2));
   const int before = attention();
   ASSERT_GE(before, 2);
 
@@ -247,6 +257,33 @@ TEST_F(LiveOnboardingWindowTest, TwoMissingWorktreesAreRepairedByOneConfirmation
   EXPECT_FALSE(model.settingsActionPrompt().has_value());
   EXPECT_TRUE(testing::shownChildren<QWidget>(*assistantStep(), "reviewFailure").isEmpty());
   EXPECT_EQ(world.git(a1, {"worktree", "list", "--porcelain"}).count("worktree "), 1);
+}
+
+TEST_F(LiveOnboardingWindowTest, APruneThatFailsShowsWhyOnTheLineOfEachMissingWorktree) {
+  const QString a1 = paths["a1"];
+  ASSERT_NO_FATAL_FAILURE(removedWorktrees(a1, {"a1-one", "a1-two"}));
+  ASSERT_NO_FATAL_FAILURE(saveWithAPruneOfEachMissingWorktree(a1, 2));
+  const int before = attention();
+
+  AppModel& model = app->model();
+  click(control(assistantStep(), "reviewRepairs"));
+  ASSERT_TRUE(waitUntil([&] { return model.settingsActionPrompt() && !model.isBusy(); },
+                        "the confirmation of the prune, with no refresh running"));
+  EXPECT_EQ(model.settingsActionPrompt()->verb, "prune-worktrees");
+  // Another record goes missing after the scan: the engine refuses to prune
+  // records it was not shown.
+  ASSERT_NO_FATAL_FAILURE(removedWorktrees(a1, {"a1-three"}));
+  model.confirmAction(*model.settingsActionPrompt(), "");
+  const auto failures = [&] { return shownTexts(*assistantStep(), "reviewFailure"); };
+  ASSERT_TRUE(waitUntil([&] { return !failures().isEmpty(); }, "the prune's failure"));
+  ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }, "the rescan after the prune"));
+  QCoreApplication::processEvents();
+  // The one run was the repair of both: each line says why it failed, and both still count.
+  ASSERT_EQ(failures().size(), 2);
+  EXPECT_TRUE(failures()[0].contains("missing worktrees changed")) << failures()[0].toStdString();
+  EXPECT_EQ(failures()[1], failures()[0]);
+  EXPECT_EQ(attention(), before);
+  EXPECT_FALSE(model.settingsActionPrompt().has_value());
 }
 
 TEST_F(LiveOnboardingWindowTest, AnExclusionOfARepositoryOnlyTheEngineNamesIsLeftOut) {
