@@ -401,11 +401,13 @@ class AppModel : public QObject {
   void setAgreementError(const std::optional<QString>& error);
   void setRepositorySelections(const QList<RepositorySelection>& selections);
   void setAdditionMessage(const std::optional<QString>& message);
-  /// Assigns and signals, unless the value is unchanged.
-  template <typename T>
-  void publish(T& field, const T& value, void (AppModel::*changed)()) {
+  /// Assigns and signals, unless the value is unchanged; what was `derived`
+  /// from the field is forgotten before anyone hears of the change.
+  template <typename T, typename... Derived>
+  void publish(T& field, const T& value, void (AppModel::*changed)(), Derived&... derived) {
     if (samePublishedValue(field, value)) return;
     field = value;
+    (derived.reset(), ...);
     emit(this->*changed)();
   }
 

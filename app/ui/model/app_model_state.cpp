@@ -34,8 +34,7 @@ void AppModel::setConfiguration(const Configuration& configuration) {
 }
 
 void AppModel::setRepositories(const QList<Repository>& repositories) {
-  if (repositories != repositories_) cleanupRepositories_.reset();
-  publish(repositories_, repositories, &AppModel::repositoriesChanged);
+  publish(repositories_, repositories, &AppModel::repositoriesChanged, cleanupRepositories_);
 }
 
 void AppModel::setScanIssues(const QList<ScanIssue>& issues) {
@@ -70,8 +69,8 @@ void AppModel::setLastScan(const std::optional<QDateTime>& time) {
 }
 
 void AppModel::setCleanupCandidates(const QList<CleanupCandidate>& candidates) {
-  if (candidates != cleanupCandidates_) cleanupRepositories_.reset();
-  publish(cleanupCandidates_, candidates, &AppModel::cleanupCandidatesChanged);
+  publish(cleanupCandidates_, candidates, &AppModel::cleanupCandidatesChanged,
+          cleanupRepositories_);
 }
 
 void AppModel::setHasAcceptedAgreement(bool accepted) {
