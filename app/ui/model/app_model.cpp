@@ -183,6 +183,13 @@ bool AppModel::canAcceptAgreement() const {
 }
 
 QList<StrayEntry> AppModel::strayEntries() const {
+  // Each entry's repository is read from disk; the settings window asks at
+  // every change of the model.
+  if (!strayEntries_) strayEntries_ = currentStrayEntries();
+  return *strayEntries_;
+}
+
+QList<StrayEntry> AppModel::currentStrayEntries() const {
   // The rows on show outlive a refresh the engine refused: they tell nothing
   // of the entries it refuses now, and before any report every entry would
   // look stray.

@@ -176,7 +176,8 @@ class AppModel : public QObject {
   /// The entries of the file to be offered for removal, from the last
   /// refresh that ended: those the engine refused it for, or those naming no
   /// repository its report shows; none before a refresh has answered, or
-  /// after one that failed otherwise.
+  /// after one that failed otherwise. Worked out once after each refresh or
+  /// change of the file.
   QList<StrayEntry> strayEntries() const;
 
   // Objects the views share.
@@ -319,6 +320,9 @@ class AppModel : public QObject {
   void applyRefresh(const Configuration& sent, quint64 number,
                     const BackgroundOutcome<WorkspaceRefresh>& outcome);
   void applyRefreshResult(const WorkspaceRefresh& refresh, quint64 number);
+  /// Records how the refresh that ended answered: with a report or with the
+  /// engine's `refusal` of the file (none when it failed otherwise).
+  void setRefreshAnswer(bool reportIsCurrent, const std::optional<QString>& refusal);
   void endRefresh();
 
   // Actions.
@@ -372,6 +376,8 @@ class AppModel : public QObject {
   /// `text`, the message of `error`, followed by the entries of the file the
   /// engine refused a run for and where they can be removed, when it names any.
   QString namingStrayEntries(const QString& text, const std::exception& error) const;
+  /// strayEntries() worked out anew.
+  QList<StrayEntry> currentStrayEntries() const;
 
   // Folders.
   void findRepositories(const QStringList& folders);
@@ -451,6 +457,8 @@ class AppModel : public QObject {
   /// `repositories_` holds, or with the engine's refusal of the file.
   bool reportIsCurrent_ = false;
   std::optional<QString> refreshRefusal_;
+  /// strayEntries() of the two above, the rows and the configuration, once asked.
+  mutable std::optional<QList<StrayEntry>> strayEntries_;
   /// A rescan was asked for while busy.
   bool needsRescan_ = false;
   std::unique_ptr<Updater> updater_;

@@ -44,9 +44,8 @@ void AppModel::applyRefresh(const Configuration& sent, quint64 number,
     refresh = &outcome.get();
   } catch (const std::exception& error) {
     // The rows on show are from before: what stands now is the refusal.
-    reportIsCurrent_ = false;
     const auto* refusal = dynamic_cast<const EngineRefusal*>(&error);
-    refreshRefusal_ = refusal ? std::optional(refusal->message()) : std::nullopt;
+    setRefreshAnswer(false, refusal ? std::optional(refusal->message()) : std::nullopt);
     // An entry of the file the engine refuses every run for is named, so it can be found.
     setErrorMessage(namingStrayEntries(errorDescription(error), error));
     setStale(true);
@@ -72,8 +71,7 @@ void AppModel::applyRefreshResult(const WorkspaceRefresh& refresh, quint64 numbe
   }
   setActionErrors(merged);
   const ScanReport& report = refresh.report;
-  reportIsCurrent_ = true;
-  refreshRefusal_.reset();
+  setRefreshAnswer(true, std::nullopt);
   setRepositories(report.repositories);
 
   try {
@@ -102,6 +100,12 @@ void AppModel::applyRefreshResult(const WorkspaceRefresh& refresh, quint64 numbe
     refusalShown_.reset();
     setErrorMessage(std::nullopt);
   }
+}
+
+void AppModel::setRefreshAnswer(bool reportIsCurrent, const std::optional<QString>& refusal) {
+  reportIsCurrent_ = reportIsCurrent;
+  refreshRefusal_ = refusal;
+  strayEntries_.reset();
 }
 
 void AppModel::endRefresh() {

@@ -30,11 +30,12 @@ void AppModel::setCleanupSelection(const std::optional<QString>& repoPath) {
 }
 
 void AppModel::setConfiguration(const Configuration& configuration) {
-  publish(configuration_, configuration, &AppModel::configurationChanged);
+  publish(configuration_, configuration, &AppModel::configurationChanged, strayEntries_);
 }
 
 void AppModel::setRepositories(const QList<Repository>& repositories) {
-  publish(repositories_, repositories, &AppModel::repositoriesChanged, cleanupRepositories_);
+  publish(repositories_, repositories, &AppModel::repositoriesChanged, cleanupRepositories_,
+          strayEntries_);
 }
 
 void AppModel::setScanIssues(const QList<ScanIssue>& issues) {
