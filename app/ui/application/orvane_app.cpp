@@ -1,7 +1,6 @@
 #include "app/ui/application/orvane_app.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
