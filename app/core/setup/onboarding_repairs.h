@@ -29,8 +29,6 @@ class OnboardingRepairs {
   /// Why the repair of `review` failed, when its last run did.
   std::optional<QString> failure(const OnboardingReview& review) const;
 
-  bool operator==(const OnboardingRepairs&) const = default;
-
  private:
   QList<OnboardingReview> succeeded_;
   QList<std::pair<OnboardingReview, QString>> failed_;
