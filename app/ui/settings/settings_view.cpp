@@ -252,8 +252,8 @@ void SettingsView::refresh() {
   setSectionEnabled(watchedFolders_, loaded);
   setSectionEnabled(production_, settled);
   setSectionEnabled(scanning_, settled);
-  // Each choice writes the whole record it shows, so the next one waits
-  // until the last is written.
+  // Closed while the engine checks a choice: until it is written the section
+  // shows the values in force, without the choice being checked.
   setSectionEnabled(safety_, settled && !model_.isCheckingSettings());
   // Open while a check runs, so the entry a refusal names can go at once.
   setSectionEnabled(strayEntries_, loaded);
