@@ -175,7 +175,7 @@ QList<Repository> AppModel::repositoryRepresentatives() const {
 }
 
 bool AppModel::actionsBlocked() const {
-  return (isBusy_ && !isRefreshing_) || isStale_ || refreshActions_.isHolding();
+  return isActing() || isStale_ || refreshActions_.isHolding();
 }
 
 bool AppModel::canAcceptAgreement() const {

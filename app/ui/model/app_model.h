@@ -131,6 +131,8 @@ class AppModel : public QObject {
   const ActionErrors& actionErrors() const { return actionErrors_; }
   bool isBusy() const { return isBusy_; }
   bool isRefreshing() const { return isRefreshing_; }
+  /// An action runs: busy, and not with a refresh.
+  bool isActing() const { return isBusy_ && !isRefreshing_; }
   bool isStale() const { return isStale_; }
   /// The engine looks at a settings change before it is written.
   bool isCheckingSettings() const { return isCheckingSettings_; }

@@ -90,8 +90,7 @@ void OnboardingReviewRunner::forgetSkippedOffer() {
     return prompt && prompt->id() == offered_->second;
   };
   const std::optional<HeldAction>& held = model_.heldAction();
-  const bool acting = model_.isBusy() && !model_.isRefreshing();
-  if (shown(model_.settingsActionPrompt()) || shown(model_.actionPrompt()) || acting ||
+  if (shown(model_.settingsActionPrompt()) || shown(model_.actionPrompt()) || model_.isActing() ||
       (held && held->promptID() == offered_->second)) {
     return;
   }
