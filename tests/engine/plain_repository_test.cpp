@@ -164,12 +164,14 @@ TEST_F(PlainRepositoryTest, TheUsersConfigurationOrEnvironmentCanTurnTheReaderOf
   }
 }
 
-// git reads $XDG_CONFIG_HOME/git/config, or $HOME/.config/git/config when
+// git reads the system's file ($GIT_CONFIG_SYSTEM, unless GIT_CONFIG_NOSYSTEM
+// is set), $XDG_CONFIG_HOME/git/config, or $HOME/.config/git/config when
 // that is unset or empty, and $HOME/.gitconfig: a value git stops at turns
 // the reader off exactly where git reads its file.
 TEST_F(PlainRepositoryTest, TheUsersFilesAreTheOnesGitReads) {
   const std::string repo = publishedRepository("main");
-  const std::string gitconfig = home + "/.gitconfig", xdg = path("xdg");
+  const std::string gitconfig = home + "/.gitconfig", xdg = path("xdg"), system = path("etc/gitconfig");
+  const std::vector<std::string> systemFile = {"GIT_CONFIG_NOSYSTEM", "GIT_CONFIG_SYSTEM=" + system};
   std::ifstream in(gitconfig);
   const std::string kept((std::istreambuf_iterator<char>(in)), {});
   struct Case {
@@ -188,6 +190,12 @@ TEST_F(PlainRepositoryTest, TheUsersFilesAreTheOnesGitReads) {
       {"the XDG folder's, no home", {"HOME", "XDG_CONFIG_HOME=" + xdg}, xdg + "/git/config"},
       {"the home folder's, no home", {"HOME", "XDG_CONFIG_HOME=" + xdg}, gitconfig},
       {"a path in the home folder, no home", {"HOME", "XDG_CONFIG_HOME=" + xdg}, xdg + "/git/config",
+       "[core]\n\texcludesFile = ~/.gitignore\n"},
+      {"the system's", systemFile, system},
+      {"a path in the home folder, in the system's", systemFile, system, "[core]\n\texcludesFile = ~/.gitignore\n"},
+      {"an include from the home folder, in the system's", systemFile, system, "[include]\n\tpath = ~/.gitconfig\n"},
+      {"a path in the home folder, in the system's, no home",
+       {"HOME", "GIT_CONFIG_NOSYSTEM", "GIT_CONFIG_SYSTEM=" + system}, system,
        "[core]\n\texcludesFile = ~/.gitignore\n"},
   };
   for (const Case& c : cases) {
@@ -340,6 +348,16 @@ TEST_F(PlainRepositoryTest, AUsualUsersFileCostsAListNoMoreGitThanASmallOne) {
   counter.reset();
   EXPECT_EQ(reply(list, true, env), small);
   EXPECT_EQ(counter.count(), smallCount) << "git processes of the list with the usual file";
+  EXPECT_EQ(reply(list, false, env), small);
+
+  // A system file that names paths in the home folder costs no more either.
+  writeFile(path("etc/gitconfig"), "[core]\n\texcludesFile = ~/.gitignore\n[include]\n\tpath = ~/.gitconfig.local\n");
+  std::erase(env, "GIT_CONFIG_NOSYSTEM=1");
+  env.push_back("GIT_CONFIG_SYSTEM=" + path("etc/gitconfig"));
+  EXPECT_TRUE(PlainRepositoryReader(env).enabled()) << PlainRepositoryReader(env).refusal();
+  counter.reset();
+  EXPECT_EQ(reply(list, true, env), small);
+  EXPECT_EQ(counter.count(), smallCount) << "git processes of the list with the system file";
   EXPECT_EQ(reply(list, false, env), small);
 }
 
