@@ -52,6 +52,11 @@ std::optional<Rewritten> rewrite(const std::string& url, const std::vector<Rewri
   return Rewritten{longest->base + url.substr(longest->insteadOf.size()), true};
 }
 
+// A url or pushurl value that is one of the remote's URLs to every git: git
+// stops at one written without a value, and newer git reads an empty one
+// as clearing those before it, where older git keeps it as a URL.
+bool settles(const ConfigEntry& url) { return url.value && !url.value->empty(); }
+
 }  // namespace
 
 std::optional<RemoteUrls> remoteUrls(const std::vector<ConfigEntry>& urls, const std::vector<ConfigEntry>& pushUrls,
@@ -63,14 +68,14 @@ std::optional<RemoteUrls> remoteUrls(const std::vector<ConfigEntry>& urls, const
   // that a pushInsteadOf rewrites becomes a push URL, and the URLs serve
   // for pushing as well when none does.
   for (const ConfigEntry& pushUrl : pushUrls) {
-    if (!pushUrl.value) return std::nullopt;
+    if (!settles(pushUrl)) return std::nullopt;
     const std::optional<Rewritten> url = rewrite(*pushUrl.value, rewrites->fetch);
     if (!url) return std::nullopt;
     answer.push.push_back(url->url);
   }
   const bool pushAliases = pushUrls.empty();
   for (const ConfigEntry& entry : urls) {
-    if (!entry.value) return std::nullopt;
+    if (!settles(entry)) return std::nullopt;
     if (pushAliases) {
       const std::optional<Rewritten> pushed = rewrite(*entry.value, rewrites->push);
       if (!pushed) return std::nullopt;

@@ -21,8 +21,9 @@ struct RemoteUrls {
 /// `urls` and `pushUrls` are the values of remote.<name>.url and .pushurl in
 /// git's order, `rewrites` every url.<base>.* entry (of each base in git's
 /// order). Nothing where these do not settle the answer exactly: a setting
-/// written without a value, or two rewrites of different bases that match a
-/// URL equally long, which git would choose between by their order.
+/// written without a value, an empty URL, which git reads otherwise from one
+/// version to the next, or two rewrites of different bases that match a URL
+/// equally long, which git would choose between by their order.
 std::optional<RemoteUrls> remoteUrls(const std::vector<ConfigEntry>& urls, const std::vector<ConfigEntry>& pushUrls,
                                      const std::vector<ConfigEntry>& rewrites);
 

@@ -51,6 +51,8 @@ TEST_F(RemoteUrlsTest, TheUrlsAreThoseGitGivesOrNone) {
        "[url \"https://two/\"]\n\tinsteadOf = gh:\n",
        false},
       {"a rewrite without a value", "[remote \"o\"]\n\turl = gh:a.git\n[url \"https://one/\"]\n\tinsteadOf\n", false},
+      {"an empty URL before another", "[remote \"o\"]\n\turl =\n\turl = /a.git\n", false},
+      {"an empty push URL", "[remote \"o\"]\n\turl = /a.git\n\tpushurl =\n", false},
   };
   for (const Case& c : cases) {
     writeFile(path("extra.config"), c.config);
