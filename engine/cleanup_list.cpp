@@ -140,10 +140,11 @@ class ListEligibility {
 
   // Whether `remote` fetches from and pushes to one and the same URL, worked
   // out from the configuration's own answers where they settle it: a remote
-  // with one URL in the repository's own config file, rewritten as git
-  // rewrites it. To git, a remote that only the user's files or the
-  // environment define is none of the repository's, and one without a URL
-  // may come from the older remote files: git is asked about those.
+  // with a URL in the repository's own config file has every URL that any
+  // file gives it, rewritten as git rewrites them. To git, a remote that only
+  // the user's files or the environment define is none of the repository's,
+  // and one without a URL may come from the older remote files: git is asked
+  // about those.
   bool singleUrl(const Repository& r, const std::string& remote) {
     if (!plainRemoteName(remote)) return false;
     if (const std::optional<ConfigValues>& all = configValues(r)) {
@@ -156,10 +157,10 @@ class ListEligibility {
       for (auto entry = all->lower_bound("url."); entry != all->end() && entry->first.starts_with("url."); ++entry) {
         rewrites.insert(rewrites.end(), entry->second.begin(), entry->second.end());
       }
+      const bool inTheRepository =
+          std::any_of(urls.begin(), urls.end(), [](const ConfigEntry& url) { return url.scope == "local"; });
       const std::optional<RemoteUrls> given =
-          urls.size() == 1 && urls.front().scope == "local"
-              ? remoteUrls(urls, values("remote." + remote + ".pushurl"), rewrites)
-              : std::nullopt;
+          inTheRepository ? remoteUrls(urls, values("remote." + remote + ".pushurl"), rewrites) : std::nullopt;
       if (given) return oneMatchingUrl(given->fetch, given->push);
     }
     return !namedRemote(engine_, r.Path, remote);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -367,10 +368,11 @@ TEST_F(PlainRepositoryTest, AUsualUsersFileCostsAListNoMoreGitThanASmallOne) {
 // cheap identity read of the list's walk; v/ is watched too, and empty.
 struct OddState {
   const char* name;
-  bool asRoot = false;   // needs the superuser to give files away
-  bool linked = true;    // "odd" keeps its linked worktree
-  bool readsOdd = true;  // whether the file reader reads "odd" in that state
-  bool readsApp = true;  // and the requested repository
+  bool asRoot = false;    // needs the superuser to give files away
+  bool linked = true;     // "odd" keeps its linked worktree
+  bool readsOdd = true;   // whether the file reader reads "odd" in that state
+  bool readsApp = true;   // and the requested repository
+  bool asksUrls = false;  // whether the list asks git for the URLs of the requested repository's remote
 };
 
 void PrintTo(const OddState& state, std::ostream* out) { *out << state.name; }
@@ -572,6 +574,10 @@ TEST_P(OddRepositoryTest, RepliesAreTheSameWithTheFileReaderOnAndOff) {
   const std::string on = replies(true);
   const std::vector<testing::GitCall> onCalls = counter.calls();
   EXPECT_EQ(on, replies(false));
+  const bool askedUrls = std::any_of(onCalls.begin(), onCalls.end(), [](const testing::GitCall& call) {
+    return call.args.starts_with("remote get-url");
+  });
+  EXPECT_EQ(askedUrls, GetParam().asksUrls) << "whether git was asked for the remote's URLs";
   EXPECT_EQ(replies(true, true), replies(false, true));
   if (std::string(GetParam().name) != "Plain" && std::string(GetParam().name) != "PlainAlone") return;
   EXPECT_EQ(on, "[{\"path\":\"" + app + "\",\"branch\":\"done\",\"name\":\"app\",\"files\":[],\"token\":\"\","
@@ -633,7 +639,7 @@ const OddState kOddStates[] = {
     {.name = "RemoteUrlRewrittenAlike", .linked = false},
     {.name = "RemotePushUrl", .linked = false},
     {.name = "RemoteTwoUrls", .linked = false},
-    {.name = "RemoteUrlEmpty", .linked = false},
+    {.name = "RemoteUrlEmpty", .linked = false, .asksUrls = true},
     {.name = "RemoteHeadPacked", .linked = false},
     {.name = "RemoteHeadMissing", .linked = false},
     {.name = "RemoteHeadNotSymbolic", .linked = false},
