@@ -173,8 +173,7 @@ TEST_F(PlainRepositoryTest, TheUsersFilesAreTheOnesGitReads) {
   const std::string repo = publishedRepository("main");
   const std::string gitconfig = home + "/.gitconfig", xdg = path("xdg"), system = path("etc/gitconfig");
   const std::vector<std::string> systemFile = {"GIT_CONFIG_NOSYSTEM", "GIT_CONFIG_SYSTEM=" + system};
-  std::ifstream in(gitconfig);
-  const std::string kept((std::istreambuf_iterator<char>(in)), {});
+  const std::string kept = testing::readFile(gitconfig);
   struct Case {
     const char* what;
     std::vector<std::string> changes;  // "NAME=value", or "NAME" to unset it
@@ -221,8 +220,7 @@ TEST_F(PlainRepositoryTest, TheUsersFilesAreTheOnesGitReads) {
 TEST_F(PlainRepositoryTest, TheUsersFilesAreReadThroughLinks) {
   const std::string repo = publishedRepository("main");
   const std::string gitconfig = home + "/.gitconfig";
-  std::ifstream in(gitconfig);
-  const std::string kept((std::istreambuf_iterator<char>(in)), {});
+  const std::string kept = testing::readFile(gitconfig);
   writeFile(home + "/dotfiles/gitconfig", kept + "[include]\n\tpath = .gitconfig.local\n");
   fs::remove(gitconfig);
   fs::create_symlink(home + "/dotfiles/gitconfig", gitconfig);
@@ -320,8 +318,7 @@ TEST_F(PlainRepositoryTest, AUsualUsersFileCostsAListNoMoreGitThanASmallOne) {
   const std::string small = reply(list, true, env);
   const std::size_t smallCount = counter.count();
 
-  std::ifstream in(home + "/.gitconfig");
-  const std::string kept((std::istreambuf_iterator<char>(in)), {});
+  const std::string kept = testing::readFile(home + "/.gitconfig");
   writeFile(home + "/.gitconfig-github", "[user]\n\temail = dev@github.invalid\n");
   writeFile(home + "/.gitconfig",
             kept +
