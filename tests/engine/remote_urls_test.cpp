@@ -58,13 +58,9 @@ TEST_F(RemoteUrlsTest, TheUrlsAreThoseGitGivesOrNone) {
     writeFile(path("extra.config"), c.config);
     git(repo, {"config", "include.path", path("extra.config")});
     const std::string listed = git(repo, {"config", "-z", "--show-scope", "--get-regexp", "^(remote\\.o\\.|url\\.)"});
-    std::vector<ConfigEntry> urls, pushUrls, rewrites;
-    for (ConfigEntry& entry : parseConfigList(listed, true)) {
-      if (entry.key == "remote.o.url") urls.push_back(entry);
-      if (entry.key == "remote.o.pushurl") pushUrls.push_back(entry);
-      if (entry.key.starts_with("url.")) rewrites.push_back(entry);
-    }
-    const std::optional<RemoteUrls> given = remoteUrls(urls, pushUrls, rewrites);
+    ConfigValues config;
+    for (ConfigEntry& entry : parseConfigList(listed, true)) config[entry.key].push_back(std::move(entry));
+    const std::optional<RemoteUrls> given = remoteUrls(config, "o");
     EXPECT_EQ(given.has_value(), c.settled) << c.what;
     if (given) {
       EXPECT_EQ(given->fetch, splitText(git(repo, {"remote", "get-url", "--all", "o"}), '\n')) << c.what;
