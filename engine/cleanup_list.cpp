@@ -95,8 +95,6 @@ class ListEligibility {
     std::optional<std::string> remote;
     std::optional<std::string> merge;
   };
-  // Every value of each listed key with its scope, in git's order.
-  using ConfigValues = std::map<std::string, std::vector<ConfigEntry>>;
   template <typename Map, typename Make>
   static typename Map::mapped_type& cached(Map& map, const std::string& key, Make make) {
     auto found = map.find(key);
@@ -140,26 +138,18 @@ class ListEligibility {
 
   // Whether `remote` fetches from and pushes to one and the same URL, worked
   // out from the configuration's own answers where they settle it: a remote
-  // with one URL in the repository's own config file, rewritten as git
-  // rewrites it. To git, a remote that only the user's files or the
-  // environment define is none of the repository's, and one without a URL
-  // may come from the older remote files: git is asked about those.
+  // with a URL in the repository's own config file has every URL that any
+  // file gives it, rewritten as git rewrites them. To git, a remote that only
+  // the user's files or the environment define is none of the repository's,
+  // and one without a URL may come from the older remote files: git is asked
+  // about those.
   bool singleUrl(const Repository& r, const std::string& remote) {
     if (!plainRemoteName(remote)) return false;
     if (const std::optional<ConfigValues>& all = configValues(r)) {
-      const auto values = [&](const std::string& key) {
-        auto found = all->find(key);
-        return found == all->end() ? std::vector<ConfigEntry>{} : found->second;
-      };
-      const std::vector<ConfigEntry> urls = values("remote." + remote + ".url");
-      std::vector<ConfigEntry> rewrites;
-      for (auto entry = all->lower_bound("url."); entry != all->end() && entry->first.starts_with("url."); ++entry) {
-        rewrites.insert(rewrites.end(), entry->second.begin(), entry->second.end());
-      }
-      const std::optional<RemoteUrls> given =
-          urls.size() == 1 && urls.front().scope == "local"
-              ? remoteUrls(urls, values("remote." + remote + ".pushurl"), rewrites)
-              : std::nullopt;
+      const auto urls = all->find("remote." + remote + ".url");
+      const auto local = [](const ConfigEntry& url) { return url.scope == "local"; };
+      const bool inTheRepository = urls != all->end() && std::any_of(urls->second.begin(), urls->second.end(), local);
+      const std::optional<RemoteUrls> given = inTheRepository ? remoteUrls(*all, remote) : std::nullopt;
       if (given) return oneMatchingUrl(given->fetch, given->push);
     }
     return !namedRemote(engine_, r.Path, remote);

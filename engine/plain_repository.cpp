@@ -296,6 +296,11 @@ class UserConfiguration {
 
   MaybeError check() {
     const auto value = [&](const char* name) { return environmentValue(environment_, name); };
+    // Every file, the system's too, may name a path in the home folder. git
+    // reads a relative home from the folder it runs in: each repository's own.
+    hasHome_ = environmentHas(environment_, "HOME");
+    home_ = value("HOME");
+    if (hasHome_ && !home_.starts_with("/")) return Error{"HOME is not absolute"};
     const std::string noSystem = value("GIT_CONFIG_NOSYSTEM");
     // git stops at a value it cannot read as a boolean.
     if (!noSystem.empty() && !gitBoolean(noSystem)) return Error{"GIT_CONFIG_NOSYSTEM is not a boolean"};
@@ -303,10 +308,6 @@ class UserConfiguration {
       const std::string system = value("GIT_CONFIG_SYSTEM");
       if (MaybeError failed = checkFile(system.empty() ? "/etc/gitconfig" : system, 0, false)) return failed;
     }
-    // git reads a relative home from the folder it runs in: each repository's own.
-    hasHome_ = environmentHas(environment_, "HOME");
-    home_ = value("HOME");
-    if (hasHome_ && !home_.starts_with("/")) return Error{"HOME is not absolute"};
     if (environmentHas(environment_, "GIT_CONFIG_GLOBAL")) return checkFile(value("GIT_CONFIG_GLOBAL"), 0, false);
     const std::string xdg = value("XDG_CONFIG_HOME");
     if (!xdg.empty() && !xdg.starts_with("/")) return Error{"XDG_CONFIG_HOME is not absolute"};

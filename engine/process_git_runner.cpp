@@ -12,14 +12,15 @@
 #include "engine/stop_signal.h"
 
 namespace orvane::engine {
+namespace {
 
+// The names of the inherited variables that would point git elsewhere than
+// the folder it is given.
 const std::vector<std::string> kGitLocationVariables{
     "GIT_DIR",        "GIT_NAMESPACE",        "GIT_WORK_TREE",
     "GIT_COMMON_DIR", "GIT_INDEX_FILE",       "GIT_OBJECT_DIRECTORY",
     "GIT_ALTERNATE_OBJECT_DIRECTORIES",
 };
-
-namespace {
 
 bool isLocationVariable(const std::string& name) {
   return std::find(kGitLocationVariables.begin(), kGitLocationVariables.end(), name) !=

@@ -13,10 +13,6 @@ namespace orvane::engine {
 
 struct ChildOutcome;
 
-/// The names of the inherited variables that would point git elsewhere than
-/// the folder it is given.
-extern const std::vector<std::string> kGitLocationVariables;
-
 /// The environment git runs with: `inherited` without the git location
 /// variables, with GIT_TERMINAL_PROMPT=0 and GIT_OPTIONAL_LOCKS=0 added, and
 /// each name kept once, at its last occurrence, with its last value.

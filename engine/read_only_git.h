@@ -32,6 +32,9 @@ struct ConfigEntry {
 /// The entries of a `-z` listing; `scoped` when it was made with --show-scope.
 std::vector<ConfigEntry> parseConfigList(const std::string& listing, bool scoped);
 
+/// A listing's entries by key, each key's in git's order.
+using ConfigValues = std::map<std::string, std::vector<ConfigEntry>>;
+
 /// The `-c` options that set every filter driver command (clean, smudge,
 /// process, required) found in `own` back to the user's value from `user`,
 /// or to nothing (required: false) where the user has none. git cannot be

@@ -18,12 +18,12 @@ struct RemoteUrls {
   std::vector<std::string> push;
 };
 
-/// `urls` and `pushUrls` are the values of remote.<name>.url and .pushurl in
-/// git's order, `rewrites` every url.<base>.* entry (of each base in git's
-/// order). Nothing where these do not settle the answer exactly: a setting
-/// written without a value, or two rewrites of different bases that match a
-/// URL equally long, which git would choose between by their order.
-std::optional<RemoteUrls> remoteUrls(const std::vector<ConfigEntry>& urls, const std::vector<ConfigEntry>& pushUrls,
-                                     const std::vector<ConfigEntry>& rewrites);
+/// The URLs of `remote` from a listing that holds at least its url and pushurl
+/// values and every url.<base>.* entry. Nothing where these do not settle the
+/// answer exactly: a setting written without a value, an empty URL, which git
+/// reads otherwise from one version to the next, or two rewrites of different
+/// bases that match a URL equally long, which git would choose between by
+/// their order.
+std::optional<RemoteUrls> remoteUrls(const ConfigValues& config, const std::string& remote);
 
 }  // namespace orvane::engine

@@ -1,7 +1,6 @@
 #include "engine/understood_config.h"
 
 #include <algorithm>
-#include <cstring>
 #include <initializer_list>
 #include <optional>
 

@@ -7,8 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "tests/engine/git_fixture.h"
 
@@ -53,13 +51,6 @@ TEST(ActionLogPath, IsBesideTheConfigurationFile) {
   EXPECT_EQ(actionLogPath("config.json"), "actions.jsonl");
 }
 
-std::string readAll(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(ActionLogFileTest, CreatesPrivateFileAndAppendsWholeLines) {
   testing::TempFolder temp;
   const std::string file = temp.path() + "/actions.jsonl";
@@ -69,7 +60,7 @@ TEST(ActionLogFileTest, CreatesPrivateFileAndAppendsWholeLines) {
     EXPECT_FALSE(log->append(line));
     EXPECT_FALSE(log->sync());
   }
-  EXPECT_EQ(readAll(file), "{\"a\":1}\n{\"b\":2}\n");
+  EXPECT_EQ(testing::readFile(file), "{\"a\":1}\n{\"b\":2}\n");
   struct stat info {};
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -106,10 +97,10 @@ TEST(ActionLogFileTest, AShortWriteIsCutOffSoEveryLineStaysWhole) {
   ::close(report[0]);
   ::waitpid(child, nullptr, 0);
   EXPECT_EQ(std::string(buffer, got > 0 ? got : 0), "write " + file + ": short write");
-  EXPECT_EQ(readAll(file), first);
+  EXPECT_EQ(testing::readFile(file), first);
 
   ASSERT_FALSE(ActionLogFile::open(file)->append("{\"c\":3}\n"));
-  EXPECT_EQ(readAll(file), first + "{\"c\":3}\n");
+  EXPECT_EQ(testing::readFile(file), first + "{\"c\":3}\n");
 }
 
 TEST(ActionLogFileTest, ReportsAFolderThatCannotBeOpened) {

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -74,10 +73,7 @@ std::optional<std::string> variableName(std::string text) {
 // git program, whose builtins are the commands the reader stands in for.
 std::set<std::string> programStrings(const std::string& execPath, const std::function<bool(char)>& allowed,
                                      const std::function<bool(std::string_view)>& keep) {
-  std::ifstream in(execPath + "/git", std::ios::binary);
-  std::ostringstream read;
-  read << in.rdbuf();
-  const std::string bytes = read.str();
+  const std::string bytes = testing::readFile(execPath + "/git");
   std::set<std::string> found;
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t end = at;
@@ -358,10 +354,7 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
   void sweepFile(const std::string& file, ConfigScope scope) {
     SCOPED_TRACE(file);
     expectTheReaderAnswersAsGit();
-    const std::ifstream in(file);
-    std::ostringstream kept;
-    kept << in.rdbuf();
-    const std::string original = kept.str();
+    const std::string original = testing::readFile(file);
     const Baseline baseline{gitAnswers(environment()), readerAnswers(environment()).value()};
     const auto understood = [&](const std::string& text) {
       auto variables = parseConfigFile(original + text);

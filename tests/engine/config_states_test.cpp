@@ -566,8 +566,7 @@ class RemoteDefinitionTest : public ConfigStates, public ::testing::WithParamInt
         append(globalFile(), "[include]\n\tpath = remote.inc\n");
         break;
       case RemoteScope::GlobalFileFromTheEnvironment: {
-        std::ifstream users(home + "/.gitconfig");
-        writeFile(path("global.gitconfig"), std::string(std::istreambuf_iterator<char>(users), {}) + whole);
+        writeFile(path("global.gitconfig"), testing::readFile(home + "/.gitconfig") + whole);
         setVariable("GIT_CONFIG_GLOBAL", path("global.gitconfig"));
         break;
       }

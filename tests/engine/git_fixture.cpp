@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <sstream>
 
 #include "engine/canonical_path.h"
 
@@ -83,6 +84,13 @@ TempFolder::TempFolder(std::string path) : path_(std::move(path)) {
 }
 
 TempFolder::~TempFolder() { removeEverything(path_); }
+
+std::string readFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 GitFixture::GitFixture()
     : temp(programFolder() + "/test"),

@@ -32,6 +32,10 @@ class TempFolder {
   std::string path_;
 };
 
+/// The whole of `file`, as GitFixture::writeFile wrote it; empty when it
+/// cannot be read.
+std::string readFile(const std::string& file);
+
 class GitFixture : public ::testing::Test {
  protected:
   GitFixture();

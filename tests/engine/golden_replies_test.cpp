@@ -16,7 +16,6 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 
 #include "tests/engine/golden_workspace.h"
 #include "tests/engine/scoped_mode.h"
@@ -26,13 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::GoldenWorkspace;
-
-std::string readFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::readFile;
 
 // One command line of a recorded transcript; `holdingLock` runs it while a
 // stale lock file of "app" is in place.

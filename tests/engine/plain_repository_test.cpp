@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -164,14 +165,15 @@ TEST_F(PlainRepositoryTest, TheUsersConfigurationOrEnvironmentCanTurnTheReaderOf
   }
 }
 
-// git reads $XDG_CONFIG_HOME/git/config, or $HOME/.config/git/config when
+// git reads the system's file ($GIT_CONFIG_SYSTEM, unless GIT_CONFIG_NOSYSTEM
+// is set), $XDG_CONFIG_HOME/git/config, or $HOME/.config/git/config when
 // that is unset or empty, and $HOME/.gitconfig: a value git stops at turns
 // the reader off exactly where git reads its file.
 TEST_F(PlainRepositoryTest, TheUsersFilesAreTheOnesGitReads) {
   const std::string repo = publishedRepository("main");
-  const std::string gitconfig = home + "/.gitconfig", xdg = path("xdg");
-  std::ifstream in(gitconfig);
-  const std::string kept((std::istreambuf_iterator<char>(in)), {});
+  const std::string gitconfig = home + "/.gitconfig", xdg = path("xdg"), system = path("etc/gitconfig");
+  const std::vector<std::string> systemFile = {"GIT_CONFIG_NOSYSTEM", "GIT_CONFIG_SYSTEM=" + system};
+  const std::string kept = testing::readFile(gitconfig);
   struct Case {
     const char* what;
     std::vector<std::string> changes;  // "NAME=value", or "NAME" to unset it
@@ -188,6 +190,12 @@ TEST_F(PlainRepositoryTest, TheUsersFilesAreTheOnesGitReads) {
       {"the XDG folder's, no home", {"HOME", "XDG_CONFIG_HOME=" + xdg}, xdg + "/git/config"},
       {"the home folder's, no home", {"HOME", "XDG_CONFIG_HOME=" + xdg}, gitconfig},
       {"a path in the home folder, no home", {"HOME", "XDG_CONFIG_HOME=" + xdg}, xdg + "/git/config",
+       "[core]\n\texcludesFile = ~/.gitignore\n"},
+      {"the system's", systemFile, system},
+      {"a path in the home folder, in the system's", systemFile, system, "[core]\n\texcludesFile = ~/.gitignore\n"},
+      {"an include from the home folder, in the system's", systemFile, system, "[include]\n\tpath = ~/.gitconfig\n"},
+      {"a path in the home folder, in the system's, no home",
+       {"HOME", "GIT_CONFIG_NOSYSTEM", "GIT_CONFIG_SYSTEM=" + system}, system,
        "[core]\n\texcludesFile = ~/.gitignore\n"},
   };
   for (const Case& c : cases) {
@@ -212,8 +220,7 @@ TEST_F(PlainRepositoryTest, TheUsersFilesAreTheOnesGitReads) {
 TEST_F(PlainRepositoryTest, TheUsersFilesAreReadThroughLinks) {
   const std::string repo = publishedRepository("main");
   const std::string gitconfig = home + "/.gitconfig";
-  std::ifstream in(gitconfig);
-  const std::string kept((std::istreambuf_iterator<char>(in)), {});
+  const std::string kept = testing::readFile(gitconfig);
   writeFile(home + "/dotfiles/gitconfig", kept + "[include]\n\tpath = .gitconfig.local\n");
   fs::remove(gitconfig);
   fs::create_symlink(home + "/dotfiles/gitconfig", gitconfig);
@@ -311,8 +318,7 @@ TEST_F(PlainRepositoryTest, AUsualUsersFileCostsAListNoMoreGitThanASmallOne) {
   const std::string small = reply(list, true, env);
   const std::size_t smallCount = counter.count();
 
-  std::ifstream in(home + "/.gitconfig");
-  const std::string kept((std::istreambuf_iterator<char>(in)), {});
+  const std::string kept = testing::readFile(home + "/.gitconfig");
   writeFile(home + "/.gitconfig-github", "[user]\n\temail = dev@github.invalid\n");
   writeFile(home + "/.gitconfig",
             kept +
@@ -341,6 +347,16 @@ TEST_F(PlainRepositoryTest, AUsualUsersFileCostsAListNoMoreGitThanASmallOne) {
   EXPECT_EQ(reply(list, true, env), small);
   EXPECT_EQ(counter.count(), smallCount) << "git processes of the list with the usual file";
   EXPECT_EQ(reply(list, false, env), small);
+
+  // A system file that names paths in the home folder costs no more either.
+  writeFile(path("etc/gitconfig"), "[core]\n\texcludesFile = ~/.gitignore\n[include]\n\tpath = ~/.gitconfig.local\n");
+  std::erase(env, "GIT_CONFIG_NOSYSTEM=1");
+  env.push_back("GIT_CONFIG_SYSTEM=" + path("etc/gitconfig"));
+  EXPECT_TRUE(PlainRepositoryReader(env).enabled()) << PlainRepositoryReader(env).refusal();
+  counter.reset();
+  EXPECT_EQ(reply(list, true, env), small);
+  EXPECT_EQ(counter.count(), smallCount) << "git processes of the list with the system file";
+  EXPECT_EQ(reply(list, false, env), small);
 }
 
 // One odd state of the other repository "odd", made from a plain clone with
@@ -349,10 +365,11 @@ TEST_F(PlainRepositoryTest, AUsualUsersFileCostsAListNoMoreGitThanASmallOne) {
 // cheap identity read of the list's walk; v/ is watched too, and empty.
 struct OddState {
   const char* name;
-  bool asRoot = false;   // needs the superuser to give files away
-  bool linked = true;    // "odd" keeps its linked worktree
-  bool readsOdd = true;  // whether the file reader reads "odd" in that state
-  bool readsApp = true;  // and the requested repository
+  bool asRoot = false;    // needs the superuser to give files away
+  bool linked = true;     // "odd" keeps its linked worktree
+  bool readsOdd = true;   // whether the file reader reads "odd" in that state
+  bool readsApp = true;   // and the requested repository
+  bool asksUrls = false;  // whether the list asks git for the URLs of the requested repository's remote
 };
 
 void PrintTo(const OddState& state, std::ostream* out) { *out << state.name; }
@@ -554,6 +571,10 @@ TEST_P(OddRepositoryTest, RepliesAreTheSameWithTheFileReaderOnAndOff) {
   const std::string on = replies(true);
   const std::vector<testing::GitCall> onCalls = counter.calls();
   EXPECT_EQ(on, replies(false));
+  const bool askedUrls = std::any_of(onCalls.begin(), onCalls.end(), [](const testing::GitCall& call) {
+    return call.args.starts_with("remote get-url");
+  });
+  EXPECT_EQ(askedUrls, GetParam().asksUrls) << "whether git was asked for the remote's URLs";
   EXPECT_EQ(replies(true, true), replies(false, true));
   if (std::string(GetParam().name) != "Plain" && std::string(GetParam().name) != "PlainAlone") return;
   EXPECT_EQ(on, "[{\"path\":\"" + app + "\",\"branch\":\"done\",\"name\":\"app\",\"files\":[],\"token\":\"\","
@@ -615,7 +636,7 @@ const OddState kOddStates[] = {
     {.name = "RemoteUrlRewrittenAlike", .linked = false},
     {.name = "RemotePushUrl", .linked = false},
     {.name = "RemoteTwoUrls", .linked = false},
-    {.name = "RemoteUrlEmpty", .linked = false},
+    {.name = "RemoteUrlEmpty", .linked = false, .asksUrls = true},
     {.name = "RemoteHeadPacked", .linked = false},
     {.name = "RemoteHeadMissing", .linked = false},
     {.name = "RemoteHeadNotSymbolic", .linked = false},

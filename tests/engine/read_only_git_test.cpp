@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/child_process.h"
 #include "engine/command.h"
@@ -152,7 +150,7 @@ class ReadOnlyGitTest : public testing::GitFixture {
       runChild(ChildRequest{"/usr/bin/env", {"git", "status", "--porcelain"}, repo, environment()},
                Deadline::after(120s));
     }
-    const std::string ran = readMarkers();
+    const std::string ran = testing::readFile(markers);
     std::filesystem::remove(markers);
     return ran;
   }
@@ -164,13 +162,6 @@ class ReadOnlyGitTest : public testing::GitFixture {
         runChild(ChildRequest{ORVANE_ENGINE_PATH, all, root, environment()}, Deadline::after(120s));
     EXPECT_TRUE(outcome.succeeded()) << joined(args) << ": " << outcome.out << outcome.err;
     return outcome.out;
-  }
-
-  std::string readMarkers() const {
-    std::ifstream in(markers);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
   }
 
   // Every read-only reply of the workspace.
@@ -194,7 +185,7 @@ TEST_F(ReadOnlyGitTest, ReadOnlyVerbsRunNoProgramOfTheRepositorysOwnConfiguratio
 
   const std::vector<std::string> guarded = replies();
   // Only the user's own driver ran.
-  const std::string ran = readMarkers();
+  const std::string ran = testing::readFile(markers);
   EXPECT_NE(ran.find("global"), std::string::npos) << ran;
   for (const char* own : {"fsmonitor", "local-clean", "local-process", "included", "submodule"}) {
     EXPECT_EQ(ran.find(own), std::string::npos) << own << " ran:\n" << ran;

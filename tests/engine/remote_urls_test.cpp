@@ -51,18 +51,16 @@ TEST_F(RemoteUrlsTest, TheUrlsAreThoseGitGivesOrNone) {
        "[url \"https://two/\"]\n\tinsteadOf = gh:\n",
        false},
       {"a rewrite without a value", "[remote \"o\"]\n\turl = gh:a.git\n[url \"https://one/\"]\n\tinsteadOf\n", false},
+      {"an empty URL before another", "[remote \"o\"]\n\turl =\n\turl = /a.git\n", false},
+      {"an empty push URL", "[remote \"o\"]\n\turl = /a.git\n\tpushurl =\n", false},
   };
   for (const Case& c : cases) {
     writeFile(path("extra.config"), c.config);
     git(repo, {"config", "include.path", path("extra.config")});
     const std::string listed = git(repo, {"config", "-z", "--show-scope", "--get-regexp", "^(remote\\.o\\.|url\\.)"});
-    std::vector<ConfigEntry> urls, pushUrls, rewrites;
-    for (ConfigEntry& entry : parseConfigList(listed, true)) {
-      if (entry.key == "remote.o.url") urls.push_back(entry);
-      if (entry.key == "remote.o.pushurl") pushUrls.push_back(entry);
-      if (entry.key.starts_with("url.")) rewrites.push_back(entry);
-    }
-    const std::optional<RemoteUrls> given = remoteUrls(urls, pushUrls, rewrites);
+    ConfigValues config;
+    for (ConfigEntry& entry : parseConfigList(listed, true)) config[entry.key].push_back(std::move(entry));
+    const std::optional<RemoteUrls> given = remoteUrls(config, "o");
     EXPECT_EQ(given.has_value(), c.settled) << c.what;
     if (given) {
       EXPECT_EQ(given->fetch, splitText(git(repo, {"remote", "get-url", "--all", "o"}), '\n')) << c.what;
