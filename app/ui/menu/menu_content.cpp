@@ -21,6 +21,7 @@
 #include "app/ui/menu/row_column.h"
 #include "app/ui/menu/row_hover.h"
 #include "app/ui/menu/sheet_host.h"
+#include "app/ui/menu/size_refresh.h"
 #include "app/ui/view_style.h"
 
 namespace orvane {
@@ -29,15 +30,6 @@ namespace {
 
 constexpr int kWidth = 460;
 constexpr int kPadding = 16;
-
-/// Drops every cached size of `widget` and below, as a pass of the
-/// window's layout would; a closed window makes no such pass.
-void refreshSizes(QWidget* widget) {
-  for (QWidget* inner : widget->findChildren<QWidget*>()) inner->updateGeometry();
-  for (QLayout* layout : widget->findChildren<QLayout*>()) layout->invalidate();
-  widget->updateGeometry();
-  if (QLayout* own = widget->layout()) own->invalidate();
-}
 
 /// The height a section takes at the menu's inner width.
 double heightOf(QWidget* section) {

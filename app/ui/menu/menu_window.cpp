@@ -1,6 +1,5 @@
 #include "app/ui/menu/menu_window.h"
 
-#include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -8,26 +7,13 @@
 #include <QWindow>
 
 #include "app/ui/menu/menu_window_placement.h"
+#include "app/ui/menu/size_refresh.h"
 
 namespace orvane {
 
 namespace {
 
 constexpr int kBorder = 1;
-
-/// Drops the cached sizes of `widget` and of what it holds: a closed
-/// window's layouts keep the sizes its widgets had when it closed. What
-/// scrolls is left alone, as it does not size the window (its owner sizes
-/// the scroll area), nor do windows of their own.
-void refreshSizes(QWidget* widget) {
-  widget->updateGeometry();
-  if (QLayout* layout = widget->layout()) layout->invalidate();
-  if (qobject_cast<QAbstractScrollArea*>(widget)) return;
-  for (QObject* child : widget->children()) {
-    auto* inner = qobject_cast<QWidget*>(child);
-    if (inner && !inner->isWindow()) refreshSizes(inner);
-  }
-}
 
 }  // namespace
 
