@@ -57,13 +57,11 @@ CleanupSelection::CleanupSelection(AppModel& model, QString repositoryPath, QWid
   cancel->setObjectName(QStringLiteral("cancel"));
   cancel->setAutoDefault(false);
   // Controls take the keyboard from Tab only, which shows where it is.
-  cancel->setFocusPolicy(Qt::TabFocus);
   ringFocus(cancel);
   connect(cancel, &QPushButton::clicked, this, &CleanupSelection::reject);
   review_ = new QPushButton(tr("Review removal…"));
   review_->setObjectName(QStringLiteral("review"));
   review_->setAutoDefault(false);
-  review_->setFocusPolicy(Qt::TabFocus);
   ringFocus(review_);
   connect(review_, &QPushButton::clicked, this, &CleanupSelection::review);
   buttons->addWidget(cancel);

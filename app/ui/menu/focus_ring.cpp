@@ -32,6 +32,7 @@ class FocusRing : public QObject {
 }  // namespace
 
 QWidget* ringFocus(QWidget* control, qreal radius) {
+  tabOnly(control);
   control->installEventFilter(new FocusRing(control, radius));
   return control;
 }

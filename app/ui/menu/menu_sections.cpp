@@ -15,6 +15,7 @@
 #include "app/ui/activity_indicator.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/settings/discovery_progress.h"
+#include "app/ui/menu/focus_ring.h"
 #include "app/ui/menu/menu_content.h"
 #include "app/ui/menu/rescan_button.h"
 #include "app/ui/menu/repository_row.h"
@@ -29,13 +30,6 @@ namespace {
 /// How long one turn of the event loop may spend making new rows; the rest
 /// follow on later turns, so the window keeps answering.
 constexpr qint64 kRowsBudgetMilliseconds = 12;
-
-/// As in a menu, a click leaves no focus behind; only Tab gives it.
-template <typename Control>
-Control* tabOnly(Control* control) {
-  control->setFocusPolicy(Qt::TabFocus);
-  return control;
-}
 
 /// Removes every item of `layout`, deleting its widgets once control
 /// returns to the event loop (one of them may be the one that asked).

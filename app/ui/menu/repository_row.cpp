@@ -198,7 +198,6 @@ void RepositoryRow::buildLines() {
   cleanup_ = new QPushButton(tr("Cleanup suggestions…"), actionLine_);
   cleanup_->setObjectName(QStringLiteral("cleanupSuggestions"));
   cleanup_->setFlat(true);
-  cleanup_->setFocusPolicy(Qt::TabFocus);
   // Flat, it would show no sign of the keyboard's focus.
   ringFocus(cleanup_);
   connect(cleanup_, &QPushButton::clicked, this,
