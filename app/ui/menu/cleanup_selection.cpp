@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSet>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/core/presentation/menu_presentation.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/menu/focus_ring.h"
 #include "app/ui/menu/sheet_host.h"
@@ -80,15 +80,9 @@ CleanupSelection::CleanupSelection(AppModel& model, QString repositoryPath, QWid
 }
 
 QList<CleanupCandidate> CleanupSelection::candidates() const {
-  QSet<QString> rows;
-  for (const Repository& row : model_.repositories()) {
-    if (row.repoPath == repositoryPath_) rows.insert(row.id());
-  }
-  QList<CleanupCandidate> listed;
-  for (const CleanupCandidate& candidate : model_.cleanupCandidates()) {
-    if (rows.contains(candidate.id())) listed.append(candidate);
-  }
-  return listed;
+  return MenuPresentation::cleanupCandidatesByRepository(model_.cleanupCandidates(),
+                                                         model_.repositories())
+      .value(repositoryPath_);
 }
 
 void CleanupSelection::rebuild() {
