@@ -13,7 +13,29 @@
 
 namespace orvane {
 
-RowHover::RowHover(QWidget* list) : QObject(list), list_(list) {
+namespace {
+
+/// While a preview is hovered, hears every event of the application: a move
+/// anywhere may be the one off it, back into the menu, whose widgets the
+/// pointer's moves go to, not the window.
+class PointerMoves : public QObject {
+ public:
+  explicit PointerMoves(RowHover* hover) : QObject(hover), hover_(hover) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove) hover_->updateLater();
+    return false;
+  }
+
+ private:
+  RowHover* hover_;
+};
+
+}  // namespace
+
+RowHover::RowHover(QWidget* list)
+    : QObject(list), list_(list), pointerMoves_(new PointerMoves(this)) {
   // Scrolling moves the whole list under the pointer.
   list_->installEventFilter(this);
 }
@@ -34,10 +56,6 @@ void RowHover::followWindow(QWidget* window) {
 }
 
 bool RowHover::eventFilter(QObject* watched, QEvent* event) {
-  // While a preview is hovered, this hears every event of the application:
-  // a move anywhere may be the one off it, back into the menu, whose
-  // widgets the pointer's moves go to, not the window.
-  if (previewHovered_ && event->type() == QEvent::MouseMove) updateLater();
   if (watched == window_) {
     switch (event->type()) {
       case QEvent::MouseMove:
@@ -137,9 +155,9 @@ void RowHover::hoverPreview(RepositoryRow* row) {
   previewHovered_ = row;
   if (row) {
     row->setPreviewHovered(true);
-    qApp->installEventFilter(this);
+    qApp->installEventFilter(pointerMoves_);
   } else {
-    qApp->removeEventFilter(this);
+    qApp->removeEventFilter(pointerMoves_);
   }
   emit hoverChanged();
 }

@@ -59,6 +59,8 @@ class RowHover : public QObject {
   bool passToPreview(QEvent* event);
 
   QWidget* list_;
+  /// Heard by the whole application while a preview is hovered.
+  QObject* pointerMoves_;
   QPointer<QWidget> window_;
   QPointer<RepositoryRow> hovered_;
   QPointer<RepositoryRow> previewHovered_;
