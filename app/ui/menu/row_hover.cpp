@@ -43,8 +43,12 @@ RowHover::RowHover(QWidget* list)
 void RowHover::watch(RepositoryRow* row) {
   row->installEventFilter(this);
   connect(row, &RepositoryRow::previewOpened, this, [this, row] {
+    // Every preview that opens says so: the one before is the only other
+    // that can be on show.
+    if (previewOpen_ && previewOpen_ != row && previewOpen_->showingPreview()) {
+      previewOpen_->closePreview();
+    }
     previewOpen_ = row;
-    closeOtherPreviews(row);
   });
 }
 
@@ -105,7 +109,7 @@ void RowHover::updateLater() {
 void RowHover::clear() {
   hover(nullptr, false);
   hoverPreview(nullptr);
-  closeOtherPreviews(nullptr);
+  closePreviews();
   pressed_.clear();
 }
 
@@ -162,9 +166,9 @@ void RowHover::hoverPreview(RepositoryRow* row) {
   emit hoverChanged();
 }
 
-void RowHover::closeOtherPreviews(const RepositoryRow* kept) {
+void RowHover::closePreviews() {
   for (RepositoryRow* row : list_->findChildren<RepositoryRow*>()) {
-    if (row != kept && row->showingPreview()) row->closePreview();
+    if (row->showingPreview()) row->closePreview();
   }
 }
 
