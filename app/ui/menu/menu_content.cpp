@@ -246,26 +246,23 @@ void MenuContent::followScreen() {
   // The menu's own window knows the room beside the tray icon; any other
   // window has its screen's available height.
   if (auto* menuWindow = qobject_cast<MenuWindow*>(window())) {
-    if (!followingScreen_) {
-      followingScreen_ = true;
-      connect(menuWindow, &MenuWindow::roomChanged, this, &MenuContent::setScreenHeight);
-    }
+    connect(menuWindow, &MenuWindow::roomChanged, this, &MenuContent::setScreenHeight,
+            Qt::UniqueConnection);
     setScreenHeight(menuWindow->room());
     return;
   }
   QWindow* window = this->window()->windowHandle();
   if (!window) return;
-  auto report = [this](QScreen* screen) {
-    if (!screen) return;
-    const double height = screen->availableGeometry().height();
-    // Never inside a layout pass: the change is applied on a later turn.
-    QTimer::singleShot(0, this, [this, height] { setScreenHeight(height); });
-  };
-  if (!followingScreen_) {
-    followingScreen_ = true;
-    connect(window, &QWindow::screenChanged, this, report);
-  }
-  report(window->screen());
+  connect(window, &QWindow::screenChanged, this, &MenuContent::reportScreen,
+          Qt::UniqueConnection);
+  reportScreen(window->screen());
+}
+
+void MenuContent::reportScreen(QScreen* screen) {
+  if (!screen) return;
+  const double height = screen->availableGeometry().height();
+  // Never inside a layout pass: the change is applied on a later turn.
+  QTimer::singleShot(0, this, [this, height] { setScreenHeight(height); });
 }
 
 void MenuContent::presentActionPrompt() {

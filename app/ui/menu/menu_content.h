@@ -28,6 +28,7 @@ class QLabel;
 class QLocale;
 class QTime;
 class QPushButton;
+class QScreen;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -124,6 +125,8 @@ class MenuContent : public QWidget {
   /// Measures the sections (unless fixed) and sizes the scroll view.
   void measure();
   void followScreen();
+  /// The window of the menu shows on `screen`: the menu takes its height.
+  void reportScreen(QScreen* screen);
   void presentActionPrompt();
   void presentCleanupSelection();
   /// A sheet came or went: the rows it covers or uncovers are looked at again.
@@ -135,7 +138,6 @@ class MenuContent : public QWidget {
   const std::optional<MenuHeights> snapshotHeights_;
   MenuHeights heights_;
   double screenHeight_ = 800;
-  bool followingScreen_ = false;
 
   QWidget* header_ = nullptr;
   QLabel* summary_ = nullptr;

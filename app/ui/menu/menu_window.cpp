@@ -25,6 +25,8 @@ MenuWindow::MenuWindow() : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint)
   layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
   // The window is always as big as what it holds: it shrinks when rows go.
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  // Content placed in the window counts with its room before it first shows.
+  updateRoom();
 }
 
 void MenuWindow::setStandalone(bool standalone) {
@@ -91,6 +93,17 @@ void MenuWindow::place() {
   if (standalone_ || !anchor_) return;
   const QRect area = available();
   if (area.isValid()) move(menuWindowPosition(*anchor_, size(), area));
+}
+
+void MenuWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The handle exists once the window shows, and is made anew when its kind
+  // changes. The window has the room of the screen it shows on (not always
+  // the one asked before it first showed), and of the one it moves to; a
+  // change is applied on a later turn, never inside a layout pass.
+  connect(windowHandle(), &QWindow::screenChanged, this, &MenuWindow::updateRoom,
+          static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+  QMetaObject::invokeMethod(this, &MenuWindow::updateRoom, Qt::QueuedConnection);
 }
 
 void MenuWindow::resizeEvent(QResizeEvent* event) {

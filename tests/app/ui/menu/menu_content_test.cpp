@@ -4,10 +4,12 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -15,6 +17,7 @@
 #include "app/ui/menu/action_confirmation.h"
 #include "app/ui/activity_indicator.h"
 #include "app/ui/menu/cleanup_selection.h"
+#include "app/ui/menu/menu_window.h"
 #include "app/ui/settings/discovery_progress.h"
 #include "app/ui/menu/repository_row.h"
 #include "tests/app/core/qt_printers.h"
@@ -89,6 +92,43 @@ TEST_F(MenuTest, MeasuredListGrowsUntilTheScreenIsUsedUp) {
   shown->setScreenHeight(400);
   EXPECT_EQ(scroll->height(), qRound(menuListHeight(shown->heights(), 400)));
   EXPECT_LT(scroll->height(), list);
+}
+
+TEST_F(MenuTest, PlacedInItsWindowTheMenuHasTheWindowsRoomBeforeItFirstShows) {
+  scanning({row("/w/a")});
+  MenuWindow window;
+  auto shown = menu();
+  window.layout()->addWidget(shown.get());
+  const double screen = QGuiApplication::primaryScreen()->availableGeometry().height();
+  EXPECT_EQ(window.room(), screen);
+  EXPECT_EQ(shown->screenHeight(), screen);
+}
+
+/// Runs on an offscreen desktop of two screens of different heights.
+TEST_F(MenuTest, OnTwoScreensTheMenuHasTheRoomOfTheScreenItsWindowIsOn) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  ASSERT_EQ(screens.size(), 2) << "the platform must have two screens";
+  scanning({row("/w/a")});
+  MenuWindow window;
+  window.setStandalone(true);
+  MenuContent* shown = menu().release();
+  window.layout()->addWidget(shown);
+  window.bringUp();
+  const QScreen* from = window.screen();
+  QScreen* to = screens.at(screens.at(0) == from ? 1 : 0);
+  const double before = from->availableGeometry().height();
+  const double after = to->availableGeometry().height();
+  ASSERT_NE(before, after);
+  testing::waitUntil([&] { return shown->screenHeight() == before; },
+                     "the menu to take the height of the screen it shows on");
+  EXPECT_EQ(window.room(), before);
+
+  // Dragged there by its title bar.
+  window.move(to->availableGeometry().topLeft() + QPoint(40, 40));
+  testing::waitUntil([&] { return window.screen() == to; }, "the window to be on the other screen");
+  testing::waitUntil([&] { return shown->screenHeight() == after; },
+                     "the menu to take the other screen's height");
+  EXPECT_EQ(window.room(), after);
 }
 
 TEST_F(MenuTest, HeaderShowsTheSummaryTheRescanControlAndTheError) {
