@@ -121,7 +121,13 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
     turn->setSingleShot(true);
     turn->setInterval(0);
   }
-  connect(&listTurn_, &QTimer::timeout, this, [this] { refreshList(); });
+  connect(&listTurn_, &QTimer::timeout, this, [this] {
+    if (rowsPending_.isEmpty()) {
+      refreshList();
+    } else {
+      makePendingRows();
+    }
+  });
   connect(&measureTurn_, &QTimer::timeout, this, &MenuContent::measure);
 
   // The header and the footer are small and follow at once; the list follows
@@ -163,7 +169,12 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
 
 MenuContent::~MenuContent() = default;
 
-void MenuContent::scheduleList() { listTurn_.start(); }
+void MenuContent::scheduleList() {
+  // The rows left for later are of an order that may be gone: a whole pass
+  // looks at the model again.
+  rowsPending_.clear();
+  listTurn_.start();
+}
 
 void MenuContent::scheduleMeasure() { measureTurn_.start(); }
 

@@ -24,6 +24,9 @@
 #include <functional>
 #include <optional>
 
+#include "app/core/scan/repository.h"
+
+class QElapsedTimer;
 class QLabel;
 class QLocale;
 class QTime;
@@ -106,6 +109,13 @@ class MenuContent : public QWidget {
   /// The rows of the model's menu order; `unhurried` makes every new row at
   /// once, otherwise as many as fit a short turn and the rest on later ones.
   void refreshList(bool unhurried = false);
+  /// The rows a pass left for later turns, as many as fit this one.
+  void makePendingRows();
+  /// The rows of `repositories` after those ahead of them, making new ones
+  /// at once when `unhurried`, otherwise until the turn has `spent` its
+  /// share; the rest, from the first not made on, wait for the next turn.
+  void placeRows(QList<Repository> repositories, bool unhurried, const QElapsedTimer& spent);
+  RepositoryRow* makeRow(const Repository& repository);
   /// The rows in the layout in `order`, when that is another order.
   void layOutRows(const QList<RepositoryRow*>& order);
   void refreshIssues();
@@ -154,6 +164,11 @@ class MenuContent : public QWidget {
   QList<RepositoryRow*> rowsShown_;
   /// Rows whose look changed since the last measurement.
   QSet<RepositoryRow*> rowsChanged_;
+  /// The model's order from its first row not made yet, when rows are
+  /// made over several turns; dropped by any change of the model.
+  QList<Repository> rowsPending_;
+  /// The rows of the model's order before those.
+  QList<RepositoryRow*> rowsAhead_;
   QTimer listTurn_;
   QTimer measureTurn_;
   bool holdingOrder_ = false;

@@ -253,6 +253,54 @@ TEST_F(MenuTest, RowsComeInMenuOrderAndKeepTheirIdentity) {
   EXPECT_EQ(laidOut(), (QStringList{"/w/b", "/w/c", "/w/a"}));
 }
 
+TEST_F(MenuTest, RowsMadeOverSeveralTurnsEndInTheModelsOrderAlsoWhenItChangesMeanwhile) {
+  // `count` branches, every `step`-th with a commit to push (those come first).
+  auto branches = [](int from, int count, int step) {
+    QByteArrayList rows;
+    for (int i = from; i < from + count; ++i) {
+      rows.append(row("/w/r" + QByteArray::number(i), {{"ahead", i % step == 0 ? 1 : 0}}));
+    }
+    return rows;
+  };
+  scanning(branches(0, 5, 2));
+  auto shown = menu();
+  auto paths = [](const QList<RepositoryRow*>& rows) {
+    QStringList listed;
+    for (const RepositoryRow* each : rows) listed.append(each->repository().path);
+    return listed;
+  };
+  auto modelOrder = [&] {
+    QStringList listed;
+    for (const Repository& each : world->model().menuRepositories()) listed.append(each.path);
+    return listed;
+  };
+  const QList<RepositoryRow*> first = shown->rows();
+
+  // Many new rows, made a few each turn around the ones there.
+  world->scans(branches(0, 600, 7));
+  world->model().rescan();
+  testing::waitUntil([&] { return !world->model().isBusy() && shown->rows().size() > 50; },
+                     "the first new rows");
+  ASSERT_LT(shown->rows().size(), 600) << "the rows must take several turns";
+  // The rows there stay, the same rows, and all stand in the model's order.
+  for (RepositoryRow* before : first) EXPECT_TRUE(shown->rows().contains(before));
+  const QStringList order = modelOrder();
+  qsizetype next = 0;
+  for (const QString& path : paths(shown->rows())) {
+    next = order.indexOf(path, next);
+    ASSERT_GE(next, 0) << path.toStdString() << " out of the model's order";
+  }
+
+  // Meanwhile another scan: some rows go, some come, the order changes.
+  world->scans(branches(100, 600, 5));
+  world->model().rescan();
+  testing::waitUntil(
+      [&] { return !world->model().isBusy() && paths(shown->rows()) == modelOrder(); },
+      "the rows in the model's order");
+  EXPECT_EQ(shown->rows().size(), 600);
+  EXPECT_EQ(QSet<RepositoryRow*>(shown->rows().cbegin(), shown->rows().cend()).size(), 600);
+}
+
 TEST_F(MenuTest, FooterChecksForUpdatesOpensSettingsAndQuits) {
   scanning({row("/w/a")});
   auto shown = menu();
