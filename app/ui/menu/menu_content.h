@@ -116,7 +116,8 @@ class MenuContent : public QWidget {
   /// share; the rest, from the first not made on, wait for the next turn.
   void placeRows(QList<Repository> repositories, bool unhurried, const QElapsedTimer& spent);
   RepositoryRow* makeRow(const Repository& repository);
-  /// The rows in the layout in `order`, when that is another order.
+  /// The rows in the layout in `order`, when that is another order; the
+  /// layout is off.
   void layOutRows(const QList<RepositoryRow*>& order);
   void refreshIssues();
   void openSettings();

@@ -189,12 +189,17 @@ void MenuContent::placeRows(QList<Repository> repositories, bool unhurried,
                             const QElapsedTimer& spent) {
   rowsPending_.clear();
   QList<RepositoryRow*> order = rowsAhead_;
+  // Showing a row lays out every row again while the layout is on: it is
+  // off while rows come and go, and lays them out once afterwards. A new
+  // row shows as it is made, so that the turn's share counts that too.
+  rows_->setEnabled(false);
   for (qsizetype index = 0; index < repositories.size(); ++index) {
     const Repository& repository = repositories.at(index);
     RepositoryRow* row = rowsById_.value(repository.id());
     if (!row && rowsPending_.isEmpty() &&
         (unhurried || spent.elapsed() < kRowsBudgetMilliseconds)) {
       row = makeRow(repository);
+      row->show();
     }
     if (!row) {
       // Made on later turns, from here on; the rows that are made keep
@@ -206,6 +211,7 @@ void MenuContent::placeRows(QList<Repository> repositories, bool unhurried,
     if (rowsPending_.isEmpty()) rowsAhead_.append(row);
   }
   layOutRows(order);
+  rows_->setEnabled(true);
   if (!rowsPending_.isEmpty()) listTurn_.start();
   scheduleMeasure();
 }
@@ -234,9 +240,6 @@ void MenuContent::layOutRows(const QList<RepositoryRow*>& order) {
     orderPending_ = placed != order;
   }
   if (placed == rowsShown_) return;
-  // Showing a row lays out every row again while the layout is on: it is
-  // off while rows come and go, and lays them out once afterwards.
-  rows_->setEnabled(false);
   // When the rows on show keep their places and new ones only follow them,
   // only those are added: the others keep their items, and the sizes these
   // know. Otherwise every row gets its place anew.
@@ -246,13 +249,10 @@ void MenuContent::layOutRows(const QList<RepositoryRow*>& order) {
     while (rows_->count() > 0) delete rows_->takeAt(rows_->count() - 1);
   }
   for (qsizetype index = following ? rowsShown_.size() : 0; index < placed.size(); ++index) {
-    RepositoryRow* row = placed.at(index);
     // The row is the box's child and out of the layout already: the layout
     // need not look for it.
-    rows_->addItem(new QWidgetItemV2(row));
-    row->show();
+    rows_->addItem(new QWidgetItemV2(placed.at(index)));
   }
-  rows_->setEnabled(true);
   rows_->invalidate();
   rowsShown_ = placed;
 }
