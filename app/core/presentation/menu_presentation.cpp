@@ -25,15 +25,23 @@ double MenuPresentation::listHeight(double content, double available) {
   return std::min(content, std::max(available, 1.0));
 }
 
+QHash<QString, QList<CleanupCandidate>> MenuPresentation::cleanupCandidatesByRepository(
+    const QList<CleanupCandidate>& candidates, const QList<Repository>& rows) {
+  // A candidate names its branch's row by the row's id.
+  QHash<QString, QString> repositoryOfRow;
+  for (const Repository& row : rows) repositoryOfRow.insert(row.id(), row.repoPath);
+  QHash<QString, QList<CleanupCandidate>> byRepository;
+  for (const CleanupCandidate& candidate : candidates) {
+    const auto repository = repositoryOfRow.constFind(candidate.id());
+    if (repository != repositoryOfRow.cend()) byRepository[*repository].append(candidate);
+  }
+  return byRepository;
+}
+
 QSet<QString> MenuPresentation::cleanupRepositories(const QList<CleanupCandidate>& candidates,
                                                    const QList<Repository>& rows) {
-  QSet<QString> named;
-  for (const CleanupCandidate& candidate : candidates) named.insert(candidate.id());
-  QSet<QString> repositories;
-  for (const Repository& row : rows) {
-    if (named.contains(row.id())) repositories.insert(row.repoPath);
-  }
-  return repositories;
+  const auto byRepository = cleanupCandidatesByRepository(candidates, rows);
+  return QSet<QString>(byRepository.keyBegin(), byRepository.keyEnd());
 }
 
 std::optional<QString> waitingCounts(const Repository& repository) {

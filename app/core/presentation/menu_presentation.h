@@ -2,6 +2,7 @@
 
 // Pure rules by which the menu arranges and summarises branch rows.
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -24,6 +25,10 @@ struct MenuPresentation {
   /// As tall as the content, no taller than the room available, and never
   /// less than one point.
   static double listHeight(double content, double available);
+  /// The candidates of each repository (by `repoPath`): those that name one
+  /// of its listed branches, in their given order.
+  static QHash<QString, QList<CleanupCandidate>> cleanupCandidatesByRepository(
+      const QList<CleanupCandidate>& candidates, const QList<Repository>& rows);
   /// The repositories (by `repoPath`) whose rows offer "Cleanup
   /// suggestions…": those with a listed branch that a candidate names.
   static QSet<QString> cleanupRepositories(const QList<CleanupCandidate>& candidates,

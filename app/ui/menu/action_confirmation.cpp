@@ -97,7 +97,6 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
   cancel->setObjectName(QStringLiteral("cancel"));
   cancel->setAutoDefault(false);
   // Buttons take the keyboard from Tab only, which shows where it is.
-  cancel->setFocusPolicy(Qt::TabFocus);
   ringFocus(cancel);
   connect(cancel, &QPushButton::clicked, this, [this] { model_.dismissActionPrompt(); });
   buttons->addWidget(cancel);
@@ -107,7 +106,6 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
     always_ = new QPushButton(tr("Always"));
     always_->setObjectName(QStringLiteral("always"));
     always_->setAutoDefault(false);
-    always_->setFocusPolicy(Qt::TabFocus);
     ringFocus(always_);
     connect(always_, &QPushButton::clicked, this,
             [this, typed] { model_.confirmAction(prompt_, typed(), true); });
@@ -116,7 +114,6 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
   confirm_ = new QPushButton(title);
   confirm_->setObjectName(QStringLiteral("confirm"));
   confirm_->setDefault(true);
-  confirm_->setFocusPolicy(Qt::TabFocus);
   // The default button looks the same with and without the focus.
   ringFocus(confirm_);
   connect(confirm_, &QPushButton::clicked, this,

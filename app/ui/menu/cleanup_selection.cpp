@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSet>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/core/presentation/menu_presentation.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/menu/focus_ring.h"
 #include "app/ui/menu/sheet_host.h"
@@ -57,13 +57,11 @@ CleanupSelection::CleanupSelection(AppModel& model, QString repositoryPath, QWid
   cancel->setObjectName(QStringLiteral("cancel"));
   cancel->setAutoDefault(false);
   // Controls take the keyboard from Tab only, which shows where it is.
-  cancel->setFocusPolicy(Qt::TabFocus);
   ringFocus(cancel);
   connect(cancel, &QPushButton::clicked, this, &CleanupSelection::reject);
   review_ = new QPushButton(tr("Review removal…"));
   review_->setObjectName(QStringLiteral("review"));
   review_->setAutoDefault(false);
-  review_->setFocusPolicy(Qt::TabFocus);
   ringFocus(review_);
   connect(review_, &QPushButton::clicked, this, &CleanupSelection::review);
   buttons->addWidget(cancel);
@@ -82,15 +80,9 @@ CleanupSelection::CleanupSelection(AppModel& model, QString repositoryPath, QWid
 }
 
 QList<CleanupCandidate> CleanupSelection::candidates() const {
-  QSet<QString> rows;
-  for (const Repository& row : model_.repositories()) {
-    if (row.repoPath == repositoryPath_) rows.insert(row.id());
-  }
-  QList<CleanupCandidate> listed;
-  for (const CleanupCandidate& candidate : model_.cleanupCandidates()) {
-    if (rows.contains(candidate.id())) listed.append(candidate);
-  }
-  return listed;
+  return MenuPresentation::cleanupCandidatesByRepository(model_.cleanupCandidates(),
+                                                         model_.repositories())
+      .value(repositoryPath_);
 }
 
 void CleanupSelection::rebuild() {

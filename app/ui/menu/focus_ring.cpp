@@ -10,7 +10,7 @@ namespace {
 /// Paints the control as it would, then the ring over it.
 class FocusRing : public QObject {
  public:
-  using QObject::QObject;
+  FocusRing(QWidget* control, qreal radius) : QObject(control), radius_(radius) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -21,15 +21,19 @@ class FocusRing : public QObject {
     QPainter painter(control);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(control->palette().color(QPalette::Highlight), 2));
-    painter.drawRoundedRect(QRectF(control->rect()).adjusted(1, 1, -1, -1), 4, 4);
+    painter.drawRoundedRect(QRectF(control->rect()).adjusted(1, 1, -1, -1), radius_, radius_);
     return true;
   }
+
+ private:
+  qreal radius_;
 };
 
 }  // namespace
 
-QWidget* ringFocus(QWidget* control) {
-  control->installEventFilter(new FocusRing(control));
+QWidget* ringFocus(QWidget* control, qreal radius) {
+  tabOnly(control);
+  control->installEventFilter(new FocusRing(control, radius));
   return control;
 }
 

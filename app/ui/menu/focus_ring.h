@@ -1,14 +1,23 @@
 #pragma once
 
-// A ring in the palette's highlight colour around a control while it has the
-// keyboard's focus, for controls whose style shows it faintly or not at all
+// Controls of the menu take the keyboard's focus from Tab only: as in a
+// menu, a click leaves no focus behind. A ring in the palette's highlight
+// colour shows it on controls whose style shows it faintly or not at all
 // (flat buttons, the default button of a sheet).
 
-class QWidget;
+#include <QWidget>
 
 namespace orvane {
 
-/// Draws the ring on `control` from now on; returns `control`.
-QWidget* ringFocus(QWidget* control);
+/// Lets `control` take the focus from Tab only; returns `control`.
+template <typename Control>
+Control* tabOnly(Control* control) {
+  control->setFocusPolicy(Qt::TabFocus);
+  return control;
+}
+
+/// Lets `control` take the focus from Tab only and draws the ring on it
+/// while it has the focus, its corners rounded by `radius`; returns `control`.
+QWidget* ringFocus(QWidget* control, qreal radius = 4);
 
 }  // namespace orvane

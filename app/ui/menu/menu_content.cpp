@@ -21,6 +21,7 @@
 #include "app/ui/menu/row_column.h"
 #include "app/ui/menu/row_hover.h"
 #include "app/ui/menu/sheet_host.h"
+#include "app/ui/menu/size_refresh.h"
 #include "app/ui/view_style.h"
 
 namespace orvane {
@@ -29,15 +30,6 @@ namespace {
 
 constexpr int kWidth = 460;
 constexpr int kPadding = 16;
-
-/// Drops every cached size of `widget` and below, as a pass of the
-/// window's layout would; a closed window makes no such pass.
-void refreshSizes(QWidget* widget) {
-  for (QWidget* inner : widget->findChildren<QWidget*>()) inner->updateGeometry();
-  for (QLayout* layout : widget->findChildren<QLayout*>()) layout->invalidate();
-  widget->updateGeometry();
-  if (QLayout* own = widget->layout()) own->invalidate();
-}
 
 /// The height a section takes at the menu's inner width.
 double heightOf(QWidget* section) {
@@ -129,7 +121,13 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
     turn->setSingleShot(true);
     turn->setInterval(0);
   }
-  connect(&listTurn_, &QTimer::timeout, this, [this] { refreshList(); });
+  connect(&listTurn_, &QTimer::timeout, this, [this] {
+    if (rowsPending_.isEmpty()) {
+      refreshList();
+    } else {
+      makePendingRows();
+    }
+  });
   connect(&measureTurn_, &QTimer::timeout, this, &MenuContent::measure);
 
   // The header and the footer are small and follow at once; the list follows
@@ -171,7 +169,12 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
 
 MenuContent::~MenuContent() = default;
 
-void MenuContent::scheduleList() { listTurn_.start(); }
+void MenuContent::scheduleList() {
+  // The rows left for later are of an order that may be gone: a whole pass
+  // looks at the model again.
+  rowsPending_.clear();
+  listTurn_.start();
+}
 
 void MenuContent::scheduleMeasure() { measureTurn_.start(); }
 
@@ -254,26 +257,23 @@ void MenuContent::followScreen() {
   // The menu's own window knows the room beside the tray icon; any other
   // window has its screen's available height.
   if (auto* menuWindow = qobject_cast<MenuWindow*>(window())) {
-    if (!followingScreen_) {
-      followingScreen_ = true;
-      connect(menuWindow, &MenuWindow::roomChanged, this, &MenuContent::setScreenHeight);
-    }
+    connect(menuWindow, &MenuWindow::roomChanged, this, &MenuContent::setScreenHeight,
+            Qt::UniqueConnection);
     setScreenHeight(menuWindow->room());
     return;
   }
   QWindow* window = this->window()->windowHandle();
   if (!window) return;
-  auto report = [this](QScreen* screen) {
-    if (!screen) return;
-    const double height = screen->availableGeometry().height();
-    // Never inside a layout pass: the change is applied on a later turn.
-    QTimer::singleShot(0, this, [this, height] { setScreenHeight(height); });
-  };
-  if (!followingScreen_) {
-    followingScreen_ = true;
-    connect(window, &QWindow::screenChanged, this, report);
-  }
-  report(window->screen());
+  connect(window, &QWindow::screenChanged, this, &MenuContent::reportScreen,
+          Qt::UniqueConnection);
+  reportScreen(window->screen());
+}
+
+void MenuContent::reportScreen(QScreen* screen) {
+  if (!screen) return;
+  const double height = screen->availableGeometry().height();
+  // Never inside a layout pass: the change is applied on a later turn.
+  QTimer::singleShot(0, this, [this, height] { setScreenHeight(height); });
 }
 
 void MenuContent::presentActionPrompt() {

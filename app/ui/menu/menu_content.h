@@ -24,10 +24,14 @@
 #include <functional>
 #include <optional>
 
+#include "app/core/scan/repository.h"
+
+class QElapsedTimer;
 class QLabel;
 class QLocale;
 class QTime;
 class QPushButton;
+class QScreen;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -105,7 +109,15 @@ class MenuContent : public QWidget {
   /// The rows of the model's menu order; `unhurried` makes every new row at
   /// once, otherwise as many as fit a short turn and the rest on later ones.
   void refreshList(bool unhurried = false);
-  /// The rows in the layout in `order`, when that is another order.
+  /// The rows a pass left for later turns, as many as fit this one.
+  void makePendingRows();
+  /// The rows of `repositories` after those ahead of them, making new ones
+  /// at once when `unhurried`, otherwise until the turn has `spent` its
+  /// share; the rest, from the first not made on, wait for the next turn.
+  void placeRows(QList<Repository> repositories, bool unhurried, const QElapsedTimer& spent);
+  RepositoryRow* makeRow(const Repository& repository);
+  /// The rows in the layout in `order`, when that is another order; the
+  /// layout is off.
   void layOutRows(const QList<RepositoryRow*>& order);
   void refreshIssues();
   void openSettings();
@@ -124,6 +136,8 @@ class MenuContent : public QWidget {
   /// Measures the sections (unless fixed) and sizes the scroll view.
   void measure();
   void followScreen();
+  /// The window of the menu shows on `screen`: the menu takes its height.
+  void reportScreen(QScreen* screen);
   void presentActionPrompt();
   void presentCleanupSelection();
   /// A sheet came or went: the rows it covers or uncovers are looked at again.
@@ -135,7 +149,6 @@ class MenuContent : public QWidget {
   const std::optional<MenuHeights> snapshotHeights_;
   MenuHeights heights_;
   double screenHeight_ = 800;
-  bool followingScreen_ = false;
 
   QWidget* header_ = nullptr;
   QLabel* summary_ = nullptr;
@@ -152,6 +165,11 @@ class MenuContent : public QWidget {
   QList<RepositoryRow*> rowsShown_;
   /// Rows whose look changed since the last measurement.
   QSet<RepositoryRow*> rowsChanged_;
+  /// The model's order from its first row not made yet, when rows are
+  /// made over several turns; dropped by any change of the model.
+  QList<Repository> rowsPending_;
+  /// The rows of the model's order before those.
+  QList<RepositoryRow*> rowsAhead_;
   QTimer listTurn_;
   QTimer measureTurn_;
   bool holdingOrder_ = false;

@@ -11,10 +11,13 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/core/presentation/menu_presentation.h"
 #include "app/ui/activity_indicator.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/settings/discovery_progress.h"
+#include "app/ui/menu/focus_ring.h"
 #include "app/ui/menu/menu_content.h"
 #include "app/ui/menu/rescan_button.h"
 #include "app/ui/menu/repository_row.h"
@@ -29,13 +32,6 @@ namespace {
 /// How long one turn of the event loop may spend making new rows; the rest
 /// follow on later turns, so the window keeps answering.
 constexpr qint64 kRowsBudgetMilliseconds = 12;
-
-/// As in a menu, a click leaves no focus behind; only Tab gives it.
-template <typename Control>
-Control* tabOnly(Control* control) {
-  control->setFocusPolicy(Qt::TabFocus);
-  return control;
-}
 
 /// Removes every item of `layout`, deleting its widgets once control
 /// returns to the event loop (one of them may be the one that asked).
@@ -151,28 +147,14 @@ void MenuContent::refreshList(bool unhurried) {
   // branch is listed; a changed branch changes only its own row.
   QElapsedTimer spent;
   spent.start();
-  bool unmade = false;
+  const QList<Repository> repositories = model_.menuRepositories();
   QSet<QString> listed;
-  QList<RepositoryRow*> order;
-  for (const Repository& repository : model_.menuRepositories()) {
+  for (const Repository& repository : repositories) {
     listed.insert(repository.id());
-    RepositoryRow* row = rowsById_.value(repository.id());
-    if (row) {
+    if (RepositoryRow* row = rowsById_.value(repository.id())) {
       row->setGone(false);
       row->setRepository(repository);
-    } else if (unhurried || spent.elapsed() < kRowsBudgetMilliseconds) {
-      row = new RepositoryRow(model_, repository, rowsBox_);
-      hover_->watch(row);
-      connect(row, &RepositoryRow::lookChanged, this, [this, row] {
-        rowsChanged_.insert(row);
-        scheduleMeasure();
-      });
-      rowsById_.insert(repository.id(), row);
-    } else {
-      unmade = true;
-      continue;
     }
-    order.append(row);
   }
   for (auto row = rowsById_.begin(); row != rowsById_.end();) {
     if (listed.contains(row.key())) {
@@ -191,9 +173,58 @@ void MenuContent::refreshList(bool unhurried) {
       row = rowsById_.erase(row);
     }
   }
+  rowsAhead_.clear();
+  placeRows(repositories, unhurried, spent);
+}
+
+void MenuContent::makePendingRows() {
+  // The model is as it was when the pass that left these began: the rows
+  // made since then are in place.
+  QElapsedTimer spent;
+  spent.start();
+  placeRows(rowsPending_, false, spent);
+}
+
+void MenuContent::placeRows(QList<Repository> repositories, bool unhurried,
+                            const QElapsedTimer& spent) {
+  rowsPending_.clear();
+  QList<RepositoryRow*> order = rowsAhead_;
+  // Showing a row lays out every row again while the layout is on: it is
+  // off while rows come and go, and lays them out once afterwards. A new
+  // row shows as it is made, so that the turn's share counts that too.
+  rows_->setEnabled(false);
+  for (qsizetype index = 0; index < repositories.size(); ++index) {
+    const Repository& repository = repositories.at(index);
+    RepositoryRow* row = rowsById_.value(repository.id());
+    if (!row && rowsPending_.isEmpty() &&
+        (unhurried || spent.elapsed() < kRowsBudgetMilliseconds)) {
+      row = makeRow(repository);
+      row->show();
+    }
+    if (!row) {
+      // Made on later turns, from here on; the rows that are made keep
+      // their places meanwhile.
+      if (rowsPending_.isEmpty()) rowsPending_ = repositories.mid(index);
+      continue;
+    }
+    order.append(row);
+    if (rowsPending_.isEmpty()) rowsAhead_.append(row);
+  }
   layOutRows(order);
-  if (unmade) scheduleList();
+  rows_->setEnabled(true);
+  if (!rowsPending_.isEmpty()) listTurn_.start();
   scheduleMeasure();
+}
+
+RepositoryRow* MenuContent::makeRow(const Repository& repository) {
+  auto* row = new RepositoryRow(model_, repository, rowsBox_);
+  hover_->watch(row);
+  connect(row, &RepositoryRow::lookChanged, this, [this, row] {
+    rowsChanged_.insert(row);
+    scheduleMeasure();
+  });
+  rowsById_.insert(repository.id(), row);
+  return row;
 }
 
 void MenuContent::layOutRows(const QList<RepositoryRow*>& order) {
@@ -202,23 +233,26 @@ void MenuContent::layOutRows(const QList<RepositoryRow*>& order) {
   if (holdingOrder_) {
     // The rows on show keep their places; new ones come after them.
     placed = rowsShown_;
+    const QSet<RepositoryRow*> shown(rowsShown_.cbegin(), rowsShown_.cend());
     for (RepositoryRow* row : order) {
-      if (!placed.contains(row)) placed.append(row);
+      if (!shown.contains(row)) placed.append(row);
     }
     orderPending_ = placed != order;
   }
   if (placed == rowsShown_) return;
-  // Showing a row lays out every row again while the layout is on: it is
-  // off while rows come and go, and lays them out once afterwards.
-  rows_->setEnabled(false);
-  while (rows_->count() > 0) delete rows_->takeAt(rows_->count() - 1);
-  for (RepositoryRow* row : placed) {
+  // When the rows on show keep their places and new ones only follow them,
+  // only those are added: the others keep their items, and the sizes these
+  // know. Otherwise every row gets its place anew.
+  const bool following = placed.size() > rowsShown_.size() &&
+                         std::equal(rowsShown_.cbegin(), rowsShown_.cend(), placed.cbegin());
+  if (!following) {
+    while (rows_->count() > 0) delete rows_->takeAt(rows_->count() - 1);
+  }
+  for (qsizetype index = following ? rowsShown_.size() : 0; index < placed.size(); ++index) {
     // The row is the box's child and out of the layout already: the layout
     // need not look for it.
-    rows_->addItem(new QWidgetItemV2(row));
-    row->show();
+    rows_->addItem(new QWidgetItemV2(placed.at(index)));
   }
-  rows_->setEnabled(true);
   rows_->invalidate();
   rowsShown_ = placed;
 }

@@ -1,6 +1,5 @@
 #include "app/ui/menu/menu_window.h"
 
-#include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -8,26 +7,13 @@
 #include <QWindow>
 
 #include "app/ui/menu/menu_window_placement.h"
+#include "app/ui/menu/size_refresh.h"
 
 namespace orvane {
 
 namespace {
 
 constexpr int kBorder = 1;
-
-/// Drops the cached sizes of `widget` and of what it holds: a closed
-/// window's layouts keep the sizes its widgets had when it closed. What
-/// scrolls is left alone, as it does not size the window (its owner sizes
-/// the scroll area), nor do windows of their own.
-void refreshSizes(QWidget* widget) {
-  widget->updateGeometry();
-  if (QLayout* layout = widget->layout()) layout->invalidate();
-  if (qobject_cast<QAbstractScrollArea*>(widget)) return;
-  for (QObject* child : widget->children()) {
-    auto* inner = qobject_cast<QWidget*>(child);
-    if (inner && !inner->isWindow()) refreshSizes(inner);
-  }
-}
 
 }  // namespace
 
@@ -39,6 +25,8 @@ MenuWindow::MenuWindow() : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint)
   layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
   // The window is always as big as what it holds: it shrinks when rows go.
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  // Content placed in the window counts with its room before it first shows.
+  updateRoom();
 }
 
 void MenuWindow::setStandalone(bool standalone) {
@@ -105,6 +93,17 @@ void MenuWindow::place() {
   if (standalone_ || !anchor_) return;
   const QRect area = available();
   if (area.isValid()) move(menuWindowPosition(*anchor_, size(), area));
+}
+
+void MenuWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The handle exists once the window shows, and is made anew when its kind
+  // changes. The window has the room of the screen it shows on (not always
+  // the one asked before it first showed), and of the one it moves to; a
+  // change is applied on a later turn, never inside a layout pass.
+  connect(windowHandle(), &QWindow::screenChanged, this, &MenuWindow::updateRoom,
+          static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+  QMetaObject::invokeMethod(this, &MenuWindow::updateRoom, Qt::QueuedConnection);
 }
 
 void MenuWindow::resizeEvent(QResizeEvent* event) {

@@ -28,6 +28,7 @@ class RowButton : public QAbstractButton {
   explicit RowButton(QWidget* parent) : QAbstractButton(parent) {
     // A button keeps its hinted width; the label shortens its texts instead.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    ringFocus(this, 7);
   }
   void setClickable(bool clickable) {
     clickable_ = clickable;
@@ -41,21 +42,9 @@ class RowButton : public QAbstractButton {
   bool hitButton(const QPoint& position) const override {
     return clickable_ && rect().contains(position);
   }
-  void paintEvent(QPaintEvent*) override {
-    if (!hasFocus()) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
-  }
-  void focusInEvent(QFocusEvent* event) override {
-    QAbstractButton::focusInEvent(event);
-    update();
-  }
-  void focusOutEvent(QFocusEvent* event) override {
-    QAbstractButton::focusOutEvent(event);
-    update();
-  }
+  // The row paints its background, the texts inside are widgets of their
+  // own: the button draws nothing but its focus ring.
+  void paintEvent(QPaintEvent*) override {}
 
  private:
   bool clickable_ = false;
@@ -209,7 +198,6 @@ void RepositoryRow::buildLines() {
   cleanup_ = new QPushButton(tr("Cleanup suggestions…"), actionLine_);
   cleanup_->setObjectName(QStringLiteral("cleanupSuggestions"));
   cleanup_->setFlat(true);
-  cleanup_->setFocusPolicy(Qt::TabFocus);
   // Flat, it would show no sign of the keyboard's focus.
   ringFocus(cleanup_);
   connect(cleanup_, &QPushButton::clicked, this,

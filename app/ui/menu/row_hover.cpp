@@ -13,7 +13,29 @@
 
 namespace orvane {
 
-RowHover::RowHover(QWidget* list) : QObject(list), list_(list) {
+namespace {
+
+/// While a preview is hovered, hears every event of the application: a move
+/// anywhere may be the one off it, back into the menu, whose widgets the
+/// pointer's moves go to, not the window.
+class PointerMoves : public QObject {
+ public:
+  explicit PointerMoves(RowHover* hover) : QObject(hover), hover_(hover) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove) hover_->updateLater();
+    return false;
+  }
+
+ private:
+  RowHover* hover_;
+};
+
+}  // namespace
+
+RowHover::RowHover(QWidget* list)
+    : QObject(list), list_(list), pointerMoves_(new PointerMoves(this)) {
   // Scrolling moves the whole list under the pointer.
   list_->installEventFilter(this);
 }
@@ -21,8 +43,12 @@ RowHover::RowHover(QWidget* list) : QObject(list), list_(list) {
 void RowHover::watch(RepositoryRow* row) {
   row->installEventFilter(this);
   connect(row, &RepositoryRow::previewOpened, this, [this, row] {
+    // Every preview that opens says so: the one before is the only other
+    // that can be on show.
+    if (previewOpen_ && previewOpen_ != row && previewOpen_->showingPreview()) {
+      previewOpen_->closePreview();
+    }
     previewOpen_ = row;
-    closeOtherPreviews(row);
   });
 }
 
@@ -34,10 +60,6 @@ void RowHover::followWindow(QWidget* window) {
 }
 
 bool RowHover::eventFilter(QObject* watched, QEvent* event) {
-  // While a preview is hovered, this hears every event of the application:
-  // a move anywhere may be the one off it, back into the menu, whose
-  // widgets the pointer's moves go to, not the window.
-  if (previewHovered_ && event->type() == QEvent::MouseMove) updateLater();
   if (watched == window_) {
     switch (event->type()) {
       case QEvent::MouseMove:
@@ -87,7 +109,7 @@ void RowHover::updateLater() {
 void RowHover::clear() {
   hover(nullptr, false);
   hoverPreview(nullptr);
-  closeOtherPreviews(nullptr);
+  closePreviews();
   pressed_.clear();
 }
 
@@ -137,16 +159,16 @@ void RowHover::hoverPreview(RepositoryRow* row) {
   previewHovered_ = row;
   if (row) {
     row->setPreviewHovered(true);
-    qApp->installEventFilter(this);
+    qApp->installEventFilter(pointerMoves_);
   } else {
-    qApp->removeEventFilter(this);
+    qApp->removeEventFilter(pointerMoves_);
   }
   emit hoverChanged();
 }
 
-void RowHover::closeOtherPreviews(const RepositoryRow* kept) {
+void RowHover::closePreviews() {
   for (RepositoryRow* row : list_->findChildren<RepositoryRow*>()) {
-    if (row != kept && row->showingPreview()) row->closePreview();
+    if (row->showingPreview()) row->closePreview();
   }
 }
 

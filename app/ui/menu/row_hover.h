@@ -53,12 +53,15 @@ class RowHover : public QObject {
   /// to the preview, which then closes after the row's delay.
   void hover(RepositoryRow* row, bool pointerMoved);
   void hoverPreview(RepositoryRow* row);
-  void closeOtherPreviews(const RepositoryRow* kept);
+  /// Closes the preview of every row, also one waiting to close.
+  void closePreviews();
   /// Hands an event of the pointer over a preview to the preview's widget
   /// under it; true when it was one.
   bool passToPreview(QEvent* event);
 
   QWidget* list_;
+  /// Heard by the whole application while a preview is hovered.
+  QObject* pointerMoves_;
   QPointer<QWidget> window_;
   QPointer<RepositoryRow> hovered_;
   QPointer<RepositoryRow> previewHovered_;

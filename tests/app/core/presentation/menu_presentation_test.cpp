@@ -44,5 +44,34 @@ TEST(MenuPresentationTest, WaitingCounts) {
   EXPECT_EQ(waitingCounts(row("", 0, 0)), std::nullopt);
 }
 
+TEST(MenuPresentationTest, CleanupCandidatesGoToTheRepositoryOfTheRowTheyName) {
+  auto listed = [](const QString& path, const QString& branch, const QString& repoPath) {
+    Repository repository;
+    repository.path = path;
+    repository.branch = branch;
+    repository.repoPath = repoPath;
+    return repository;
+  };
+  auto candidate = [](const QString& path, const QString& branch) {
+    CleanupCandidate named;
+    named.path = path;
+    named.branch = branch;
+    return named;
+  };
+  const QList<Repository> rows{listed("/w/a", "main", "/w/a"), listed("/w/a-x", "x", "/w/a"),
+                               listed("/w/a", "y", "/w/a"), listed("/w/b", "z", "/w/b")};
+  // In the candidates' order; one whose branch is not listed (or is listed
+  // at another path) belongs nowhere.
+  const QList<CleanupCandidate> candidates{candidate("/w/a", "y"), candidate("/w/b", "z"),
+                                           candidate("/w/a-x", "x"), candidate("/w/a", "x"),
+                                           candidate("/w/c", "gone")};
+  const auto byRepository = MenuPresentation::cleanupCandidatesByRepository(candidates, rows);
+  EXPECT_EQ(byRepository.value("/w/a"), (QList{candidates[0], candidates[2]}));
+  EXPECT_EQ(byRepository.value("/w/b"), (QList{candidates[1]}));
+  EXPECT_EQ(byRepository.size(), 2);
+  EXPECT_EQ(MenuPresentation::cleanupRepositories(candidates, rows),
+            (QSet<QString>{"/w/a", "/w/b"}));
+}
+
 }  // namespace
 }  // namespace orvane

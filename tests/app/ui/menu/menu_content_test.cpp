@@ -4,10 +4,12 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -15,6 +17,7 @@
 #include "app/ui/menu/action_confirmation.h"
 #include "app/ui/activity_indicator.h"
 #include "app/ui/menu/cleanup_selection.h"
+#include "app/ui/menu/menu_window.h"
 #include "app/ui/settings/discovery_progress.h"
 #include "app/ui/menu/repository_row.h"
 #include "tests/app/core/qt_printers.h"
@@ -89,6 +92,43 @@ TEST_F(MenuTest, MeasuredListGrowsUntilTheScreenIsUsedUp) {
   shown->setScreenHeight(400);
   EXPECT_EQ(scroll->height(), qRound(menuListHeight(shown->heights(), 400)));
   EXPECT_LT(scroll->height(), list);
+}
+
+TEST_F(MenuTest, PlacedInItsWindowTheMenuHasTheWindowsRoomBeforeItFirstShows) {
+  scanning({row("/w/a")});
+  MenuWindow window;
+  auto shown = menu();
+  window.layout()->addWidget(shown.get());
+  const double screen = QGuiApplication::primaryScreen()->availableGeometry().height();
+  EXPECT_EQ(window.room(), screen);
+  EXPECT_EQ(shown->screenHeight(), screen);
+}
+
+/// Runs on an offscreen desktop of two screens of different heights.
+TEST_F(MenuTest, OnTwoScreensTheMenuHasTheRoomOfTheScreenItsWindowIsOn) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  ASSERT_EQ(screens.size(), 2) << "the platform must have two screens";
+  scanning({row("/w/a")});
+  MenuWindow window;
+  window.setStandalone(true);
+  MenuContent* shown = menu().release();
+  window.layout()->addWidget(shown);
+  window.bringUp();
+  const QScreen* from = window.screen();
+  QScreen* to = screens.at(screens.at(0) == from ? 1 : 0);
+  const double before = from->availableGeometry().height();
+  const double after = to->availableGeometry().height();
+  ASSERT_NE(before, after);
+  testing::waitUntil([&] { return shown->screenHeight() == before; },
+                     "the menu to take the height of the screen it shows on");
+  EXPECT_EQ(window.room(), before);
+
+  // Dragged there by its title bar.
+  window.move(to->availableGeometry().topLeft() + QPoint(40, 40));
+  testing::waitUntil([&] { return window.screen() == to; }, "the window to be on the other screen");
+  testing::waitUntil([&] { return shown->screenHeight() == after; },
+                     "the menu to take the other screen's height");
+  EXPECT_EQ(window.room(), after);
 }
 
 TEST_F(MenuTest, HeaderShowsTheSummaryTheRescanControlAndTheError) {
@@ -211,6 +251,54 @@ TEST_F(MenuTest, RowsComeInMenuOrderAndKeepTheirIdentity) {
   ASSERT_TRUE(world->settle());
   EXPECT_EQ(shown->repositoryList()->findChild<RepositoryRow*>(), first);
   EXPECT_EQ(laidOut(), (QStringList{"/w/b", "/w/c", "/w/a"}));
+}
+
+TEST_F(MenuTest, RowsMadeOverSeveralTurnsEndInTheModelsOrderAlsoWhenItChangesMeanwhile) {
+  // `count` branches, every `step`-th with a commit to push (those come first).
+  auto branches = [](int from, int count, int step) {
+    QByteArrayList rows;
+    for (int i = from; i < from + count; ++i) {
+      rows.append(row("/w/r" + QByteArray::number(i), {{"ahead", i % step == 0 ? 1 : 0}}));
+    }
+    return rows;
+  };
+  scanning(branches(0, 5, 2));
+  auto shown = menu();
+  auto paths = [](const QList<RepositoryRow*>& rows) {
+    QStringList listed;
+    for (const RepositoryRow* each : rows) listed.append(each->repository().path);
+    return listed;
+  };
+  auto modelOrder = [&] {
+    QStringList listed;
+    for (const Repository& each : world->model().menuRepositories()) listed.append(each.path);
+    return listed;
+  };
+  const QList<RepositoryRow*> first = shown->rows();
+
+  // Many new rows, made a few each turn around the ones there.
+  world->scans(branches(0, 600, 7));
+  world->model().rescan();
+  testing::waitUntil([&] { return !world->model().isBusy() && shown->rows().size() > 50; },
+                     "the first new rows");
+  ASSERT_LT(shown->rows().size(), 600) << "the rows must take several turns";
+  // The rows there stay, the same rows, and all stand in the model's order.
+  for (RepositoryRow* before : first) EXPECT_TRUE(shown->rows().contains(before));
+  const QStringList order = modelOrder();
+  qsizetype next = 0;
+  for (const QString& path : paths(shown->rows())) {
+    next = order.indexOf(path, next);
+    ASSERT_GE(next, 0) << path.toStdString() << " out of the model's order";
+  }
+
+  // Meanwhile another scan: some rows go, some come, the order changes.
+  world->scans(branches(100, 600, 5));
+  world->model().rescan();
+  testing::waitUntil(
+      [&] { return !world->model().isBusy() && paths(shown->rows()) == modelOrder(); },
+      "the rows in the model's order");
+  EXPECT_EQ(shown->rows().size(), 600);
+  EXPECT_EQ(QSet<RepositoryRow*>(shown->rows().cbegin(), shown->rows().cend()).size(), 600);
 }
 
 TEST_F(MenuTest, FooterChecksForUpdatesOpensSettingsAndQuits) {
