@@ -1,9 +1,7 @@
 #include "tests/app/core/fake_engine.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include "app/core/discovery/discovery_event.h"
 #include "app/core/engine_client/qt_process_launcher.h"
@@ -100,23 +98,14 @@ bool groupEnded(qint64 group) {
   return true;
 }
 
-bool eventually(const std::function<bool()>& condition) {
-  QDeadlineTimer deadline(patience());
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QThread::msleep(25);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool processGone(qint64 pid) {
-  return eventually([&] { return ended(pid); });
+  return pollUntil([&] { return ended(pid); });
 }
 
 bool processGroupGone(qint64 group) {
-  return eventually([&] { return groupEnded(group); });
+  return pollUntil([&] { return groupEnded(group); });
 }
 
 std::exception_ptr cancelAtFirstEvent(const EngineClient& client, const QStringList& folders,

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QFile>
 
 #include "app/core/foundation/engine_failure.h"
 #include "app/core/setup/onboarding_engine_read_service.h"
 #include "tests/app/core/fake_engine.h"
 #include "tests/app/core/git_world.h"
+#include "tests/app/core/patience.h"
 #include "tests/app/core/qt_printers.h"
 
 namespace orvane {
@@ -20,17 +19,6 @@ using Kind = OnboardingFindingKind;
 using Payload = OnboardingEvent::Payload;
 
 const OnboardingRepository kRepo{"/w/a", "/w/a", "a"};
-
-/// Polls `done` for up to a minute, without an event loop.
-bool eventually(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 60000) return false;
-    QThread::msleep(20);
-  }
-  return true;
-}
 
 Repository entry(const QString& path, const QString& branch) {
   Repository row;
@@ -216,12 +204,12 @@ TEST(OnboardingEngineReadsTest, CancellingAReadStopsItsEngineAndLeavesNoFolder) 
                                            : OnboardingScope::root(QUuid::createUuid()));
     OnboardingReadOperation read = verb == "scan" ? service.inspectRepository(job, kRepo)
                                                   : service.searchRoot(job, "/w");
-    ASSERT_TRUE(eventually([&] { return engine.processes().size() == 2; }))
+    ASSERT_TRUE(testing::pollUntil([&] { return engine.processes().size() == 2; }))
         << "the engine never started hanging";
     read.cancel();
     read.events.waitForFinished();
     for (qint64 pid : engine.processes()) EXPECT_TRUE(testing::processGone(pid)) << pid;
-    EXPECT_TRUE(eventually([&] { return QDir(engine.temporaryFolder).isEmpty(); }))
+    EXPECT_TRUE(testing::pollUntil([&] { return QDir(engine.temporaryFolder).isEmpty(); }))
         << "the temporary configuration stayed";
     read.cancel();  // again, after the end: harmless
   }
