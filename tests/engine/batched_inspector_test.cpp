@@ -2,22 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/json_writer.h"
 #include "engine/scan.h"
 #include "engine/waiting_commits.h"
 #include "tests/engine/golden_workspace.h"
+#include "tests/engine/report_json.h"
 
 namespace orvane::engine {
 namespace {
 
 using testing::GoldenWorkspace;
+using testing::jsonOf;
 using namespace std::string_literals;
-
-std::string jsonOf(const Report& report) {
-  JsonWriter json;
-  writeJson(json, report);
-  return json.text();
-}
 
 class BatchedInspectorTest : public GoldenWorkspace {
  protected:

@@ -9,6 +9,7 @@
 
 #include "engine/json_writer.h"
 #include "tests/engine/git_fixture.h"
+#include "tests/engine/report_json.h"
 #include "tests/engine/scoped_mode.h"
 #include "tests/engine/unprivileged.h"
 
@@ -17,12 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::GitFixture;
-
-std::string jsonOf(const Report& report) {
-  JsonWriter json;
-  writeJson(json, report);
-  return json.text();
-}
+using testing::jsonOf;
 
 class ScanTest : public GitFixture {
  protected:

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "app/core/configuration/configuration_store.h"
 #include "tests/app/core/git_world.h"
 #include "tests/app/core/patience.h"
 
@@ -27,6 +28,10 @@ QByteArray scanReport(const QByteArrayList& entries, const QByteArray& errors,
                       const QByteArray& warnings) {
   return "{\"repositories\":[" + entries.join(',') + "],\"errors\":" + errors +
          (warnings.isEmpty() ? QByteArray() : ",\"warnings\":" + warnings) + "}\n";
+}
+
+QByteArray found(const QByteArray& path) {
+  return R"({"repository":{"path":")" + path + R"(","repo_path":")" + path + R"(","name":"n"}})" "\n";
 }
 
 FileStamp stampOf(const QString& path) {
@@ -127,5 +132,7 @@ std::unique_ptr<AppModel> modelOver(const GitWorld& world, const ModelHarness& h
       << "the model never finished starting";
   return model;
 }
+
+Configuration stored(const ModelHarness& harness) { return ConfigurationStore(harness.configPath).load(); }
 
 }  // namespace orvane::testing

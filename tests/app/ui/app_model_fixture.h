@@ -66,6 +66,8 @@ QByteArray scanEntry(const QByteArray& path, const QByteArray& repoPath, const Q
 /// A scan reply with these entries, errors and (when given) warnings.
 QByteArray scanReport(const QByteArrayList& entries, const QByteArray& errors = "[]",
                       const QByteArray& warnings = {});
+/// The discovery line of a repository found at `path`.
+QByteArray found(const QByteArray& path);
 
 /// What shows that a file was written: every save renames a new file into
 /// place (a new inode), and an edit in place changes the time or the bytes.
@@ -127,5 +129,8 @@ class ModelHarness {
 /// A model over the built engine and `world`'s configuration, with
 /// `harness`'s agreement, resources and presenter, once it has started.
 std::unique_ptr<AppModel> modelOver(const GitWorld& world, const ModelHarness& harness);
+
+/// The configuration the harness's file holds now.
+Configuration stored(const ModelHarness& harness);
 
 }  // namespace orvane::testing

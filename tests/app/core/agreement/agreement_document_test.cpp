@@ -23,7 +23,7 @@ QString failureOf(const QString& markdown) {
   }
 }
 
-using Kind = AgreementBlock::Kind;
+using BlockKind = AgreementBlock::Kind;
 
 TEST(AgreementDocumentTest, ReadsTheOneDateLine) {
   const char* texts[] = {
@@ -89,11 +89,11 @@ TEST(AgreementDocumentTest, CutsHeadingsParagraphsAndItems) {
       "\n"
       "####### seven");
   QList<AgreementBlock> expected = {
-      {Kind::heading(1), QStringLiteral("Licence terms")},
-      {Kind::paragraph(), QStringLiteral("First plain line second plain line")},
-      {Kind::listItem(), QStringLiteral("First item continues here")},
-      {Kind::listItem(), QStringLiteral("Second item")},
-      {Kind::paragraph(), QStringLiteral("####### seven")},
+      {BlockKind::heading(1), QStringLiteral("Licence terms")},
+      {BlockKind::paragraph(), QStringLiteral("First plain line second plain line")},
+      {BlockKind::listItem(), QStringLiteral("First item continues here")},
+      {BlockKind::listItem(), QStringLiteral("Second item")},
+      {BlockKind::paragraph(), QStringLiteral("####### seven")},
   };
   EXPECT_EQ(blocksOf(text), expected);
 
@@ -108,17 +108,17 @@ TEST(AgreementDocumentTest, RecognisesMarkersOnlyWithTheirSpace) {
     AgreementBlock block;
   };
   const Case cases[] = {
-      {"#Word", {Kind::paragraph(), "#Word"}},
-      {"#", {Kind::paragraph(), "#"}},
-      {"##\tWord", {Kind::heading(2), "Word"}},
-      {"######   Six  ", {Kind::heading(6), "Six"}},
-      {"-  word", {Kind::listItem(), " word"}},
-      {"-word", {Kind::paragraph(), "-word"}},
-      {"-", {Kind::paragraph(), "-"}},
-      {"+ plus", {Kind::listItem(), "plus"}},
-      {"    * nested", {Kind::listItem(), "nested"}},
-      {"1. ordered", {Kind::paragraph(), "1. ordered"}},
-      {"> quoted", {Kind::paragraph(), "> quoted"}},
+      {"#Word", {BlockKind::paragraph(), "#Word"}},
+      {"#", {BlockKind::paragraph(), "#"}},
+      {"##\tWord", {BlockKind::heading(2), "Word"}},
+      {"######   Six  ", {BlockKind::heading(6), "Six"}},
+      {"-  word", {BlockKind::listItem(), " word"}},
+      {"-word", {BlockKind::paragraph(), "-word"}},
+      {"-", {BlockKind::paragraph(), "-"}},
+      {"+ plus", {BlockKind::listItem(), "plus"}},
+      {"    * nested", {BlockKind::listItem(), "nested"}},
+      {"1. ordered", {BlockKind::paragraph(), "1. ordered"}},
+      {"> quoted", {BlockKind::paragraph(), "> quoted"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -128,18 +128,18 @@ TEST(AgreementDocumentTest, RecognisesMarkersOnlyWithTheirSpace) {
 
 TEST(AgreementDocumentTest, EndsOpenBlocksAtTheNextStructure) {
   EXPECT_EQ(blocksOf(QStringLiteral("Paragraph line\n* item\n## Next\nafter")),
-            (QList<AgreementBlock>{{Kind::paragraph(), "Paragraph line"},
-                                   {Kind::listItem(), "item"},
-                                   {Kind::heading(2), "Next"},
-                                   {Kind::paragraph(), "after"}}));
+            (QList<AgreementBlock>{{BlockKind::paragraph(), "Paragraph line"},
+                                   {BlockKind::listItem(), "item"},
+                                   {BlockKind::heading(2), "Next"},
+                                   {BlockKind::paragraph(), "after"}}));
   EXPECT_EQ(blocksOf(QStringLiteral("one\u000Btwo\u0085three\ffour")),
-            (QList<AgreementBlock>{{Kind::paragraph(), "one two three four"}}));
+            (QList<AgreementBlock>{{BlockKind::paragraph(), "one two three four"}}));
 }
 
 TEST(AgreementDocumentTest, BlankTextGivesOnlyTheDateParagraph) {
   AgreementDocument document(QStringLiteral(" \n\t\n\r\n\u3000\nLast updated: 1 June 2025\n\n"));
   EXPECT_EQ(document.blocks(),
-            (QList<AgreementBlock>{{Kind::paragraph(), "Last updated: 1 June 2025"}}));
+            (QList<AgreementBlock>{{BlockKind::paragraph(), "Last updated: 1 June 2025"}}));
 }
 
 TEST(AgreementDocumentTest, ShippedAgreementIsValid) {
@@ -148,7 +148,7 @@ TEST(AgreementDocumentTest, ShippedAgreementIsValid) {
   AgreementDocument document(QString::fromUtf8(file.readAll()));
   EXPECT_FALSE(document.lastUpdated().isEmpty());
   ASSERT_FALSE(document.blocks().isEmpty());
-  EXPECT_EQ(document.blocks().front().kind, Kind::heading(1));
+  EXPECT_EQ(document.blocks().front().kind, BlockKind::heading(1));
 }
 
 }  // namespace

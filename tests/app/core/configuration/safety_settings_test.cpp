@@ -8,7 +8,7 @@
 namespace orvane {
 namespace {
 
-SafetySettings decode(const char* json) {
+SafetySettings decodeSafety(const char* json) {
   const nlohmann::json document = parseJson(QByteArray(json));
   return SafetySettings::fromJson(JsonReader(document));
 }
@@ -89,18 +89,18 @@ TEST(SafetySettingsTest, AChangeTakesOnlyTheSwitchesThatDifferBetweenBeforeAndAf
 
 TEST(SafetySettingsTest, JsonHoldsOnlyTheSetSwitches) {
   EXPECT_EQ(SafetySettings().toJson().dump(), "{}");
-  EXPECT_EQ(decode("{}"), SafetySettings());
+  EXPECT_EQ(decodeSafety("{}"), SafetySettings());
   EXPECT_EQ(SafetySettings::safe().toJson(),
             nlohmann::json::parse(R"({"push_existing": true, "pull_ff": true, "publish": "ask",
               "push_tags": false, "pull_rebase": false, "rewrite_history": false,
               "cleanup": "suggest", "discard_worktree": false, "delete_remote": false})"));
-  EXPECT_EQ(decode(SafetySettings::safe().toJson().dump().c_str()), SafetySettings::safe());
+  EXPECT_EQ(decodeSafety(SafetySettings::safe().toJson().dump().c_str()), SafetySettings::safe());
 
   SafetySettings partial;
   partial.pullFF = false;
   partial.cleanup = CleanupPolicy::Auto;
   EXPECT_EQ(partial.toJson().dump(), R"({"cleanup":"auto","pull_ff":false})");
-  EXPECT_EQ(decode(R"({"cleanup": "auto", "pull_ff": false, "publish": null, "future": 1})"),
+  EXPECT_EQ(decodeSafety(R"({"cleanup": "auto", "pull_ff": false, "publish": null, "future": 1})"),
             partial);
 }
 

@@ -26,8 +26,8 @@ QByteArray found(const QByteArray& name) {
 }
 
 // Runs one search on the fake and keeps what it delivered.
-struct Search {
-  explicit Search(const FakeEngine& engine, QStringList folders = {"/w"}) {
+struct DiscoverySearch {
+  explicit DiscoverySearch(const FakeEngine& engine, QStringList folders = {"/w"}) {
     const EngineClient client = engine.client();
     try {
       client.discover(folders, cancellation, [&](const DiscoveryEvent& event) {
@@ -72,7 +72,7 @@ TEST(DiscoverClientTest, CompleteSearchDeliversEveryLineInOrderAcrossChunks) {
   engine.reply("chunk-3", lines.mid(cut));
   engine.steps("keep-config\nout chunk-1\nsleep 0.2\nout chunk-2\nsleep 0.2\nout chunk-3\n");
 
-  const Search search(engine, {"/w", "/other folder"});
+  const DiscoverySearch search(engine, {"/w", "/other folder"});
 
   EXPECT_EQ(search.message, "");
   EXPECT_EQ(search.names(), QStringList({"a", "issue /w/locked", "b", "c", "done"}));
@@ -91,7 +91,7 @@ TEST(DiscoverClientTest, CompleteSearchDeliversEveryLineInOrderAcrossChunks) {
 TEST(DiscoverClientTest, DoneAloneIsACompleteSearch) {
   FakeEngine engine;
   engine.answer("{\"done\":true}\n");
-  const Search search(engine);
+  const DiscoverySearch search(engine);
   EXPECT_EQ(search.message, "");
   ASSERT_EQ(search.events.size(), 1);
   EXPECT_EQ(search.events[0], (DiscoveryEvent{std::nullopt, std::nullopt, true}));
@@ -114,7 +114,7 @@ TEST(DiscoverClientTest, IncompleteSearches) {
     SCOPED_TRACE(c.name);
     FakeEngine engine;
     engine.answer(c.output, c.status);
-    const Search search(engine);
+    const DiscoverySearch search(engine);
     EXPECT_EQ(search.message, kIncomplete);
     EXPECT_EQ(search.names(), c.delivered);
     EXPECT_TRUE(temporaryFoldersGone(engine));
@@ -144,7 +144,7 @@ TEST(DiscoverClientTest, ErrorObjectFailsTheSearchWithTheEnginesMessage) {
     SCOPED_TRACE(c.name);
     FakeEngine engine;
     engine.answer(c.output, c.message.isEmpty() ? 0 : 1);
-    const Search search(engine);
+    const DiscoverySearch search(engine);
     EXPECT_EQ(search.message, c.message);
     EXPECT_EQ(search.names(), c.delivered);
   }
@@ -159,7 +159,7 @@ TEST(DiscoverClientTest, FailingLineStopsAnEngineThatIsStillRunning) {
     FakeEngine engine;
     engine.reply("line", found("a") + line);
     engine.steps("hang\nout line\nwait\n");
-    const Search search(engine);
+    const DiscoverySearch search(engine);
     if (line.startsWith("{\"error\"")) {
       EXPECT_EQ(search.message, "walk failed");
     } else {

@@ -17,14 +17,14 @@ QByteArray dataFile(const char* name) {
   return file.readAll();
 }
 
-ScanReport decode(const QByteArray& json) {
+ScanReport decodeReport(const QByteArray& json) {
   return ScanReport::fromJson(JsonReader(parseJson(json)));
 }
 
 const auto readReport = [](const nlohmann::json& d) { ScanReport::fromJson(JsonReader(d)); };
 
 TEST(ScanReportTest, DecodesAScanOfAWorkspace) {
-  const ScanReport report = decode(dataFile("scan_report_workspace.json"));
+  const ScanReport report = decodeReport(dataFile("scan_report_workspace.json"));
   ASSERT_EQ(report.repositories.size(), 5);
   ASSERT_EQ(report.errors.size(), 1);
   EXPECT_EQ(report.errors.front().path, "/Users/dev/src/broken");
@@ -56,7 +56,7 @@ TEST(ScanReportTest, DecodesAScanOfAWorkspace) {
 }
 
 TEST(ScanReportTest, WarningsAreOptionalErrorsAreNot) {
-  const ScanReport empty = decode(dataFile("scan_report_empty.json"));
+  const ScanReport empty = decodeReport(dataFile("scan_report_empty.json"));
   EXPECT_EQ(empty, (ScanReport{{}, {}, std::nullopt}));
   EXPECT_EQ(decodeFailure(R"({"repositories": []})", readReport), "errors is missing");
   EXPECT_EQ(decodeFailure(R"({"errors": []})", readReport), "repositories is missing");
@@ -65,7 +65,7 @@ TEST(ScanReportTest, WarningsAreOptionalErrorsAreNot) {
   EXPECT_EQ(decodeFailure(R"({"repositories": [], "errors": [], "warnings": [{"error": "e"}]})",
                           readReport),
             "warnings[0].path is missing");
-  const ScanReport warned = decode(
+  const ScanReport warned = decodeReport(
       R"({"repositories": [], "errors": [], "warnings": [{"path": "/p", "error": "denied"}]})");
   EXPECT_EQ(warned.warnings, QList<ScanIssue>({ScanIssue{"/p", "denied"}}));
 }

@@ -16,8 +16,8 @@ using testing::FakeEngine;
 // One scanned branch as the engine writes it, in sync with its upstream and
 // checked out nowhere (so it may be a cleanup candidate); `safety` is the
 // engine's effective record, or nothing for a report that carries none.
-QByteArray entry(const QByteArray& path, const QByteArray& repoPath, const QByteArray& branch,
-                 const QByteArray& safety = {}, bool production = false, bool checkedOut = false) {
+QByteArray entryLine(const QByteArray& path, const QByteArray& repoPath, const QByteArray& branch,
+                      const QByteArray& safety = {}, bool production = false, bool checkedOut = false) {
   return R"({"path":")" + path + R"(","repo_path":")" + repoPath + R"(","name":"r","branch":")" +
          branch + R"(","upstream":"refs/remotes/origin/)" + branch +
          R"(","head":"","ahead":0,"behind":0,"diverged":false,)" +
@@ -44,7 +44,7 @@ const QByteArray kAuto = R"({"cleanup":"auto"})";
 
 TEST(WorkspaceRefreshTest, ScanWithErrorsAsksForNothingElse) {
   FakeEngine engine;
-  engine.reply("scan", report({entry("/w/a", "/w/a", "main", kAuto)},
+  engine.reply("scan", report({entryLine("/w/a", "/w/a", "main", kAuto)},
                               R"([{"path":"/w/gone","error":"missing"}])"));
   engine.steps("out scan\n");
   const WorkspaceRefresh refresh = engine.client().refresh(Configuration());
@@ -58,11 +58,11 @@ TEST(WorkspaceRefreshTest, ScanWithErrorsAsksForNothingElse) {
 TEST(WorkspaceRefreshTest, CleanupListsOncePerRepositoryUnlessOff) {
   FakeEngine engine;
   engine.reply("scan", report({
-      entry("/w/a", "/w/a", "main"), entry("/w/a-wt", "/w/a", "topic"),
-      entry("/w/a", "/w/a", "old"),                       // one repository, three entries
-      entry("/w/off", "/w/off", "main"),                  // cleanup off in the configuration
-      entry("/w/bad", "/w/bad", "main"),                  // its list fails
-      entry("/w/d", "/w/d", "main", R"({"cleanup":"suggest"})")}));
+      entryLine("/w/a", "/w/a", "main"), entryLine("/w/a-wt", "/w/a", "topic"),
+      entryLine("/w/a", "/w/a", "old"),                       // one repository, three entries
+      entryLine("/w/off", "/w/off", "main"),                  // cleanup off in the configuration
+      entryLine("/w/bad", "/w/bad", "main"),                  // its list fails
+      entryLine("/w/d", "/w/d", "main", R"({"cleanup":"suggest"})")}));
   engine.reply("list-a", "[" + candidate("/w/a-wt", "topic") + "]\n");
   engine.reply("list-bad", "{\"error\":\"no remote default branch\"}\n");
   engine.reply("list-d", "[" + candidate("/w/d", "done") + "]\n");
@@ -95,9 +95,9 @@ TEST(WorkspaceRefreshTest, CleanupListsOncePerRepositoryUnlessOff) {
 TEST(WorkspaceRefreshTest, AutomaticCleanupRemovesOnlyCleanMatchedNonProductionCandidates) {
   FakeEngine engine;
   const QByteArray entries[] = {
-      entry("/w/a", "/w/a", "main", kAuto),  entry("/w/a-done", "/w/a", "done", kAuto),
-      entry("/w/a-dirty", "/w/a", "dirty", kAuto), entry("/w/a-fail", "/w/a", "fail", kAuto),
-      entry("/w/p", "/w/p", "main", kAuto, true), entry("/w/s", "/w/s", "main")};
+      entryLine("/w/a", "/w/a", "main", kAuto),  entryLine("/w/a-done", "/w/a", "done", kAuto),
+      entryLine("/w/a-dirty", "/w/a", "dirty", kAuto), entryLine("/w/a-fail", "/w/a", "fail", kAuto),
+      entryLine("/w/p", "/w/p", "main", kAuto, true), entryLine("/w/s", "/w/s", "main")};
   engine.reply("scan-1", report({entries[0], entries[1], entries[2], entries[3], entries[4],
                                  entries[5]}));
   engine.reply("scan-2", report({entries[0], entries[2], entries[3], entries[4], entries[5]}));
@@ -135,15 +135,15 @@ TEST(WorkspaceRefreshTest, AutomaticCleanupRemovesOnlyCleanMatchedNonProductionC
 TEST(WorkspaceRefreshTest, ARepositoryWithoutAPossibleCandidateIsNotAsked) {
   FakeEngine engine;
   const auto checkedOut = [](const QByteArray& path, const QByteArray& repoPath, const QByteArray& branch) {
-    return entry(path, repoPath, branch, {}, false, true);
+    return entryLine(path, repoPath, branch, {}, false, true);
   };
   engine.reply("scan", report({
       // Each entry fails a test that needs no git.
       checkedOut("/w/a", "/w/a", "main"),  // the main worktree
       changed(checkedOut("/w/a-wt", "/w/a", ""), R"("detached":false)", R"("detached":true)"),
-      changed(entry("/w/a", "/w/a", "broken"), R"("commits":[])", R"("commits":[],"error":"fatal: bad revision")"),
-      changed(entry("/w/a", "/w/a", "local"), R"("no_upstream":false)", R"("no_upstream":true)"),
-      changed(entry("/w/a", "/w/a", "ahead"), R"("ahead":0)", R"("ahead":2)"),
+      changed(entryLine("/w/a", "/w/a", "broken"), R"("commits":[])", R"("commits":[],"error":"fatal: bad revision")"),
+      changed(entryLine("/w/a", "/w/a", "local"), R"("no_upstream":false)", R"("no_upstream":true)"),
+      changed(entryLine("/w/a", "/w/a", "ahead"), R"("ahead":0)", R"("ahead":2)"),
       // A linked worktree in sync may be one.
       checkedOut("/w/b", "/w/b", "main"),
       checkedOut("/w/b-wt", "/w/b", "done"),
@@ -160,7 +160,7 @@ TEST(WorkspaceRefreshTest, ARepositoryWithoutAPossibleCandidateIsNotAsked) {
 
 TEST(WorkspaceRefreshTest, OnlyFailedAutomaticCleanupsMeanNoSecondScan) {
   FakeEngine engine;
-  engine.reply("scan", report({entry("/w/a", "/w/a", "main", kAuto)}));
+  engine.reply("scan", report({entryLine("/w/a", "/w/a", "main", kAuto)}));
   engine.reply("list", "[" + candidate("/w/a", "main") + "]\n");
   engine.steps("scan", "out scan\n");
   engine.steps("cleanup-list", "out list\n");
@@ -179,7 +179,7 @@ TEST(WorkspaceRefreshTest, FailingScansFailTheRefresh) {
   EXPECT_EQ(first.runs(), 1);
 
   FakeEngine second;
-  second.reply("scan", report({entry("/w/a", "/w/a", "main", kAuto)}));
+  second.reply("scan", report({entryLine("/w/a", "/w/a", "main", kAuto)}));
   second.reply("list", "[" + candidate("/w/a", "main") + "]\n");
   second.reply("ok", "{\"result\":\"ok\"}\n");
   second.reply("broken", "{\"repositories\":[]}\n");

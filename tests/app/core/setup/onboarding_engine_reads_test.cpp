@@ -20,7 +20,7 @@ using Payload = OnboardingEvent::Payload;
 
 const OnboardingRepository kRepo{"/w/a", "/w/a", "a"};
 
-Repository entry(const QString& path, const QString& branch) {
+Repository worktreeRow(const QString& path, const QString& branch) {
   Repository row;
   row.path = path;
   row.repoPath = "/w/a";
@@ -37,21 +37,21 @@ QStringList idsOf(const OnboardingInspection& inspection) {
 }
 
 TEST(OnboardingEngineReadsTest, AScanAndACleanupListBecomeBranchesAndFindings) {
-  Repository main = entry("/w/a", "main");
+  Repository main = worktreeRow("/w/a", "main");
   main.ahead = 2;
   main.missingWorktrees = QStringList{"/w/gone"};
-  Repository feature = entry("/w/a", "feature");
+  Repository feature = worktreeRow("/w/a", "feature");
   feature.noUpstream = true;
   feature.notCheckedOut = true;
-  Repository both = entry("/w/a", "both");
+  Repository both = worktreeRow("/w/a", "both");
   both.ahead = 1;
   both.behind = 3;
   both.diverged = true;
-  Repository loose = entry("/w/a-wt", "");
+  Repository loose = worktreeRow("/w/a-wt", "");
   loose.detached = true;
   loose.noUpstream = true;
   loose.dirty = true;
-  Repository nested = entry("/w/a/vendor/lib", "main");
+  Repository nested = worktreeRow("/w/a/vendor/lib", "main");
   nested.repoPath = "/w/a/vendor/lib";
   nested.noUpstream = true;
   const ScanReport report{{main, feature, both, loose, nested}, {}, QList<ScanIssue>{{"/w/a/secret", "permission denied"}}};
@@ -83,8 +83,8 @@ TEST(OnboardingEngineReadsTest, AScanAndACleanupListBecomeBranchesAndFindings) {
 }
 
 TEST(OnboardingEngineReadsTest, WhatTheEngineCouldNotReadLeavesTheInspectionIncomplete) {
-  Repository main = entry("/w/a", "main");
-  Repository broken = entry("/w/a", "broken");
+  Repository main = worktreeRow("/w/a", "main");
+  Repository broken = worktreeRow("/w/a", "broken");
   broken.error = "bad object";
   broken.noUpstream = true;
   EXPECT_FALSE(inspectionFrom(kRepo, {{main}, {}, {}}, std::nullopt).complete);  // no cleanup list

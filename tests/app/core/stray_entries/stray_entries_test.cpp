@@ -22,7 +22,7 @@ void PrintTo(const StrayEntry& entry, std::ostream* out) {
 
 namespace {
 
-using Kind = StrayEntry::Kind;
+using EntryKind = StrayEntry::Kind;
 
 SafetySettings tags() {
   SafetySettings settings;
@@ -51,10 +51,10 @@ class StrayEntriesTest : public ::testing::Test {
 };
 
 TEST_F(StrayEntriesTest, EntriesOfNoReportedRepositoryAreListedAsWritten) {
-  const QList<StrayEntry> expected{{Kind::Override, gone},
-                                   {Kind::Override, world.path("ws/unreadable-link")},
-                                   {Kind::Production, gone + "/"},
-                                   {Kind::Production, world.path("ws/other")}};
+  const QList<StrayEntry> expected{{EntryKind::Override, gone},
+                                   {EntryKind::Override, world.path("ws/unreadable-link")},
+                                   {EntryKind::Production, gone + "/"},
+                                   {EntryKind::Production, world.path("ws/other")}};
   EXPECT_EQ(strayEntries(configuration, {a}), expected);
   // Nothing reported: every entry is stray.
   EXPECT_EQ(strayEntries(configuration, {}).size(), 6);
@@ -69,14 +69,14 @@ TEST_F(StrayEntriesTest, ARefusalIsTracedToTheEntriesItComesFrom) {
   const QList<Case> cases{
       // The engine names the production entry as written.
       {"production repo " + gone + "/: lstat " + gone + ": no such file or directory",
-       {{Kind::Production, gone + "/"}}},
-      {"repository override " + gone + ": path must be absolute: x", {{Kind::Override, gone}}},
-      {gone + ": publish must be ask, always or off", {{Kind::Override, gone}}},
+       {{EntryKind::Production, gone + "/"}}},
+      {"repository override " + gone + ": path must be absolute: x", {{EntryKind::Override, gone}}},
+      {gone + ": publish must be ask, always or off", {{EntryKind::Override, gone}}},
       // git could not enter the canonical folder of a key spelled through a link.
       {"git: chdir " + unreadable + ": permission denied",
-       {{Kind::Override, world.path("ws/unreadable-link")}}},
+       {{EntryKind::Override, world.path("ws/unreadable-link")}}},
       // A folder of a repository names the override of that repository.
-      {"git: chdir " + a + "/.git: permission denied", {{Kind::Override, a + "/"}}},
+      {"git: chdir " + a + "/.git: permission denied", {{EntryKind::Override, a + "/"}}},
       {"git: chdir " + world.path("ws/elsewhere") + ": permission denied", {}},
       // No two keys name one repository here.
       {"duplicate overrides for the same repository", {}},
@@ -93,10 +93,10 @@ TEST_F(StrayEntriesTest, OverridesThatNameOneRepositoryAreAllNamedByTheirRefusal
   configuration.repoSafety.insert(b + "/src", tags());  // a folder inside b
   configuration.repoSafety.insert(b, tags());
   configuration.repoSafety.insert(gone + "/", tags());  // beside gone, but both are skipped
-  const QList<StrayEntry> expected{{Kind::Override, a},
-                                   {Kind::Override, a + "/"},
-                                   {Kind::Override, b},
-                                   {Kind::Override, b + "/src"}};
+  const QList<StrayEntry> expected{{EntryKind::Override, a},
+                                   {EntryKind::Override, a + "/"},
+                                   {EntryKind::Override, b},
+                                   {EntryKind::Override, b + "/src"}};
   EXPECT_EQ(refusedEntries(configuration, "duplicate overrides for the same repository"), expected);
 }
 
@@ -104,24 +104,24 @@ TEST_F(StrayEntriesTest, RemovingAnEntryTakesThatEntryOnly) {
   configuration.repoSafety.insert(a, tags());
   Configuration expected = configuration;
   expected.repoSafety.remove(a + "/");
-  EXPECT_EQ(withoutEntry(configuration, {Kind::Override, a + "/"}), expected);
+  EXPECT_EQ(withoutEntry(configuration, {EntryKind::Override, a + "/"}), expected);
 
   configuration.productionRepos.append(world.path("ws/other"));  // written twice
   expected = configuration;
   expected.productionRepos = {world.path("ws/a/"), gone + "/"};
-  EXPECT_EQ(withoutEntry(configuration, {Kind::Production, world.path("ws/other")}), expected);
-  EXPECT_EQ(withoutEntry(configuration, {Kind::Production, gone}), configuration);
+  EXPECT_EQ(withoutEntry(configuration, {EntryKind::Production, world.path("ws/other")}), expected);
+  EXPECT_EQ(withoutEntry(configuration, {EntryKind::Production, gone}), configuration);
 }
 
 TEST(StrayEntryTextTest, TheRefusalSaysWhichEntriesAndWhatToDoInSettings) {
-  EXPECT_EQ(refusalNamingEntries("git: chdir /w/x: permission denied", {{Kind::Override, "/w/x/"}}),
+  EXPECT_EQ(refusalNamingEntries("git: chdir /w/x: permission denied", {{EntryKind::Override, "/w/x/"}}),
             "git: chdir /w/x: permission denied\nThis comes from the safety override \"/w/x/\" "
             "in config.json. You can remove it in Settings.");
-  EXPECT_EQ(refusalNamingEntries("production repo /w/y: gone", {{Kind::Production, "/w/y"}}),
+  EXPECT_EQ(refusalNamingEntries("production repo /w/y: gone", {{EntryKind::Production, "/w/y"}}),
             "production repo /w/y: gone\nThis comes from the production entry \"/w/y\" in "
             "config.json. You can remove it in Settings.");
   EXPECT_EQ(refusalNamingEntries("duplicate overrides for the same repository",
-                                 {{Kind::Override, "/w/a"}, {Kind::Override, "/w/a/"}}),
+                                 {{EntryKind::Override, "/w/a"}, {EntryKind::Override, "/w/a/"}}),
             "duplicate overrides for the same repository\nThis comes from the safety overrides "
             "\"/w/a\" and \"/w/a/\" in config.json, which name the same repository. You can "
             "remove all but one in Settings.");

@@ -65,7 +65,7 @@ Configuration allSwitchesOn() {
   return configuration;
 }
 
-const json kCommits = {{"commits", json::array({{{"sha", "abc1234"},
+const json kTwoFileCommit = {{"commits", json::array({{{"sha", "abc1234"},
                                                  {"subject", "Fix the parser"},
                                                  {"files", {"src/a.cpp", "src/b.cpp"}}}})},
                        {"ahead", 1}};
@@ -292,7 +292,7 @@ TEST(RepositoryRow, CleanupSuggestionsShowOnEveryRowOfTheCandidatesRepository) {
 }
 
 TEST(RepositoryRow, PreviewOpensOnHoverAndClosesAfterTheDelay) {
-  ViewWorld world({row("/w/a", kCommits), row("/w/b")});
+  ViewWorld world({row("/w/a", kTwoFileCommit), row("/w/b")});
   RepositoryRow shown(world.model(), world.model().repositories().at(0));
   showAside(shown);
   hover(shown, true);
@@ -320,7 +320,7 @@ TEST(RepositoryRow, PreviewOpensOnHoverAndClosesAfterTheDelay) {
 }
 
 TEST(RepositoryRow, PreviewStaysShutWithoutCommitsAndClosesOnClick) {
-  ViewWorld world({row("/w/a", kCommits), row("/w/b")});
+  ViewWorld world({row("/w/a", kTwoFileCommit), row("/w/b")});
   RepositoryRow empty(world.model(), world.model().repositories().at(1));
   showAside(empty);
   hover(empty, true);

@@ -21,13 +21,10 @@ using testing::ModelHarness;
 using testing::scanEntry;
 using testing::scanReport;
 using testing::stampOf;
+using testing::stored;
 using testing::waitUntil;
 
 const QString kHandMade = "/w/hand";
-
-Configuration stored(const ModelHarness& harness) {
-  return ConfigurationStore(harness.configPath).load();
-}
 
 /// Writes `content` over the file in place, as an editor does.
 void writeInPlace(const QString& path, const QByteArray& content) {

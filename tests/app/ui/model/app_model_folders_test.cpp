@@ -16,6 +16,7 @@ namespace orvane {
 namespace {
 
 using testing::ModelHarness;
+using testing::found;
 using testing::waitUntil;
 
 const QString kProductionPanel =
@@ -23,10 +24,6 @@ const QString kProductionPanel =
 const QString kFolderPanel =
     "choose folders: Choose a folder that holds your projects; orvane finds every repository inside.";
 
-QByteArray found(const QByteArray& path) {
-  return R"({"repository":{"path":")" + path + R"(","repo_path":")" + path + R"(","name":"n"}})" +
-         "\n";
-}
 QByteArray issue(const QByteArray& path) {
   return R"({"issue":{"path":")" + path + R"(","error":"permission denied"}})" + "\n";
 }

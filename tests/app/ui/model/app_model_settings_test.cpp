@@ -18,10 +18,7 @@ namespace {
 using testing::ModelHarness;
 using testing::scanEntry;
 using testing::scanReport;
-
-Configuration stored(const ModelHarness& harness) {
-  return ConfigurationStore(harness.configPath).load();
-}
+using testing::stored;
 
 TEST(AppModelSettingsTest, SafetyOfOneRepositoryIsStoredAndRemovedWhenAllUnset) {
   ModelHarness harness;

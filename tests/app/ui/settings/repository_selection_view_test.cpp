@@ -17,6 +17,7 @@ namespace orvane {
 namespace {
 
 using testing::ModelHarness;
+using testing::found;
 using testing::visibleChild;
 using testing::waitUntil;
 
@@ -61,11 +62,6 @@ struct SearchWorld {
   }
   ModelHarness harness;
 };
-
-QByteArray found(const QByteArray& path) {
-  return R"({"repository":{"path":")" + path + R"(","repo_path":")" + path +
-         R"(","name":"n"}})" "\n";
-}
 
 TEST(RepositorySelectionViewTest, ShowsTheChoicesOnlyOnceTheSearchHasEnded) {
   ModelHarness harness;

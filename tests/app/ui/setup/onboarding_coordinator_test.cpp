@@ -12,6 +12,7 @@
 
 #include "app/core/foundation/engine_failure.h"
 #include "tests/app/core/qt_printers.h"
+#include "tests/app/core/setup/onboarding_values.h"
 #include "tests/app/ui/app_model_fixture.h"
 #include "tests/app/ui/setup/scripted_onboarding_services.h"
 
@@ -21,6 +22,7 @@ namespace {
 using testing::ScriptedCommits;
 using testing::ScriptedReads;
 using testing::ScriptedReviews;
+using testing::repo;
 
 bool settleHost(const std::function<bool()>& done, const std::string& what = "the host to move on") {
   return testing::waitUntil(done, what);
@@ -31,8 +33,6 @@ void drain() {
   QDeadlineTimer deadline(200);
   while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
-
-OnboardingRepository repo(const QString& id) { return {id, "/src/" + id, id}; }
 
 class OnboardingCoordinatorTest : public ::testing::Test {
  protected:

@@ -20,6 +20,7 @@
 #include "app/ui/setup/onboarding_selection_step.h"
 #include "app/ui/setup/setup_widgets.h"
 #include "tests/app/core/qt_printers.h"
+#include "tests/app/core/setup/onboarding_values.h"
 #include "tests/app/ui/app_model_fixture.h"
 #include "tests/app/ui/setup/scripted_onboarding_services.h"
 #include "tests/app/ui/setup/setup_view_checks.h"
@@ -30,11 +31,10 @@ namespace {
 
 using Step = OnboardingCoordinator::Step;
 using testing::click;
+using testing::repo;
 using testing::ScriptedReads;
 using testing::shownTexts;
 using testing::waitUntil;
-
-OnboardingRepository repo(const QString& id) { return {id, "/src/" + id, id}; }
 
 /// The window over a host whose reads, saves and review answers the test drives.
 struct ScriptedSetup {
