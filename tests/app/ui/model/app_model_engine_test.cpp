@@ -197,6 +197,26 @@ TEST(AppModelEngineTest, TwoOverridesOfOneRepositoryAreBothNamedAndEitherCanBeKe
   EXPECT_TRUE(model->strayEntries().isEmpty());
 }
 
+TEST(AppModelEngineTest, AnExcludedRepositoryKeepsItsEntriesOutOfTheStrayOnes) {
+  RefusedWorld refused;
+  Configuration configuration = refused.watching();
+  configuration.excludedRepos = {refused.b};
+  configuration.productionRepos = {refused.b};
+  configuration.repoSafety = {{refused.b, pushingTags()}};
+  std::unique_ptr<AppModel> model = refused.start(configuration);
+  ASSERT_EQ(model->errorMessage(), std::nullopt);
+  ASSERT_EQ(model->repositories().size(), 1);
+  EXPECT_TRUE(model->strayEntries().isEmpty());
+
+  // Out of every watched folder's reach, the exclusion protects nothing.
+  configuration.watchedFolders = {refused.a};
+  refused.world.save(configuration);  // by hand: the model follows the file
+  const QList<StrayEntry> stray{{StrayEntry::Kind::Override, refused.b},
+                                {StrayEntry::Kind::Production, refused.b}};
+  EXPECT_TRUE(testing::waitUntil([&] { return model->strayEntries() == stray; },
+                                 "the entries of the repository out of reach to be stray"));
+}
+
 /// Gives a folder no permissions for the life of the guard.
 class Unreadable {
  public:
