@@ -227,9 +227,10 @@ class AppModel : public QObject {
 
   // Settings.
   /// No path: the defaults of every repository. A path: the override of the
-  /// repository holding it, which replaces every key naming that repository
-  /// with one under the path (all unset removes them); written once the
-  /// engine accepts the file it gives. `settings` is the record on show with
+  /// repository holding it, which replaces the key in force for that
+  /// repository with one under the path (all unset removes it), leaving any
+  /// other key of it to the user; written once the engine accepts the file
+  /// it gives. `settings` is the record on show with
   /// the user's change: only the switches it changes are written, into the
   /// record the file holds then.
   void setSafety(const SafetySettings& settings, const std::optional<QString>& repositoryPath);

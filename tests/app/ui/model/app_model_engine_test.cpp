@@ -197,6 +197,33 @@ TEST(AppModelEngineTest, TwoOverridesOfOneRepositoryAreBothNamedAndEitherCanBeKe
   EXPECT_TRUE(model->strayEntries().isEmpty());
 }
 
+TEST(AppModelEngineTest, AChangeToOneOfTwoOverridesOfARepositoryLosesNoSwitchOfTheOther) {
+  RefusedWorld refused;
+  const QString worktree = refused.world.path("ws/a-wt");
+  refused.world.git(refused.a, {"worktree", "add", "-q", worktree, "-b", "side"});
+  SafetySettings rebase;
+  rebase.pullRebase = true;
+  Configuration configuration = refused.watching();
+  configuration.repoSafety = {{refused.a, rebase}, {worktree, pushingTags()}};
+  std::unique_ptr<AppModel> model = refused.start(configuration);
+  ASSERT_TRUE(model->errorMessage().value_or("").startsWith(
+      "duplicate overrides for the same repository"));
+
+  // The switch the user turns on goes to the override on show; the engine
+  // refuses the pair still, so nothing is written and nothing is lost.
+  SafetySettings edited = rebase;
+  edited.deleteRemote = true;
+  model->setSafety(edited, refused.a);
+  RefusedWorld::settle(*model);
+  EXPECT_EQ(refused.stored().repoSafety, configuration.repoSafety);
+  EXPECT_EQ(model->errorMessage(),
+            "The change was not saved: orvane-engine would refuse these settings: duplicate "
+            "overrides for the same repository\nThis comes from the safety overrides \"" +
+                refused.a + "\" and \"" + worktree +
+                "\" in config.json, which name the same repository. You can remove all but one "
+                "in Settings.");
+}
+
 TEST(AppModelEngineTest, AnExcludedRepositoryKeepsItsEntriesOutOfTheStrayOnes) {
   RefusedWorld refused;
   Configuration configuration = refused.watching();
