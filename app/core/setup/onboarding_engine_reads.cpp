@@ -6,6 +6,7 @@
 #include "app/core/foundation/engine_failure.h"
 #include "app/core/foundation/error_description.h"
 #include "app/core/configuration/file_system_path.h"
+#include "app/core/configuration/repository_identity.h"
 #include "app/core/engine_client/temporary_configuration.h"
 
 namespace orvane {
@@ -169,10 +170,21 @@ OnboardingInspection inspectionFrom(const OnboardingRepository& repository,
     addBranchFindings(findings, entry);
   }
   if (!entries.isEmpty()) {
-    for (const QString& missing : entries.first().missingWorktrees.value_or(QStringList{})) {
+    const QStringList missingWorktrees = entries.first().missingWorktrees.value_or(QStringList{});
+    for (const QString& missing : missingWorktrees) {
       findings.add(Kind::MissingWorktree, missing,
                    QStringLiteral("The worktree folder ") + missing +
                        QStringLiteral(" is gone; git still keeps its record."));
+    }
+    // Their branches are the repository's too; what waits on them no scan counted.
+    if (!missingWorktrees.isEmpty()) {
+      QSet<QString> missing;
+      for (const QString& path : missingWorktrees) missing.insert(FileSystemPath::canonical(path));
+      for (const LinkedWorktree& worktree : linkedWorktreesOf(repository.id)) {
+        if (!worktree.branch.isEmpty() && missing.contains(FileSystemPath::canonical(worktree.folder))) {
+          inspection.branches.append(OnboardingBranch{worktree.branch, std::nullopt});
+        }
+      }
     }
   }
   for (const CleanupCandidate& candidate : candidates.value_or(QList<CleanupCandidate>{})) {

@@ -142,8 +142,8 @@ TEST(OnboardingEngineReadsTest, SearchesAndInspectsRealRepositoriesThroughTheEng
   const auto* result = std::get_if<OnboardingInspection>(&inspected[0]);
   ASSERT_TRUE(result) << inspected[0].index();
   EXPECT_TRUE(result->complete);
-  // main, done and feature; the branch of the vanished worktree has no entry.
-  EXPECT_EQ(result->branchCount(), 3);
+  // main, done, feature, and gone, checked out in the vanished worktree.
+  EXPECT_EQ(result->branchCount(), 4);
   EXPECT_EQ(result->waitingCount(), std::nullopt);  // feature was never published
   const QStringList findings = idsOf(*result);
   EXPECT_TRUE(findings.contains("missingWorktree:" + world.path("work/a-gone"))) << findings.join(", ").toStdString();
