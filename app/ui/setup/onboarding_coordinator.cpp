@@ -90,6 +90,8 @@ OnboardingCoordinator::OnboardingCoordinator(OnboardingHostServices services, QO
     : QObject(parent),
       services_(std::move(services)),
       draft_(services_.settings(), QUuid::createUuid()) {
+  if (services_.watchedRepositories) draft_.listWatched(services_.watchedRepositories());
+  inspectMore();
   buildSnapshot();
 }
 

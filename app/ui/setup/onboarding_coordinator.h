@@ -35,6 +35,9 @@ struct OnboardingHostServices {
   std::shared_ptr<OnboardingReviewService> reviews;
   /// The persisted settings as setup sees them; read once, when setup begins.
   std::function<OnboardingSettings()> settings;
+  /// The repositories watched already, as the last scan shows them; read
+  /// once, when setup begins, to be listed before any folder is searched.
+  std::function<QList<OnboardingRepository>()> watchedRepositories;
   using FolderChoice = std::function<void(std::optional<QStringList>)>;
   /// Lets the user choose folders; calls back with them, or none when cancelled.
   std::function<void(FolderChoice)> chooseFolders;

@@ -205,6 +205,14 @@ TEST_F(LiveOnboardingWindowTest, WhatTheEngineWatchesIsWatchedAlreadyAndTheDoneS
   handwritten.repositoryOrder = {a1};
   OnboardingCoordinator& setup = openSetup(handwritten);
   const OnboardingDraft& draft = setup.draft();
+  // Listed before any folder is searched: what the last scan shows.
+  const auto watchedShown = [&] {
+    QWidget* watching = testing::visibleChild<QWidget>(assistantStep(), "alreadyWatching");
+    return watching ? shownTexts(*watching, "rowName") : QStringList();
+  };
+  ASSERT_TRUE(waitUntil([&] { return watchedShown() == QStringList({"a1", "a2"}); },
+                        "the repositories watched already on the find step"));
+  EXPECT_EQ(shownTexts(*assistantStep(), "foundCount"), QStringList{"2 found"});
 
   // Cloned while setup is open: a3 before its search, a4 after it.
   const QString a3 = world.makeRepo("projects/a3");
