@@ -293,9 +293,13 @@ void OnboardingCoordinator::saveEnded(const OnboardingFinish& finish,
 }
 
 void OnboardingCoordinator::reviewRepairs() {
-  if (draft_.phase() == OnboardingPhase::Saved && services_.reviewRepairs) {
-    services_.reviewRepairs(draft_.reviews());
+  if (draft_.phase() != OnboardingPhase::Saved || !services_.reviewRepairs) return;
+  // A repair that ran, or one found gone, is not asked for again.
+  QList<OnboardingReview> waiting;
+  for (const OnboardingReview& review : draft_.reviews()) {
+    if (repairs_.waits(review)) waiting.append(review);
   }
+  if (!waiting.isEmpty()) services_.reviewRepairs(waiting);
 }
 
 void OnboardingCoordinator::repairEnded(const OnboardingReview& review,
@@ -305,6 +309,11 @@ void OnboardingCoordinator::repairEnded(const OnboardingReview& review,
   } else {
     repairs_.succeeded(review);
   }
+  emit repairsChanged();
+}
+
+void OnboardingCoordinator::repairUnavailable(const OnboardingReview& review) {
+  repairs_.unavailable(review);
   emit repairsChanged();
 }
 

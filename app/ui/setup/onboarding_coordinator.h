@@ -112,9 +112,12 @@ class OnboardingCoordinator : public QObject {
   /// Saves: prepares the finish, cancels its reads and commits it, also one
   /// with nothing chosen, whose repositories left out are saved as such.
   void finish();
+  /// Asks for the repairs of the reviews still waiting for one.
   void reviewRepairs();
   /// The repair of `review` has run; `failure` says why it failed.
   void repairEnded(const OnboardingReview& review, const std::optional<QString>& failure);
+  /// The repair of `review` was not offered: what it was about is gone.
+  void repairUnavailable(const OnboardingReview& review);
   void openMenu();
   /// The window closes: the setup ends, saved or not.
   void close();

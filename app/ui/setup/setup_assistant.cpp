@@ -4,6 +4,7 @@
 
 #include "app/core/discovery/repository_name_search.h"
 #include "app/ui/application/orvane_app.h"
+#include "app/ui/menu/action_confirmation.h"
 #include "app/ui/model/background_task.h"
 #include "app/ui/setup/live_onboarding_host.h"
 #include "app/ui/setup/onboarding_review_runner.h"
@@ -17,7 +18,8 @@ SetupAssistant::SetupAssistant(OrvaneApp& app, std::shared_ptr<WindowPresenter> 
     : QObject(parent),
       app_(app),
       presenter_(std::move(presenter)),
-      reviews_(std::make_unique<OnboardingReviewRunner>(app.model(), [&app] { app.openSettings(); })) {
+      reviews_(std::make_unique<OnboardingReviewRunner>(app.model(),
+                                                        [this] { showConfirmation(); })) {
   connect(&app_.model(), &AppModel::hasAcceptedAgreementChanged, this,
           &SetupAssistant::openWhenReady);
   connect(&app_.model(), &AppModel::configurationLoadedChanged, this,
@@ -28,6 +30,12 @@ SetupAssistant::SetupAssistant(OrvaneApp& app, std::shared_ptr<WindowPresenter> 
           [this](const OnboardingReview& review, const std::optional<QString>& failure) {
             if (coordinator_) coordinator_->repairEnded(review, failure);
           });
+  connect(reviews_.get(), &OnboardingReviewRunner::reviewUnavailable, this,
+          [this](const OnboardingReview& review) {
+            if (coordinator_) coordinator_->repairUnavailable(review);
+          });
+  connect(&app_.model(), &AppModel::settingsActionPromptChanged, this,
+          &SetupAssistant::followConfirmation);
   openWhenReady();
 }
 
@@ -91,9 +99,49 @@ void SetupAssistant::front() {
   presenter_->activateApplication();
 }
 
+void SetupAssistant::showConfirmation() {
+  // Once the setup window is gone, the settings window shows the prompt.
+  if (!window_) {
+    app_.openSettings();
+    return;
+  }
+  front();
+  confirming_ = true;
+  followConfirmation();
+}
+
+void SetupAssistant::followConfirmation() {
+  if (!confirming_) return;
+  const std::optional<ActionPrompt>& prompt = app_.model().settingsActionPrompt();
+  // A different prompt, also one that changed, replaces the sheet; none closes it.
+  if (confirmation_ && (!prompt || confirmation_->prompt() != *prompt)) {
+    confirmation_->hide();
+    confirmation_->deleteLater();
+    confirmation_ = nullptr;
+  }
+  if (!prompt || !window_) {
+    confirming_ = bool(prompt);
+    return;
+  }
+  if (confirmation_) return;
+  confirmation_ = new ActionConfirmation(app_.model(), *prompt, window_.get());
+  confirmation_->setWindowModality(Qt::WindowModal);
+  // Ended by any means: the prompt is no longer pending.
+  connect(confirmation_, &QDialog::finished, this,
+          [this] { app_.model().setSettingsActionPrompt(std::nullopt); });
+  confirmation_->show();
+}
+
 void SetupAssistant::closed() {
   // Gone once the signal's handlers are done; the reviews asked for run on.
   closed_ = true;
+  confirming_ = false;
+  // The prompt stays pending; the settings window shows it from now on.
+  if (confirmation_) {
+    confirmation_->disconnect(this);
+    confirmation_ = nullptr;
+    if (app_.model().settingsActionPrompt()) app_.openSettings();
+  }
   if (window_) window_.release()->deleteLater();
   if (coordinator_) coordinator_.release()->deleteLater();
 }

@@ -14,6 +14,7 @@
 
 #include "app/core/configuration/configuration_store.h"
 #include "app/platform/tray_icon.h"
+#include "app/ui/menu/action_confirmation.h"
 #include "app/ui/application/orvane_app.h"
 #include "app/ui/setup/live_onboarding_host.h"
 #include "app/ui/setup/onboarding_window.h"
@@ -257,14 +258,23 @@ TEST_F(LiveOnboardingWindowTest, TwoMissingWorktreesAreRepairedByOneConfirmation
   ASSERT_TRUE(waitUntil([&] { return model.settingsActionPrompt().has_value(); },
                         "the confirmation of the prune"));
   EXPECT_EQ(model.settingsActionPrompt()->verb, "prune-worktrees");
-  model.confirmAction(*model.settingsActionPrompt(), "");
+  // Over the setup window, which the user is looking at; no other window opens.
+  auto* sheet = assistant->window()->findChild<ActionConfirmation*>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_FALSE(app->settingsWindow()->isVisible());
+  click(control(sheet, "confirm"));
   ASSERT_TRUE(waitUntil([&] { return attention() == before - 2; }, "the done step's count"));
   ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }, "the rescan after the prune"));
-  QCoreApplication::processEvents();
   // One confirmation for both: none follows, and nothing failed.
   EXPECT_FALSE(model.settingsActionPrompt().has_value());
   EXPECT_TRUE(testing::shownChildren<QWidget>(*assistantStep(), "reviewFailure").isEmpty());
   EXPECT_EQ(world.git(a1, {"worktree", "list", "--porcelain"}).count("worktree "), 1);
+  // Each line says so, and nothing is left to review.
+  EXPECT_EQ(shownTexts(*assistantStep(), "reviewOutcome"),
+            QStringList({"Repaired.", "Repaired."}));
+  EXPECT_EQ(testing::visibleChild<QWidget>(assistantStep(), "reviewRepairs"), nullptr);
+  EXPECT_FALSE(app->settingsWindow()->isVisible());
 }
 
 TEST_F(LiveOnboardingWindowTest, APruneThatFailsShowsWhyOnTheLineOfEachMissingWorktree) {

@@ -297,6 +297,15 @@ TEST_F(OnboardingCoordinatorTest, KeepsReviewAnswersOnlyForTheRevisionTheyWereAs
   ASSERT_TRUE(settleHost([&] { return host->draft().phase() == OnboardingPhase::Saved; }));
   host->reviewRepairs();
   EXPECT_EQ(repaired, QList<OnboardingReview>{review});
+  // A repair that ran, or one found gone, is not asked for again.
+  host->repairEnded(review, QString("refused"));
+  host->reviewRepairs();
+  EXPECT_EQ(repaired, QList<OnboardingReview>({review, review}));
+  host->repairEnded(review, std::nullopt);
+  host->reviewRepairs();
+  host->repairUnavailable(review);
+  host->reviewRepairs();
+  EXPECT_EQ(repaired, QList<OnboardingReview>({review, review}));
 }
 
 TEST_F(OnboardingCoordinatorTest, NavigatesTheFiveSteps) {
