@@ -39,7 +39,9 @@ SetupAssistant::SetupAssistant(OrvaneApp& app, std::shared_ptr<WindowPresenter> 
   openWhenReady();
 }
 
-SetupAssistant::~SetupAssistant() = default;
+SetupAssistant::~SetupAssistant() {
+  if (confirmation_) app_.leaveSettingsPrompt(false);
+}
 
 void SetupAssistant::bringUp() {
   if (window_) {
@@ -115,21 +117,29 @@ void SetupAssistant::followConfirmation() {
   const std::optional<ActionPrompt>& prompt = app_.model().settingsActionPrompt();
   // A different prompt, also one that changed, replaces the sheet; none closes it.
   if (confirmation_ && (!prompt || confirmation_->prompt() != *prompt)) {
+    confirmation_->disconnect(this);
     confirmation_->hide();
     confirmation_->deleteLater();
-    confirmation_ = nullptr;
+    setConfirmation(nullptr);
   }
   if (!prompt || !window_) {
     confirming_ = bool(prompt);
     return;
   }
   if (confirmation_) return;
-  confirmation_ = new ActionConfirmation(app_.model(), *prompt, window_.get());
-  confirmation_->setWindowModality(Qt::WindowModal);
+  auto* confirmation = new ActionConfirmation(app_.model(), *prompt, window_.get());
+  confirmation->setWindowModality(Qt::WindowModal);
   // Ended by any means: the prompt is no longer pending.
-  connect(confirmation_, &QDialog::finished, this,
+  connect(confirmation, &QDialog::finished, this,
           [this] { app_.model().setSettingsActionPrompt(std::nullopt); });
-  confirmation_->show();
+  setConfirmation(confirmation);
+  confirmation->show();
+}
+
+void SetupAssistant::setConfirmation(ActionConfirmation* confirmation) {
+  if (confirmation_ == confirmation) return;
+  confirmation_ = confirmation;
+  app_.leaveSettingsPrompt(confirmation != nullptr);
 }
 
 void SetupAssistant::closed() {
@@ -141,6 +151,7 @@ void SetupAssistant::closed() {
     confirmation_->disconnect(this);
     confirmation_ = nullptr;
     if (app_.model().settingsActionPrompt()) app_.openSettings();
+    app_.leaveSettingsPrompt(false);
   }
   if (window_) window_.release()->deleteLater();
   if (coordinator_) coordinator_.release()->deleteLater();

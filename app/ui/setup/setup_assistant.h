@@ -47,6 +47,9 @@ class SetupAssistant : public QObject {
   void showConfirmation();
   /// Keeps the sheet over the setup window on the model's settings prompt.
   void followConfirmation();
+  /// The sheet over the setup window, or none; the settings window leaves the
+  /// prompt to it while there is one.
+  void setConfirmation(ActionConfirmation* confirmation);
 
   OrvaneApp& app_;
   std::shared_ptr<WindowPresenter> presenter_;

@@ -33,6 +33,23 @@ using testing::click;
 using testing::shownTexts;
 using testing::waitUntil;
 
+/// The window each confirmation sheet shown while it lives was shown over.
+class ShownSheets : public QObject {
+ public:
+  ShownSheets() { qApp->installEventFilter(this); }
+  ~ShownSheets() override { qApp->removeEventFilter(this); }
+  QList<QWidget*> over;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* sheet = qobject_cast<ActionConfirmation*>(watched);
+    if (sheet && event->type() == QEvent::Show) {
+      over.append(sheet->parentWidget() ? sheet->parentWidget()->window() : nullptr);
+    }
+    return false;
+  }
+};
+
 class LiveOnboardingWindowTest : public ::testing::Test, protected testing::SetupWorkspace {
  protected:
   QWidget* step() const { return window->currentStep(); }
@@ -254,6 +271,7 @@ TEST_F(LiveOnboardingWindowTest, TwoMissingWorktreesAreRepairedByOneConfirmation
   ASSERT_GE(before, 2);
 
   AppModel& model = app->model();
+  const ShownSheets sheets;
   click(control(assistantStep(), "reviewRepairs"));
   ASSERT_TRUE(waitUntil([&] { return model.settingsActionPrompt().has_value(); },
                         "the confirmation of the prune"));
@@ -275,6 +293,31 @@ TEST_F(LiveOnboardingWindowTest, TwoMissingWorktreesAreRepairedByOneConfirmation
             QStringList({"Repaired.", "Repaired."}));
   EXPECT_EQ(testing::visibleChild<QWidget>(assistantStep(), "reviewRepairs"), nullptr);
   EXPECT_FALSE(app->settingsWindow()->isVisible());
+  // The settings window, hidden, showed no second sheet of its own meanwhile.
+  EXPECT_EQ(sheets.over, QList<QWidget*>{assistant->window()});
+}
+
+TEST_F(LiveOnboardingWindowTest, AConfirmationLeftOpenWhenSetupClosesMovesToTheSettingsWindow) {
+  const QString a1 = paths["a1"];
+  ASSERT_NO_FATAL_FAILURE(removedWorktrees(a1, {"a1-one"}));
+  ASSERT_NO_FATAL_FAILURE(saveWithAPruneOfEachMissingWorktree(a1, 1));
+  AppModel& model = app->model();
+  click(control(assistantStep(), "reviewRepairs"));
+  ASSERT_TRUE(waitUntil([&] { return assistant->window()->findChild<ActionConfirmation*>(); },
+                        "the confirmation over the setup window"));
+  const ActionPrompt asked = *model.settingsActionPrompt();
+
+  assistant->window()->close();
+  // Still pending, and asked in the settings window now.
+  QWidget* settings = app->settingsWindow();
+  const auto sheet = [&] { return testing::visibleChild<ActionConfirmation>(settings, "actionConfirmation"); };
+  ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }, "the sheet over the settings window"));
+  EXPECT_TRUE(settings->isVisible());
+  EXPECT_EQ(sheet()->prompt(), asked);
+  click(control(sheet(), "confirm"));
+  ASSERT_TRUE(waitUntil([&] { return !model.isBusy() && !model.settingsActionPrompt(); },
+                        "the prune and its rescan"));
+  EXPECT_EQ(world.git(a1, {"worktree", "list", "--porcelain"}).count("worktree "), 1);
 }
 
 TEST_F(LiveOnboardingWindowTest, APruneThatFailsShowsWhyOnTheLineOfEachMissingWorktree) {
