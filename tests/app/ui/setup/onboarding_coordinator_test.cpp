@@ -42,6 +42,7 @@ class OnboardingCoordinatorTest : public ::testing::Test {
         .commits = commits,
         .reviews = reviews,
         .settings = [] { return OnboardingSettings("1", {"watched"}); },
+        .watchedRepositories = {},
         .chooseFolders = [this](OnboardingHostServices::FolderChoice done) { choices.append(done); },
         .openFolder = [this](const QString& path) { opened.append(path); },
         .openMenu = {},
