@@ -253,12 +253,7 @@ RowLook RepositoryRow::look() const {
   look.missingWorktrees = r.missingWorktrees ? r.missingWorktrees->size() : 0;
   look.pruneEnabled = !blocked && r.pruneToken.has_value();
 
-  const bool anyMore = switches.pushTags.value_or(false) || switches.pullRebase.value_or(false) ||
-                       switches.rewriteHistory.value_or(false) ||
-                       switches.deleteRemote.value_or(false);
-  look.moreShown = !r.detached && !r.noUpstream && !r.error && anyMore;
-  look.moreEnabled = !blocked;
-  if (look.moreShown) {
+  if (!r.detached && !r.noUpstream && !r.error) {
     if (switches.pushTags.value_or(false)) {
       look.moreEntries.append({tr("Push tags on pushed commits"), QStringLiteral("push-tags")});
     }
@@ -273,6 +268,9 @@ RowLook RepositoryRow::look() const {
       look.moreEntries.append({tr("Delete remote branch…"), QStringLiteral("delete-remote")});
     }
   }
+  // A menu that would open on nothing is not offered.
+  look.moreShown = !look.moreEntries.isEmpty();
+  look.moreEnabled = !blocked;
   look.cleanupShown = model_.hasCleanupSuggestions(r.repoPath);
   look.cleanupEnabled = !blocked;
 

@@ -166,13 +166,22 @@ TEST(RepositoryRow, MoreMenuListsTheSwitchedOnActionsInOrder) {
   EXPECT_EQ(world.model().actionPrompt()->verb, "rewrite");
 }
 
-TEST(RepositoryRow, MoreMenuWithOnlyRebaseAndNothingBehindShowsEmpty) {
+TEST(RepositoryRow, MoreIsOfferedOnlyWhenItsMenuHoldsAnAction) {
+  // Only pull with rebase is on: a branch with nothing to pull has no
+  // further action, production or not, and one that is behind has one.
   Configuration configuration({"/w"}, {}, 60);
   configuration.safetyDefaults.pullRebase = true;
-  ViewWorld world({row("/w/a")}, json::array(), configuration);
-  RepositoryRow shown(world.model(), world.model().repositories().at(0));
-  ASSERT_NE(visibleChild(&shown, "more"), nullptr);
-  EXPECT_TRUE(entries(shown).isEmpty());
+  ViewWorld world({row("/w/a"), row("/w/p", {{"production", true}, {"ahead", 1}}),
+                   row("/w/b", {{"behind", 2}})},
+                  json::array(), configuration);
+  const QList<Repository> rows = world.model().repositories();
+  for (int index : {0, 1}) {
+    RepositoryRow shown(world.model(), rows.at(index));
+    EXPECT_EQ(visibleChild(&shown, "more"), nullptr) << rows.at(index).path.toStdString();
+  }
+  RepositoryRow behind(world.model(), rows.at(2));
+  ASSERT_NE(visibleChild(&behind, "more"), nullptr);
+  EXPECT_EQ(entries(behind), QStringList{"Pull with rebase"});
 }
 
 TEST(RepositoryRow, MissingWorktreesLineAndItsCleanUpButton) {
