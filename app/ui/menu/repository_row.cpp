@@ -54,22 +54,25 @@ QString actionLabel(const Repository& r, const std::optional<QString>& primaryAc
   if (primaryAction == QLatin1String("publish")) return QStringLiteral("Publish");
   if (primaryAction == QLatin1String("push")) return QStringLiteral("Push");
   if (primaryAction == QLatin1String("pull")) return QStringLiteral("Pull");
+  // A detached HEAD has no upstream, yet nothing is disabled: there is no
+  // branch to push, pull or publish.
+  if (r.detached) return QStringLiteral("Not on a branch");
   if (r.noUpstream) return QStringLiteral("Publishing disabled");
   const bool error = r.error.has_value();
-  if (r.ahead >= 1 && r.behind == 0 && !r.diverged && !r.detached && !error) {
+  if (r.ahead >= 1 && r.behind == 0 && !r.diverged && !error) {
     return QStringLiteral("Push disabled");
   }
-  if (r.behind >= 1 && r.ahead == 0 && !r.dirty && !r.diverged && !r.detached &&
-      !r.isCheckedOutNowhere() && !error) {
+  if (r.behind >= 1 && r.ahead == 0 && !r.dirty && !r.diverged && !r.isCheckedOutNowhere() &&
+      !error) {
     return QStringLiteral("Fast-forward pull disabled");
   }
   // Diverged is not tested here: with nothing to push or pull it reads as up to date.
-  if (r.ahead == 0 && r.behind == 0 && !r.detached && !r.dirty && !error) {
+  if (r.ahead == 0 && r.behind == 0 && !r.dirty && !error) {
     return QStringLiteral("Up to date");
   }
   // A branch the scan could not inspect has unknown counts: it must not
   // read as pushed or ready; its error line says why.
-  if (error && !r.detached) return QStringLiteral("Status unknown");
+  if (error) return QStringLiteral("Status unknown");
   return r.state();
 }
 
