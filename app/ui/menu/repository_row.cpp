@@ -244,12 +244,19 @@ RowLook RepositoryRow::look() const {
   look.labelEnabled = !primary || !blocked;
   look.name = r.name;
   look.production = r.production;
-  look.counts = waitingCounts(r);
   look.branch = r.detached ? QStringLiteral("Detached HEAD") : r.branch;
   // A click the running refresh holds back says so on its row until it runs.
   const std::optional<HeldAction>& held = model_.heldAction();
   look.state = held && held->key == r.id() ? tr("Waits for the scan to end")
                                            : actionLabel(r, primary);
+  look.gone = gone_;
+  if (gone_) {
+    // What the last scan said of it: nothing. Its commits are no longer
+    // counted in the header, so the row shows none either.
+    look.state = tr("No longer listed");
+  } else {
+    look.counts = waitingCounts(r);
+  }
   look.dirty = r.dirty;
   look.notCheckedOut = r.isCheckedOutNowhere();
   look.path = r.path;
@@ -313,6 +320,8 @@ void RepositoryRow::refresh() {
   RowLook next = look();
   if (shown_ == next) return;
   const ListLayoutHeld held(this);
+  // Greyed as a whole, every line of it.
+  setEnabled(!next.gone);
   button_->setClickable(next.clickable);
   button_->setEnabled(next.labelEnabled);
   name_->setText(next.name);
@@ -413,7 +422,8 @@ void RepositoryRow::hideEvent(QHideEvent* event) {
 }
 
 void RepositoryRow::paintEvent(QPaintEvent*) {
-  if (!hovered_) return;
+  // A row that takes no click shows no sign of taking one.
+  if (!hovered_ || gone_) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   QColor tint = palette().color(QPalette::Highlight);
