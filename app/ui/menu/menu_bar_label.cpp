@@ -92,15 +92,16 @@ QIcon menuIcon() {
 
 QString menuBarCount(qint64 totalCommits) { return QString::number(totalCommits); }
 
-QString menuBarAccessibilityLabel(qint64 totalCommits, bool isStale) {
-  QString label = tr("orvane, ") + menuBarCount(totalCommits) + tr(" commits waiting");
+QString menuBarAccessibilityLabel(MenuBarTotal totalCommits, bool isStale) {
+  if (!totalCommits) return tr("orvane, checking repositories…");
+  QString label = tr("orvane, ") + menuBarCount(*totalCommits) + tr(" commits waiting");
   if (isStale) label += tr(", scan needs attention");
   return label;
 }
 
-MenuBarBadge menuBarBadge(qint64 totalCommits, int size) {
-  MenuBarBadge badge{menuBarCount(totalCommits), QFontDatabase::systemFont(QFontDatabase::FixedFont),
-                     {}};
+MenuBarBadge menuBarBadge(MenuBarTotal totalCommits, int size) {
+  const QString text = totalCommits ? menuBarCount(*totalCommits) : QStringLiteral("…");
+  MenuBarBadge badge{text, QFontDatabase::systemFont(QFontDatabase::FixedFont), {}};
   badge.font.setBold(true);
   // The largest pixel size at which the whole count fits the width.
   int pixels = std::max(4, int(size * 0.36));
@@ -117,7 +118,7 @@ MenuBarBadge menuBarBadge(qint64 totalCommits, int size) {
   }
 }
 
-QImage menuBarImage(const QIcon& icon, qint64 totalCommits, bool isStale, int size) {
+QImage menuBarImage(const QIcon& icon, MenuBarTotal totalCommits, bool isStale, int size) {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
@@ -126,7 +127,8 @@ QImage menuBarImage(const QIcon& icon, qint64 totalCommits, bool isStale, int si
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   drawGlyphOnPlate(painter, icon, size);
   drawBadge(painter, menuBarBadge(totalCommits, size));
-  if (isStale) drawStaleMark(painter, size);
+  // Stale from start-up on, but nothing needs attention before a scan answered.
+  if (isStale && totalCommits) drawStaleMark(painter, size);
   return image;
 }
 
@@ -136,7 +138,7 @@ namespace {
 // is sharp at every scale instead of a scaled copy of a few fixed sizes.
 class MenuBarIconEngine : public QIconEngine {
  public:
-  MenuBarIconEngine(QIcon glyph, qint64 totalCommits, bool isStale)
+  MenuBarIconEngine(QIcon glyph, MenuBarTotal totalCommits, bool isStale)
       : glyph_(std::move(glyph)), totalCommits_(totalCommits), isStale_(isStale) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
@@ -167,13 +169,13 @@ class MenuBarIconEngine : public QIconEngine {
 
  private:
   QIcon glyph_;
-  qint64 totalCommits_;
+  MenuBarTotal totalCommits_;
   bool isStale_;
 };
 
 }  // namespace
 
-QIcon menuBarIcon(const QIcon& icon, qint64 totalCommits, bool isStale) {
+QIcon menuBarIcon(const QIcon& icon, MenuBarTotal totalCommits, bool isStale) {
   return QIcon(new MenuBarIconEngine(icon, totalCommits, isStale));
 }
 
