@@ -15,6 +15,9 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("MenuBarLabel", text); }
 
+// The badge's text until the first scan has answered.
+const QString kChecking = QStringLiteral("…");
+
 // The share of the image's side the template takes, at the top left; the
 // badge along the bottom overlaps only its lowest part.
 constexpr double kGlyphShare = 0.74;
@@ -61,6 +64,19 @@ void drawBadge(QPainter& painter, const MenuBarBadge& badge) {
   painter.setPen(QPen(QColor(255, 255, 255, 170), 1));
   painter.setBrush(QColor(32, 32, 32, 235));
   painter.drawRoundedRect(badge.rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  if (badge.text == kChecking) {
+    // A font's ellipsis sits on the baseline and blurs at a tray's sizes:
+    // three round dots in the badge's middle read at any of them.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    const qreal dot = std::max(1.0, badge.rect.height() * 0.2);
+    const qreal step = badge.rect.width() / 4;
+    for (int index = 1; index <= 3; ++index) {
+      painter.drawEllipse(QPointF(badge.rect.left() + index * step, badge.rect.center().y()),
+                          dot / 2, dot / 2);
+    }
+    return;
+  }
   painter.setPen(Qt::white);
   painter.setFont(badge.font);
   painter.drawText(badge.rect, Qt::AlignCenter, badge.text);
@@ -100,7 +116,7 @@ QString menuBarAccessibilityLabel(MenuBarTotal totalCommits, bool isStale) {
 }
 
 MenuBarBadge menuBarBadge(MenuBarTotal totalCommits, int size) {
-  const QString text = totalCommits ? menuBarCount(*totalCommits) : QStringLiteral("…");
+  const QString text = totalCommits ? menuBarCount(*totalCommits) : kChecking;
   MenuBarBadge badge{text, QFontDatabase::systemFont(QFontDatabase::FixedFont), {}};
   badge.font.setBold(true);
   // The largest pixel size at which the whole count fits the width.
@@ -109,7 +125,9 @@ MenuBarBadge menuBarBadge(MenuBarTotal totalCommits, int size) {
     badge.font.setPixelSize(pixels);
     const QFontMetricsF metrics(badge.font);
     const qreal height = metrics.height();
-    const qreal width = metrics.horizontalAdvance(badge.text) + height * 0.5;
+    // The dots of the checking badge take the room of two digits.
+    const qreal width = totalCommits ? metrics.horizontalAdvance(badge.text) + height * 0.5
+                                     : height * 1.8;
     if (width <= size || pixels == 4) {
       const qreal wide = std::min<qreal>(size, std::max(width, height));
       badge.rect = QRectF(size - wide, size - height, wide, height);
