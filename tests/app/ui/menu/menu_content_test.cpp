@@ -218,6 +218,7 @@ TEST_F(MenuTest, TheScanErrorsThatStopActionsStandInTheHeaderAndTheWarningsBelow
   auto* scroll = shown->findChild<QScrollArea*>("listScroll");
   ASSERT_GT(shown->heights().value("list"), scroll->height()) << "the list must scroll";
   const QWidget* block = visibleChild(shown->header(), "scanIssue");
+  ASSERT_NE(block, nullptr);
   EXPECT_LE(block->mapTo(shown.get(), QPoint(0, block->height())).y(), scroll->y());
 
   // Many errors: the first few in the header, the rest below the rows with the warnings.
