@@ -320,7 +320,9 @@ void RepositoryRow::refresh() {
   RowLook next = look();
   if (shown_ == next) return;
   const ListLayoutHeld held(this);
-  // Greyed as a whole, every line of it.
+  // Greyed as a whole, every line of it. Disabled with its row, a control
+  // with the keyboard lets go of it, where on its own it would hand it to
+  // the next control, and Space would act on a branch the user never chose.
   setEnabled(!next.gone);
   button_->setClickable(next.clickable);
   button_->setEnabled(next.labelEnabled);

@@ -358,6 +358,10 @@ TEST_F(RowHoverTest, RowsHeldUnderThePointerShowWhatTheRefreshSaid) {
   if (HasFatalFailure()) return;
   const QList<RepositoryRow*> before = menu->rows();
   pointAt(rowOf(4));
+  // The keyboard is on the row whose branch goes.
+  auto* chosen = rowOf(3)->findChild<QAbstractButton*>("rowButton");
+  chosen->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(window->focusWidget(), chosen);
   // The first was pushed, the fourth branch is gone (cleaned up, or its
   // repository left out), and the sixth has two more commits waiting.
   QByteArrayList after = scanned(0);
@@ -374,6 +378,8 @@ TEST_F(RowHoverTest, RowsHeldUnderThePointerShowWhatTheRefreshSaid) {
   ASSERT_TRUE(menu->isHoldingOrder());
   EXPECT_EQ(menu->rows(), before) << "a row moved under the pointer";
 
+  // It lets go of the keyboard, which no other row takes unasked.
+  EXPECT_EQ(window->focusWidget(), nullptr);
   EXPECT_EQ(testing::visibleText(*gone, "actionLabel"), "No longer listed");
   EXPECT_EQ(testing::visibleText(*gone, "counts"), "<none>");
   EXPECT_EQ(testing::visibleText(*rowOf(0), "counts"), "<none>");
