@@ -20,6 +20,7 @@
 #include "app/ui/menu/menu_window.h"
 #include "app/ui/settings/discovery_progress.h"
 #include "app/ui/menu/repository_row.h"
+#include "app/ui/view_style.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/view_fixture.h"
 
@@ -237,6 +238,12 @@ TEST_F(MenuTest, TheScanErrorsThatStopActionsStandInTheHeaderAndTheWarningsBelow
   EXPECT_EQ(visibleText(*shown->header(), "moreScanErrors"), "2 more scan errors below the list");
   EXPECT_EQ(issuesIn(*shown->repositoryList()),
             (QStringList{"/w/e4: boom", "/w/e5: boom", "/w/w: odd"}));
+  testing::TempFolder scratch;
+  for (bool dark : {false, true}) {
+    shown->setPalette(appearancePalette(dark));
+    EXPECT_TRUE(shown->grab().save(testing::picturesFolder(scratch) + "/menu-scan-errors-" +
+                                   (dark ? "dark" : "light") + ".png"));
+  }
 
   // A scan without errors clears the header.
   world->scans(rows);
