@@ -5,7 +5,8 @@
 // us, an ordinary ".git" folder (or a linked worktree's "gitdir:" file), a
 // valid HEAD, the objects and refs folders, a config file that git reads no
 // differently, and well-formed, plainly named refs among files git reads
-// without waiting, every read succeeding. For anything else the answer is
+// without waiting, every read succeeding, symbolic branches and local
+// upstreams included (local_upstreams.h). For anything else the answer is
 // "not plain", and the caller asks git. Remotes kept in the older files
 // under "remotes" or "branches" are not plain either.
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/local_upstreams.h"
 #include "engine/worktree_list.h"
 
 namespace orvane::engine {
@@ -58,8 +60,9 @@ class PlainRepositoryReader {
   /// that git would answer its identity without an error. For an ordinary
   /// ".git" folder with no linked worktree, whose one worktree is `folder`
   /// itself, also that git would answer its worktree list and branch list
-  /// without an error: the checks of `read` without reading the branches'
-  /// contents. For a linked worktree the identity alone, with no worktrees.
+  /// without an error or a wait: the checks of `read`, passing over a broken
+  /// branch as git's branch list does. For a linked worktree the identity
+  /// alone, with no worktrees.
   /// `listed` is left empty.
   std::optional<PlainRepository> readIdentity(const std::string& folder) const;
 
@@ -68,7 +71,8 @@ class PlainRepositoryReader {
 
   MaybeError refusal_;
   bool sharedConfiguration_ = true;
-  unsigned owner_;  // the effective user, who must own what git would check
+  BranchUpstreams userUpstreams_;  // as the user's and the system's files set them
+  unsigned owner_;                 // the effective user, who must own what git would check
 };
 
 }  // namespace orvane::engine
