@@ -8,19 +8,16 @@
 
 #include "engine/folder_entries.h"
 #include "engine/json_writer.h"
-#include "engine/loose_refs.h"
+#include "engine/ref_names.h"
 #include "engine/system_error.h"
-#include "engine/understood_config.h"
 
 namespace orvane::engine {
 namespace {
 
-constexpr std::string_view kBranchRefs = "refs/heads/";
-
 // Where git's revision lookup tries a name besides the name itself: its
 // prefix and its suffix.
-constexpr std::pair<const char*, const char*> kAlsoTried[] = {
-    {"refs/", ""}, {"refs/tags/", ""}, {"refs/heads/", ""}, {"refs/remotes/", ""}, {"refs/remotes/", "/HEAD"},
+const std::pair<std::string, std::string> kAlsoTried[] = {
+    {"refs/", ""}, {"refs/tags/", ""}, {kBranchRefs, ""}, {"refs/remotes/", ""}, {"refs/remotes/", "/HEAD"},
 };
 
 // No file at `path`: git then looks the ref up among the packed refs, which
@@ -79,7 +76,7 @@ MaybeError checkLocalUpstreams(const BranchUpstreams& user, const BranchUpstream
   }
   for (const std::string& name : names) {
     // git asks only for the upstreams of the branches it lists.
-    if (branches.count(std::string(kBranchRefs) + name) == 0) continue;
+    if (branches.count(kBranchRefs + name) == 0) continue;
     const BranchUpstream* fromUser = settingsOf(user, name);
     const BranchUpstream* own = settingsOf(repository, name);
     if (!mayBeLocal(fromUser, own)) continue;

@@ -14,6 +14,7 @@
 #include "engine/local_upstreams.h"
 #include "engine/loose_refs.h"
 #include "engine/process_git_runner.h"
+#include "engine/ref_names.h"
 #include "engine/system_error.h"
 #include "engine/understood_config.h"
 
@@ -77,7 +78,7 @@ Result<std::string> readLine(const std::string& path) {
 Result<std::string> validHead(const std::string& gitDir) {
   auto head = readLine(joinPath(gitDir, "HEAD"));
   if (!head) return head.error();
-  if (head->starts_with("ref: refs/heads/") && plainRefName(head->substr(5))) return head;
+  if (head->starts_with("ref: " + kBranchRefs) && plainRefName(head->substr(5))) return head;
   if (isCommitId(*head)) return head;
   return notPlain(gitDir + "/HEAD is not plain");
 }
@@ -163,8 +164,6 @@ Result<std::vector<Registered>> worktreeList(const std::string& common, const st
 
 using RefTable = std::map<std::string, std::string>;  // full ref name -> its text (a commit id or "ref: ...")
 
-constexpr std::string_view kBranches = "refs/heads/";
-
 // The packed branches, by name: the only packed refs a HEAD can name. git
 // looks a ref up by a binary search over the lines (sorting them first unless
 // the header says they are), so a name given twice, or lines out of order,
@@ -208,7 +207,7 @@ Result<RefTable> plainPackedBranches(const std::string& common) {
     previous = name;
     afterRef = true;
     if (!plainRefName(name)) return notPlain(file + " has a name that is not plain");
-    if (!name.starts_with(kBranches)) continue;
+    if (!name.starts_with(kBranchRefs)) continue;
     refs.emplace(std::string(name), std::string(line.substr(0, 40)));
   }
   return refs;
@@ -427,20 +426,12 @@ PlainRepositoryReader::PlainRepositoryReader(const std::vector<std::string>& env
   sharedConfiguration_ = !conditional;
 }
 
-std::optional<PlainRepository> PlainRepositoryReader::read(const std::string& folder) const {
-  auto plain = readOrExplain(folder);
-  if (!plain) return std::nullopt;
-  return std::move(*plain);
-}
-
-Result<PlainRepository> PlainRepositoryReader::readOrExplain(const std::string& folder) const {
+Result<PlainRepository> PlainRepositoryReader::read(const std::string& folder) const {
   return readRepository(folder, false);
 }
 
-std::optional<PlainRepository> PlainRepositoryReader::readIdentity(const std::string& folder) const {
-  auto plain = readRepository(folder, true);
-  if (!plain) return std::nullopt;
-  return std::move(*plain);
+Result<PlainRepository> PlainRepositoryReader::readIdentity(const std::string& folder) const {
+  return readRepository(folder, true);
 }
 
 Result<PlainRepository> PlainRepositoryReader::readRepository(const std::string& folder, bool identityOnly) const {

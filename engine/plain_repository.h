@@ -40,21 +40,16 @@ class PlainRepositoryReader {
   /// environment, the system's and the user's files, git missing from PATH.
   explicit PlainRepositoryReader(const std::vector<std::string>& environment);
 
-  /// False when that check failed; `read` then answers nothing.
+  /// False when that check failed; `read` then answers why.
   bool enabled() const { return !refusal_; }
-  /// Why the reader is off in this run; empty while it is on.
-  std::string refusal() const { return refusal_ ? refusal_->message : ""; }
   /// Whether every worktree of a plain repository reads the same
   /// configuration: not where the user's files include others under a
   /// condition (a branch, a git folder) that one worktree may meet alone.
   bool worktreesShareConfiguration() const { return sharedConfiguration_; }
 
   /// The repository whose ".git" entry is in `folder` (a canonical path), or
-  /// nothing when it is not plain.
-  std::optional<PlainRepository> read(const std::string& folder) const;
-
-  /// The same with the reason it is not plain.
-  Result<PlainRepository> readOrExplain(const std::string& folder) const;
+  /// why it is not plain.
+  Result<PlainRepository> read(const std::string& folder) const;
 
   /// Only what settles which repository `folder` (a canonical path) holds and
   /// that git would answer its identity without an error. For an ordinary
@@ -64,7 +59,7 @@ class PlainRepositoryReader {
   /// branch as git's branch list does. For a linked worktree the identity
   /// alone, with no worktrees.
   /// `listed` is left empty.
-  std::optional<PlainRepository> readIdentity(const std::string& folder) const;
+  Result<PlainRepository> readIdentity(const std::string& folder) const;
 
  private:
   Result<PlainRepository> readRepository(const std::string& folder, bool identityOnly) const;

@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "engine/canonical_path.h"
+#include "engine/config_rules.h"
 #include "engine/plain_repository.h"
 #include "engine/repository_config_file.h"
 #include "engine/repository_inspector.h"
@@ -174,6 +175,17 @@ bool names(const std::string& pattern, const std::string& name) {
   return true;
 }
 
+// The names of the variables whose values the reader checks, "*" standing
+// for any part.
+std::vector<std::string> checkedNames() {
+  std::vector<std::string> names;
+  for (const ConfigRule& rule : kReadByGit) names.emplace_back(rule.name);
+  for (const ConfigRule& rule : kReadFromTheUsersFiles) names.emplace_back(rule.name);
+  names.emplace_back(kIncludePath.name);
+  names.emplace_back("includeif.*.path");
+  return names;
+}
+
 // What git answers, as the engine's runner gives it back.
 std::string told(const Result<std::string>& result) {
   return result ? "answers " + *result : "fails " + result.error().message;
@@ -257,10 +269,10 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
     if (!reader.enabled()) return std::nullopt;
     std::vector<PlainRepository> answers;
     for (const std::string& folder : worktrees) {
-      std::optional<PlainRepository> plain = reader.read(folder);
+      Result<PlainRepository> plain = reader.read(folder);
       if (!plain) return std::nullopt;
       plain->configSetsFilters.reset();  // a note for the engine's own options, no answer of git's
-      answers.push_back(std::move(*plain));
+      answers.push_back(std::move(plain).value());
     }
     return answers;
   }

@@ -23,6 +23,7 @@
 #include "engine/environment.h"
 #include "engine/plain_repository.h"
 #include "tests/engine/golden_workspace.h"
+#include "tests/engine/reader_verdict.h"
 
 namespace orvane::engine {
 namespace {
@@ -252,12 +253,12 @@ TEST_P(StartupValueTest, RepliesAreGitsWhetherACommandStartsOrNot) {
   const PlainRepositoryReader reader(env);
   const bool inTheOther = state.holder == Holder::OtherWithWorktree || state.holder == Holder::OtherAlone;
   const bool inARepository = inTheOther || state.holder == Holder::Requested;
-  const bool reads = reader.enabled() && reader.read(inTheOther ? odd : app).has_value();
+  const bool reads = reader.enabled() && reader.read(inTheOther ? odd : app).ok();
   const bool remoteUrl = std::string(v.section).starts_with("remote \"") && std::string(v.key) == "url";
   const bool expected = inARepository ? v.readsInARepository.value_or(v.reads)
                                       : v.reads && !(state.holder == Holder::IncludedOnTheOthersUrl && remoteUrl);
   EXPECT_EQ(reads, expected)
-      << (reader.enabled() ? reader.readOrExplain(inTheOther ? odd : app).error().message : reader.refusal());
+      << testing::readerSays(reader, inTheOther ? odd : app);
   expectGitsAnswer();
 }
 
@@ -381,7 +382,7 @@ TEST_P(EnvironmentTest, RepliesAreGitsAndTheReaderReadsOnlyUnderVariablesItUnder
   if (value.starts_with("{root}")) value = root + value.substr(6);
   setVariable(state.variable, value);
   const PlainRepositoryReader reader(env);
-  EXPECT_EQ(reader.enabled() && reader.read(app).has_value(), state.reads) << reader.refusal();
+  EXPECT_EQ(reader.enabled() && reader.read(app).ok(), state.reads) << testing::readerSays(reader, app);
   if (std::string(state.variable) != "GIT_CONFIG") return expectGitsAnswer();
   // Only `git config`, which the list asks of each branch, reads that file
   // (and nothing else): the replies are the same with the reader on and off.
@@ -476,12 +477,12 @@ TEST_P(OlderRemoteFileTest, RepliesAreGitsOrTheReaderGivesUp) {
   // Whatever the file holds, the reader gives the repository up, whichever
   // of its folders it is asked about, and reads the requested one.
   const PlainRepositoryReader reader(env);
-  ASSERT_TRUE(reader.enabled()) << reader.refusal();
-  EXPECT_TRUE(reader.read(app).has_value());
+  ASSERT_TRUE(reader.enabled()) << testing::readerRefusal(reader);
+  EXPECT_TRUE(reader.read(app).ok());
   for (const std::string& folder : state.linked ? std::vector<std::string>{odd, path("w/odd-linked")}
                                                 : std::vector<std::string>{odd}) {
-    EXPECT_FALSE(reader.readOrExplain(folder).ok()) << folder;
-    EXPECT_FALSE(reader.readIdentity(folder).has_value()) << folder;
+    EXPECT_FALSE(reader.read(folder).ok()) << folder;
+    EXPECT_FALSE(reader.readIdentity(folder).ok()) << folder;
   }
   // git would wait on a FIFO until the run's deadline.
   if (state.content != OlderContent::Fifo) expectGitsAnswer();
@@ -640,8 +641,8 @@ TEST_P(RemoteDefinitionTest, TheListOffersTheBranchExactlyWhereGitGivesItsRemote
   const bool olderFile = state.scope == RemoteScope::RemotesFile || state.scope == RemoteScope::BranchesFile ||
                          state.push == PushDefinition::OlderRemoteFileToo;
   const PlainRepositoryReader reader(env);
-  EXPECT_EQ(reader.enabled() && reader.read(where).has_value(), state.scope != RemoteScope::Environment && !olderFile)
-      << reader.refusal();
+  EXPECT_EQ(reader.enabled() && reader.read(where).ok(), state.scope != RemoteScope::Environment && !olderFile)
+      << testing::readerSays(reader, where);
 
   const std::string listed = agreed(listRequest());
   const bool offers = offered(listed).count(where + " done") != 0;
@@ -772,7 +773,8 @@ TEST_P(WorktreeIncludeTest, EachBranchIsOfferedWhereGitInItsOwnFolderGivesItsRem
   const PlainRepositoryReader reader(env);
   const bool urlOnAUrl = state.condition == Condition::HasTheRemotesUrl && state.setting == IncludedSetting::SecondUrl;
   for (const auto& [branch, folder] : folders) {
-    EXPECT_EQ(reader.enabled() && reader.read(folder).has_value(), !urlOnAUrl) << folder << ": " << reader.refusal();
+    EXPECT_EQ(reader.enabled() && reader.read(folder).ok(), !urlOnAUrl)
+        << folder << ": " << testing::readerSays(reader, folder);
   }
   const std::string listed = agreed(listRequest());
   EXPECT_EQ(offered(listed), expected) << listed;
@@ -886,18 +888,14 @@ TEST_P(LocalUpstreamTest, TheReaderReadsOnlyWhereGitLooksUpPlainlyAndRepliesAreG
   if (HasFatalFailure()) return;
 
   const PlainRepositoryReader reader(env);
-  ASSERT_TRUE(reader.enabled()) << reader.refusal();
-  const auto says = [&](const std::string& folder) {
-    auto read = reader.readOrExplain(folder);
-    return read ? std::string("reads") : read.error().message;
-  };
-  EXPECT_TRUE(reader.read(app).has_value()) << says(app);
-  EXPECT_EQ(reader.read(odd).has_value(), state.reads) << says(odd);
+  ASSERT_TRUE(reader.enabled()) << testing::readerRefusal(reader);
+  EXPECT_TRUE(reader.read(app).ok()) << testing::readerSays(reader, app);
+  EXPECT_EQ(reader.read(odd).ok(), state.reads) << testing::readerSays(reader, odd);
   if (state.linked) {
     const std::string linked = path("w/odd-linked");
-    EXPECT_EQ(reader.read(linked).has_value(), state.reads) << says(linked);
+    EXPECT_EQ(reader.read(linked).ok(), state.reads) << testing::readerSays(reader, linked);
   } else {
-    EXPECT_EQ(reader.readIdentity(odd).has_value(), state.readsIdentity.value_or(state.reads));
+    EXPECT_EQ(reader.readIdentity(odd).ok(), state.readsIdentity.value_or(state.reads));
   }
   // git would wait until the run's deadline, with the reader off as on.
   if (state.waits) return;
