@@ -21,6 +21,7 @@
 
 #include "engine/plain_repository.h"
 #include "tests/engine/golden_workspace.h"
+#include "tests/engine/reader_verdict.h"
 
 namespace orvane::engine {
 namespace {
@@ -459,15 +460,15 @@ TEST_P(GeneratedRefStateTest, RepliesAreTheSameWithTheFileReaderOnAndOffAndAgree
                                     ? app
                                     : odd;
     const PlainRepositoryReader reader(counter.environment());
-    ASSERT_TRUE(reader.enabled()) << reader.refusal();
-    EXPECT_EQ(reader.read(changed).has_value(), GetParam().reads) << "whether the reader reads " << changed;
+    ASSERT_TRUE(reader.enabled()) << testing::readerRefusal(reader);
+    EXPECT_EQ(reader.read(changed).ok(), GetParam().reads) << "whether the reader reads " << changed;
   }
 
   if (gitWaits) {
     // git would wait until the run's deadline: the reader must give up, so
     // that the engine asks git there exactly as with the reader off.
     const PlainRepositoryReader reader(environment());
-    ASSERT_TRUE(reader.enabled()) << reader.refusal();
+    ASSERT_TRUE(reader.enabled()) << testing::readerRefusal(reader);
     EXPECT_FALSE(reader.read(odd)) << "the reader answered for " << odd;
     EXPECT_FALSE(reader.readIdentity(odd)) << "the reader answered the identity of " << odd;
     if (fs::exists(path("w/odd-linked"))) {
