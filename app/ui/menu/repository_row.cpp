@@ -363,6 +363,9 @@ void RepositoryRow::previewHover(bool over) {
                       !model_.cleanupSelection() && !gone_);
     return;
   }
+  // The pointer may reach the preview before the row hears it leave: the
+  // delay starts only once it is on neither.
+  if (hovered_ || previewHovered_) return;
   closePreview_.start();
 }
 
@@ -370,10 +373,15 @@ void RepositoryRow::setShowingPreview(bool showing) {
   showingPreview_ = showing;
   if (showing && isVisible()) {
     CommitPreview* shown = preview();
+    // Beside the menu's window, level with the row: over the window's edge,
+    // the preview's scroll bar would also be the menu, and a pointer resting
+    // there would be on neither.
     const QRect row(mapToGlobal(QPoint(0, 0)), size());
+    const QRect menu = window()->frameGeometry();
+    const QRect beside(menu.left(), row.top(), menu.width(), row.height());
     const QScreen* screen = this->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    const QRect placed = previewGeometry(row, kPreviewSize, available);
+    const QRect placed = previewGeometry(beside, kPreviewSize, available);
     shown->setFixedSize(placed.size());
     shown->move(placed.topLeft());
     const bool opened = shown->isHidden();

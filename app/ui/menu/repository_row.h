@@ -76,6 +76,9 @@ class RepositoryRow : public QWidget {
   /// (after the delay) closes it, without tinting the row.
   void setPreviewHovered(bool hovered);
   bool showingPreview() const { return showingPreview_; }
+  /// Whether the preview closes once the delay is over, unless the pointer
+  /// comes back to the row or the preview.
+  bool closingPreview() const { return closePreview_.isActive(); }
   /// Closes the preview now, with no delay.
   void closePreview();
   /// The popover, a window of its own, made when first needed; visible
