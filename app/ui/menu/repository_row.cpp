@@ -14,6 +14,7 @@
 #include "app/core/presentation/menu_presentation.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/menu/commit_preview.h"
+#include "app/ui/menu/enter_key.h"
 #include "app/ui/menu/focus_ring.h"
 #include "app/ui/eliding_label.h"
 #include "app/ui/view_style.h"
@@ -29,6 +30,7 @@ class RowButton : public QAbstractButton {
     // A button keeps its hinted width; the label shortens its texts instead.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     ringFocus(this, 7);
+    installClickOnEnter(this);
   }
   void setClickable(bool clickable) {
     clickable_ = clickable;
@@ -174,7 +176,7 @@ void RepositoryRow::buildLines() {
   auto* missing = new QHBoxLayout(missingLine_);
   missing->setContentsMargins(10, 0, 10, 0);
   missingText_ = secondary(styledLabel({}, TextSize::Caption, QStringLiteral("missingWorktrees")));
-  prune_ = new QPushButton(tr("Clean up…"), missingLine_);
+  prune_ = clickOnEnter(new QPushButton(tr("Clean up…"), missingLine_));
   prune_->setObjectName(QStringLiteral("pruneWorktrees"));
   // As in a menu, a click leaves no focus behind; Tab gives it.
   prune_->setFocusPolicy(Qt::TabFocus);
@@ -188,14 +190,14 @@ void RepositoryRow::buildLines() {
   actionLine_ = new QWidget(this);
   auto* actions = new QHBoxLayout(actionLine_);
   actions->setContentsMargins(10, 0, 10, 0);
-  more_ = new QToolButton(actionLine_);
+  more_ = clickOnEnter(new QToolButton(actionLine_));
   more_->setObjectName(QStringLiteral("more"));
   more_->setText(tr("More"));
   more_->setPopupMode(QToolButton::InstantPopup);
   more_->setAutoRaise(true);
   more_->setMenu(new QMenu(more_));
   more_->setFocusPolicy(Qt::TabFocus);
-  cleanup_ = new QPushButton(tr("Cleanup suggestions…"), actionLine_);
+  cleanup_ = clickOnEnter(new QPushButton(tr("Cleanup suggestions…"), actionLine_));
   cleanup_->setObjectName(QStringLiteral("cleanupSuggestions"));
   cleanup_->setFlat(true);
   // Flat, it would show no sign of the keyboard's focus.

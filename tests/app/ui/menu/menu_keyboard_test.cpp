@@ -1,7 +1,13 @@
 // The menu with the keyboard: no control has it unseen, Tab goes header →
-// rows → footer and shows where it is, and a sheet keeps it while it is up.
+// rows → footer and shows where it is, Enter presses what has it, a row with
+// it is always in view, and a sheet keeps it while it is up and gives it back
+// to the row that opened it.
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/ui/menu/action_confirmation.h"
@@ -31,6 +39,7 @@ using testing::candidate;
 using testing::row;
 using testing::ViewWorld;
 using testing::visibleChild;
+using testing::waitUntil;
 
 class MenuKeyboard : public ::testing::Test {
  protected:
@@ -70,6 +79,45 @@ class MenuKeyboard : public ::testing::Test {
       if (shown->isAncestorOf(widget)) return shown->repository().path + ":" + widget->objectName();
     }
     return widget->objectName();
+  }
+
+  /// Sends `key` to what has the keyboard, the window when nothing does,
+  /// and goes on at once: what the key does later is waited for.
+  void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+    QTest::keyClick(focused() ? focused() : window.get(), key, modifiers);
+  }
+  /// Tabs on until the control named as nameOf() names it has the keyboard.
+  void tabTo(const QString& name) const {
+    for (int i = 0; i < 40 && nameOf(focused()) != name; ++i) type(Qt::Key_Tab);
+    ASSERT_EQ(nameOf(focused()), name) << "Tab never reached it";
+  }
+  /// How many times the engine ran `verb`.
+  int runsOf(const QString& verb) const {
+    int runs = 0;
+    for (int run = 1; run <= world->harness.engine.runs(); ++run) {
+      runs += world->harness.engine.arguments(run).value(0) == verb;
+    }
+    return runs;
+  }
+  QScrollArea* list() const { return menu->findChild<QScrollArea*>("listScroll"); }
+  /// Whether all of `widget` shows in the scrolled part of the list.
+  bool inView(const QWidget* widget) const {
+    const QWidget* viewport = list()->viewport();
+    return widget && viewport->rect().contains(
+                         QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+  }
+  /// The row the keyboard is in, or null.
+  RepositoryRow* rowWithKeyboard() const {
+    for (RepositoryRow* shown : menu->rows()) {
+      if (shown == focused() || shown->isAncestorOf(focused())) return shown;
+    }
+    return nullptr;
+  }
+  RepositoryRow* rowOf(const QString& path) const {
+    for (RepositoryRow* shown : menu->rows()) {
+      if (shown->repository().path == path) return shown;
+    }
+    return nullptr;
   }
 
   std::unique_ptr<ViewWorld> world;
@@ -174,6 +222,54 @@ TEST_F(MenuKeyboard, TheCleanupSheetReachesItsReviewAtOnce) {
   press(Qt::Key_Escape);
   EXPECT_FALSE(world->model().cleanupSelection().has_value());
   EXPECT_TRUE(window->isVisible());
+}
+
+
+TEST_F(MenuKeyboard, EnterAndTheKeypadsEnterPressTheFocusedControl) {
+  const QByteArray unpublished = row("/w/a", {{"no_upstream", true}, {"upstream", ""}});
+  struct Case {
+    const char* name;
+    QByteArrayList rows;
+    std::function<void()> focus;
+    std::function<bool()> pressed;
+  };
+  const Case cases[] = {
+      {"a row", {row("/w/a", {{"ahead", 1}})}, [this] { tabTo("/w/a:rowButton"); },
+       [this] { return world->settle() && runsOf("push") == 1; }},
+      {"a footer button", {row("/w/a")}, [this] { tabTo("quit"); }, [this] { return quits == 1; }},
+      // The sheet's default button is "Publish": Enter on "Cancel" must not press that.
+      {"a sheet's Cancel", {unpublished},
+       [this] {
+         tabTo("/w/a:rowButton");
+         type(Qt::Key_Space);
+         ASSERT_TRUE(world->model().actionPrompt().has_value());
+         tabTo("cancel");
+       },
+       [this] {
+         EXPECT_TRUE(world->settle());
+         EXPECT_EQ(runsOf("publish"), 0) << "Enter on Cancel published the branch";
+         return !world->model().actionPrompt() && runsOf("publish") == 0;
+       }},
+      {"a sheet's confirming button", {unpublished},
+       [this] {
+         tabTo("/w/a:rowButton");
+         type(Qt::Key_Space);
+         tabTo("confirm");
+       },
+       [this] { return world->settle() && runsOf("publish") == 1; }},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [key, modifiers] : {std::pair(Qt::Key_Return, Qt::KeyboardModifiers()),
+                                         std::pair(Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier))}) {
+      SCOPED_TRACE(std::string(c.name) + (key == Qt::Key_Enter ? ", keypad Enter" : ", Enter"));
+      quits = 0;
+      open(c.rows);
+      c.focus();
+      if (HasFatalFailure()) return;
+      type(key, modifiers);
+      EXPECT_TRUE(c.pressed());
+    }
+  }
 }
 
 }  // namespace
