@@ -86,7 +86,9 @@ QWidget* MenuContent::buildHeader() {
   rescanBox_ = new QStackedWidget;
   rescanBox_->setObjectName(QStringLiteral("rescanBox"));
   rescanBox_->setFixedSize(24, 24);
-  auto* rescan = tabOnly(new RescanButton);
+  auto* rescan = clickOnEnter(new RescanButton);
+  // Flat, its style's own mark of the focus is too faint to find.
+  ringFocus(rescan);
   rescan->setObjectName(QStringLiteral("rescan"));
   rescan->setToolTip(tr("Rescan watched folders"));
   connect(rescan, &QToolButton::clicked, this, [this] { model_.rescan(); });

@@ -272,5 +272,35 @@ TEST_F(MenuKeyboard, EnterAndTheKeypadsEnterPressTheFocusedControl) {
   }
 }
 
+TEST_F(MenuKeyboard, TheHeaderButtonShowsTheKeyboardWithTheRowsRing) {
+  open({row("/w/a", {{"ahead", 1}})});
+  for (bool dark : {false, true}) {
+    const QPalette palette = appearancePalette(dark);
+    window->setPalette(palette);
+    for (const QString& control : {QString("rescan"), QString("/w/a:rowButton")}) {
+      SCOPED_TRACE((control + (dark ? " dark" : " light")).toStdString());
+      tabTo(control);
+      QWidget* shown = focused();
+      const QRect area(shown->mapTo(window.get(), QPoint(0, 0)), shown->size());
+      const QImage with = window->grab(area).toImage();
+      shown->clearFocus();
+      const QImage without = window->grab(area).toImage();
+      // The mark is the ring where it is drawn in full: the highlight colour.
+      const QColor ring = palette.color(QPalette::Highlight);
+      int inRing = 0;
+      for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+          const QColor colour = with.pixelColor(x, y);
+          if (colour == without.pixelColor(x, y)) continue;
+          const int off = std::abs(colour.red() - ring.red()) + std::abs(colour.green() - ring.green()) +
+                          std::abs(colour.blue() - ring.blue());
+          inRing += off <= 12;
+        }
+      }
+      EXPECT_GE(inRing, area.width() + area.height()) << "no ring round the control with the keyboard";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane
