@@ -78,6 +78,8 @@ QString actionLabel(const Repository& r, const std::optional<QString>& primaryAc
 RepositoryRow::RepositoryRow(AppModel& model, const Repository& repository, QWidget* parent)
     : QWidget(parent), model_(model), repository_(repository) {
   setObjectName(QStringLiteral("repositoryRow"));
+  // The row holding the keyboard for a control shows it as the control would.
+  showFocusRing(this, 8);
   closePreview_.setSingleShot(true);
   closePreview_.setInterval(200);
   connect(&closePreview_, &QTimer::timeout, this, [this] { setShowingPreview(false); });
@@ -115,6 +117,7 @@ CommitPreview* RepositoryRow::shownPreview() const {
 
 QList<QWidget*> RepositoryRow::focusStops() const {
   QList<QWidget*> stops;
+  if (window()->focusWidget() == this) stops.append(const_cast<RepositoryRow*>(this));
   for (QWidget* control : std::initializer_list<QWidget*>{button_, prune_, more_, cleanup_}) {
     if (control->focusPolicy() & Qt::TabFocus) stops.append(control);
   }
@@ -341,7 +344,45 @@ void RepositoryRow::refresh() {
   error_->setText(next.error.value_or(QString()));
   error_->setVisible(next.error.has_value());
   shown_ = std::move(next);
+  QWidget* focused = window()->focusWidget();
+  if (focused == this && keyboardControl_ && takesKeyboard(keyboardControl_)) {
+    takeKeyboard(keyboardControl_);
+  } else if (focused && focused != this && isAncestorOf(focused) && !takesKeyboard(focused)) {
+    // A label with nothing left to do keeps no keyboard, which Tab would not
+    // find there; the row holds it instead.
+    keyboardControl_ = focused;
+    setFocus(Qt::OtherFocusReason);
+  }
   emit lookChanged();
+}
+
+bool RepositoryRow::takesKeyboard(const QWidget* control) const {
+  return control->isEnabled() && control->isVisibleTo(this) &&
+         (control->focusPolicy() & Qt::TabFocus);
+}
+
+void RepositoryRow::takeKeyboard(QWidget* control) {
+  if (control != this && takesKeyboard(control)) {
+    keyboardControl_.clear();
+    control->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (control != this) keyboardControl_ = control;
+  setFocus(Qt::OtherFocusReason);
+}
+
+bool RepositoryRow::focusNextPrevChild(bool next) {
+  QWidget* focused = window()->focusWidget();
+  // Not Tab: Qt moves the keyboard on from a control that was disabled or
+  // hidden under it, as when the row's action starts or a refresh changes it.
+  const bool leftWithout = focused && focused != this && isAncestorOf(focused) &&
+                           !(focused->isEnabled() && focused->isVisibleTo(this));
+  if (leftWithout && isEnabled() && isVisibleTo(window())) {
+    keyboardControl_ = focused;
+    setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  return QWidget::focusNextPrevChild(next);
 }
 
 void RepositoryRow::showMoreEntries(const QList<RowLook::Entry>& entries) {

@@ -272,6 +272,163 @@ TEST_F(MenuKeyboard, EnterAndTheKeypadsEnterPressTheFocusedControl) {
   }
 }
 
+TEST_F(MenuKeyboard, ARowWithTheKeyboardIsAlwaysInView) {
+  QByteArrayList rows;
+  for (int i = 10; i < 40; ++i) rows.append(row("/w/r" + QByteArray::number(i), {{"ahead", 1}}));
+  struct Case {
+    const char* name;
+    std::function<void()> steps;
+  };
+  const Case cases[] = {
+      {"Tab from the header, the list scrolled to its end",
+       [this] {
+         list()->verticalScrollBar()->setValue(list()->verticalScrollBar()->maximum());
+         tabTo("rescan");
+         type(Qt::Key_Tab);
+         ASSERT_EQ(nameOf(focused()), "/w/r10:rowButton");
+       }},
+      {"Shift-Tab from the footer",
+       [this] {
+         menu->footer()->findChild<QWidget*>("settings")->setFocus(Qt::TabFocusReason);
+         while (!rowWithKeyboard()) type(Qt::Key_Backtab);
+         ASSERT_EQ(nameOf(focused()), "/w/r39:rowButton");
+       }},
+      {"a refresh moves the row to the list's end",
+       [this, rows] {
+         tabTo("/w/r10:rowButton");
+         QByteArrayList pushed = rows;
+         pushed[0] = row("/w/r10");
+         world->scans(pushed);
+         world->model().rescan();
+         ASSERT_TRUE(world->settle());
+         waitUntil([&] { return menu->rows().constLast() == rowOf("/w/r10"); },
+                   "the pushed row to go to the end");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(rows);
+    ASSERT_GT(list()->verticalScrollBar()->maximum(), 0) << "the list must scroll";
+    c.steps();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(rowWithKeyboard(), nullptr);
+    waitUntil([&] { return inView(rowWithKeyboard()); }, "the row with the keyboard to show");
+  }
+}
+
+TEST_F(MenuKeyboard, AKeyOnARowScrolledOutOfViewOnlyBringsItBack) {
+  QByteArrayList rows;
+  for (int i = 10; i < 40; ++i) rows.append(row("/w/r" + QByteArray::number(i), {{"ahead", 1}}));
+  open(rows);
+  tabTo("/w/r10:rowButton");
+  RepositoryRow* first = rowWithKeyboard();
+  testing::turnWheel(list()->viewport(), 20);
+  ASSERT_FALSE(inView(first)) << "the wheel left the row in view";
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+    type(key);
+    EXPECT_TRUE(inView(first));
+    ASSERT_TRUE(world->settle());
+    EXPECT_EQ(runsOf("push"), 0) << "pushed a repository the user could not see";
+    testing::turnWheel(list()->viewport(), 20);
+  }
+}
+
+TEST_F(MenuKeyboard, AReopenedSheetHasTheKeyboardInItsFieldAndEscapeClosesIt) {
+  open({row("/w/a", {{"ahead", 1}, {"production", true}, {"name", "prod"}})});
+  tabTo("/w/a:rowButton");
+  type(Qt::Key_Space);
+  auto* sheet = visibleChild<ActionConfirmation>(menu, "actionConfirmation");
+  ASSERT_NE(sheet, nullptr);
+  auto* field = sheet->findChild<QLineEdit*>("typedName");
+  QTest::keyClicks(focused(), "pr");
+  window->hide();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  window->popUp(QRect(screen.right() - 30, screen.top(), 24, 24));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_EQ(focused(), field) << nameOf(focused()).toStdString();
+  QTest::keyClicks(focused(), "od");
+  EXPECT_EQ(field->text(), "prod");
+  type(Qt::Key_Escape);
+  EXPECT_FALSE(world->model().actionPrompt().has_value());
+  EXPECT_TRUE(window->isVisible()) << "Escape closed the menu with the sheet";
+}
+
+TEST_F(MenuKeyboard, TheKeyboardGoesBackToTheRowThatOpenedASheetAndStaysThereAfterTheAction) {
+  const json production = {{"ahead", 1}, {"production", true}, {"name", "prod"}};
+  struct Case {
+    const char* name;
+    QString control;
+    std::function<void()> steps;
+  };
+  const Case cases[] = {
+      {"the confirmation, cancelled", "/w/a:rowButton",
+       [this] {
+         type(Qt::Key_Space);
+         ASSERT_TRUE(world->model().actionPrompt().has_value());
+         type(Qt::Key_Escape);
+       }},
+      {"the confirmation, confirmed", "/w/a:rowButton",
+       [this] {
+         type(Qt::Key_Return);
+         QTest::keyClicks(focused(), "prod");
+         type(Qt::Key_Return);
+         ASSERT_TRUE(world->settle());
+         ASSERT_EQ(runsOf("push"), 1);
+       }},
+      {"the cleanup selection, cancelled", "/w/c:cleanupSuggestions",
+       [this] {
+         type(Qt::Key_Return);
+         ASSERT_TRUE(world->model().cleanupSelection().has_value());
+         type(Qt::Key_Escape);
+       }},
+      {"the cleanup selection, then its confirmation", "/w/c:cleanupSuggestions",
+       [this] {
+         type(Qt::Key_Space);
+         tabTo("candidate");
+         type(Qt::Key_Space);
+         tabTo("review");
+         type(Qt::Key_Return);
+         ASSERT_TRUE(world->model().actionPrompt().has_value());
+         type(Qt::Key_Escape);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open({row("/w/a", production), row("/w/c", {}, "main"), row("/w/c-topic", {}, "topic", "/w/c")},
+         json::array({candidate("/w/c-topic", "topic")}));
+    tabTo(c.control);
+    if (HasFatalFailure()) return;
+    RepositoryRow* opener = rowWithKeyboard();
+    c.steps();
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(world->model().actionPrompt().has_value());
+    EXPECT_FALSE(world->model().cleanupSelection().has_value());
+    waitUntil([&] { return nameOf(focused()) == c.control; },
+              "the keyboard to go back to " + c.control.toStdString() + ", not " +
+                  nameOf(focused()).toStdString());
+    EXPECT_EQ(rowWithKeyboard(), opener);
+  }
+}
+
+TEST_F(MenuKeyboard, TheKeyboardStaysOnARowThroughItsActionAndTabGoesOnFromThere) {
+  open({row("/w/a", {{"ahead", 1}}), row("/w/b", {{"ahead", 1}})});
+  // The push waits for the test, and meanwhile the row takes no click.
+  world->harness.engine.steps("push", "await go\n");
+  tabTo("/w/b:rowButton");
+  type(Qt::Key_Space);
+  waitUntil([&] { return world->model().isBusy(); }, "the push to start");
+  EXPECT_EQ(rowWithKeyboard(), rowOf("/w/b")) << "the keyboard went to " << nameOf(focused()).toStdString();
+  // Pushed: the row has nothing left to do and goes to the list's end.
+  world->scans({row("/w/a", {{"ahead", 1}}), row("/w/b")});
+  world->harness.engine.folder.write("go", "");
+  ASSERT_TRUE(world->settle());
+  waitUntil([&] { return menu->rows().constLast() == rowOf("/w/b"); }, "the pushed row to go to the end");
+  EXPECT_EQ(rowWithKeyboard(), rowOf("/w/b")) << "the keyboard went to " << nameOf(focused()).toStdString();
+  type(Qt::Key_Tab);
+  EXPECT_TRUE(menu->footer()->isAncestorOf(focused()))
+      << "Tab went from the last row to " << nameOf(focused()).toStdString();
+}
+
 TEST_F(MenuKeyboard, TheHeaderButtonShowsTheKeyboardWithTheRowsRing) {
   open({row("/w/a", {{"ahead", 1}})});
   for (bool dark : {false, true}) {
