@@ -350,8 +350,7 @@ void RepositoryRow::refresh() {
   } else if (focused && focused != this && isAncestorOf(focused) && !takesKeyboard(focused)) {
     // A label with nothing left to do keeps no keyboard, which Tab would not
     // find there; the row holds it instead.
-    keyboardControl_ = focused;
-    setFocus(Qt::OtherFocusReason);
+    takeKeyboard(focused);
   }
   emit lookChanged();
 }
@@ -378,8 +377,7 @@ bool RepositoryRow::focusNextPrevChild(bool next) {
   const bool leftWithout = focused && focused != this && isAncestorOf(focused) &&
                            !(focused->isEnabled() && focused->isVisibleTo(this));
   if (leftWithout && isEnabled() && isVisibleTo(window())) {
-    keyboardControl_ = focused;
-    setFocus(Qt::OtherFocusReason);
+    takeKeyboard(focused);
     return true;
   }
   return QWidget::focusNextPrevChild(next);
