@@ -53,7 +53,12 @@ std::optional<ProcessState> stateOf(pid_t pid) {
 
 std::string commandOf(pid_t pid) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  // Through the stream, not its buffer: a process that ends while it is read
+  // fails the read (ESRCH), which the stream takes as its end instead of
+  // throwing out of the listener.
+  std::ostringstream read;
+  read << file.rdbuf();
+  std::string text = read.str();
   while (!text.empty() && text.back() == '\0') text.pop_back();
   std::replace(text.begin(), text.end(), '\0', ' ');
   return text;

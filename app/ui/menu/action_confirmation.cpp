@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/model/app_model.h"
+#include "app/ui/menu/enter_key.h"
 #include "app/ui/menu/focus_ring.h"
 #include "app/ui/menu/sheet_host.h"
 #include "app/ui/view_style.h"
@@ -93,7 +94,7 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
   }
 
   auto* buttons = new QHBoxLayout;
-  auto* cancel = new QPushButton(tr("Cancel"));
+  auto* cancel = clickOnEnter(new QPushButton(tr("Cancel")));
   cancel->setObjectName(QStringLiteral("cancel"));
   cancel->setAutoDefault(false);
   // Buttons take the keyboard from Tab only, which shows where it is.
@@ -103,7 +104,7 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
   buttons->addStretch();
   auto typed = [this] { return typedName_ ? typedName_->text() : QString(); };
   if (prompt_.verb == QLatin1String("publish")) {
-    always_ = new QPushButton(tr("Always"));
+    always_ = clickOnEnter(new QPushButton(tr("Always")));
     always_->setObjectName(QStringLiteral("always"));
     always_->setAutoDefault(false);
     ringFocus(always_);
@@ -111,7 +112,7 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
             [this, typed] { model_.confirmAction(prompt_, typed(), true); });
     buttons->addWidget(always_);
   }
-  confirm_ = new QPushButton(title);
+  confirm_ = clickOnEnter(new QPushButton(title));
   confirm_->setObjectName(QStringLiteral("confirm"));
   confirm_->setDefault(true);
   // The default button looks the same with and without the focus.

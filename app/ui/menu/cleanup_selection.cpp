@@ -10,6 +10,7 @@
 
 #include "app/core/presentation/menu_presentation.h"
 #include "app/ui/model/app_model.h"
+#include "app/ui/menu/enter_key.h"
 #include "app/ui/menu/focus_ring.h"
 #include "app/ui/menu/sheet_host.h"
 #include "app/ui/view_style.h"
@@ -53,13 +54,13 @@ CleanupSelection::CleanupSelection(AppModel& model, QString repositoryPath, QWid
   column->addWidget(scroll_);
 
   auto* buttons = new QHBoxLayout;
-  auto* cancel = cancel_ = new QPushButton(tr("Cancel"));
+  auto* cancel = cancel_ = clickOnEnter(new QPushButton(tr("Cancel")));
   cancel->setObjectName(QStringLiteral("cancel"));
   cancel->setAutoDefault(false);
   // Controls take the keyboard from Tab only, which shows where it is.
   ringFocus(cancel);
   connect(cancel, &QPushButton::clicked, this, &CleanupSelection::reject);
-  review_ = new QPushButton(tr("Review removal…"));
+  review_ = clickOnEnter(new QPushButton(tr("Review removal…")));
   review_->setObjectName(QStringLiteral("review"));
   review_->setAutoDefault(false);
   ringFocus(review_);
@@ -95,7 +96,7 @@ void CleanupSelection::rebuild() {
     auto* entry = new QWidget;
     auto* line = new QHBoxLayout(entry);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* toggle = new QCheckBox;
+    auto* toggle = clickOnEnter(new QCheckBox);
     toggle->setObjectName(QStringLiteral("candidate"));
     toggle->setFocusPolicy(Qt::TabFocus);
     toggle->setChecked(selected_ == candidate.id());

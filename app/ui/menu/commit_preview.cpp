@@ -17,21 +17,21 @@ constexpr int kGap = 4;
 constexpr int kNarrowest = 240;
 }  // namespace
 
-QRect previewGeometry(const QRect& row, const QSize& preview, const QRect& available) {
-  const int trailing = row.right() + 1 + kGap;
-  if (!available.isValid()) return {QPoint(trailing, row.top()), preview};
+QRect previewGeometry(const QRect& beside, const QSize& preview, const QRect& available) {
+  const int trailing = beside.right() + 1 + kGap;
+  if (!available.isValid()) return {QPoint(trailing, beside.top()), preview};
   const int roomRight = available.right() + 1 - trailing;
-  const int roomLeft = row.left() - kGap - available.left();
+  const int roomLeft = beside.left() - kGap - available.left();
   int width = preview.width();
   // A screen too narrow for the menu and the preview side by side: the
-  // preview narrows to the wider side rather than cover the row.
+  // preview narrows to the wider side rather than cover the menu.
   if (std::max(roomLeft, roomRight) < width && std::max(roomLeft, roomRight) >= kNarrowest) {
     width = std::max(roomLeft, roomRight);
   }
   int x = trailing;
-  if (roomRight < width && roomLeft > roomRight) x = row.left() - kGap - width;
+  if (roomRight < width && roomLeft > roomRight) x = beside.left() - kGap - width;
   x = std::max(available.left(), std::min(x, available.right() + 1 - width));
-  int y = std::max(available.top(), std::min(row.top(), available.bottom() + 1 - preview.height()));
+  int y = std::max(available.top(), std::min(beside.top(), available.bottom() + 1 - preview.height()));
   return {x, y, width, preview.height()};
 }
 

@@ -16,12 +16,13 @@ namespace orvane {
 /// The preview's size, in device-independent pixels at every scale.
 inline constexpr QSize kPreviewSize(420, 300);
 
-/// Where the preview goes for a row at `row` (global coordinates): beside
-/// the row's trailing edge, or beside its leading edge when the screen has
-/// no room on the right, and always kept inside `available` (an invalid one
-/// leaves it unchecked). Where neither side has room for all of `preview`,
-/// it is narrowed to the wider side, if that leaves it readable.
-QRect previewGeometry(const QRect& row, const QSize& preview, const QRect& available);
+/// Where the preview goes beside `beside` (global coordinates: the menu's
+/// window, level with the row): at its trailing edge, or at its leading edge
+/// when the screen has no room on the right, and always kept inside
+/// `available` (an invalid one leaves it unchecked). Where neither side has
+/// room for all of `preview`, it is narrowed to the wider side, if that
+/// leaves it readable.
+QRect previewGeometry(const QRect& beside, const QSize& preview, const QRect& available);
 
 class CommitPreview : public QScrollArea {
   Q_OBJECT

@@ -31,10 +31,13 @@ class FocusRing : public QObject {
 
 }  // namespace
 
+QWidget* showFocusRing(QWidget* widget, qreal radius) {
+  widget->installEventFilter(new FocusRing(widget, radius));
+  return widget;
+}
+
 QWidget* ringFocus(QWidget* control, qreal radius) {
-  tabOnly(control);
-  control->installEventFilter(new FocusRing(control, radius));
-  return control;
+  return showFocusRing(tabOnly(control), radius);
 }
 
 }  // namespace orvane

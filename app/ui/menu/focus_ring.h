@@ -16,8 +16,12 @@ Control* tabOnly(Control* control) {
   return control;
 }
 
+/// Draws the ring on `widget` while it has the focus, its corners rounded
+/// by `radius`, whatever gives it the focus; returns `widget`.
+QWidget* showFocusRing(QWidget* widget, qreal radius = 4);
+
 /// Lets `control` take the focus from Tab only and draws the ring on it
-/// while it has the focus, its corners rounded by `radius`; returns `control`.
+/// while it has the focus; returns `control`.
 QWidget* ringFocus(QWidget* control, qreal radius = 4);
 
 }  // namespace orvane

@@ -1,7 +1,9 @@
 #include "app/ui/menu/menu_content.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -117,7 +119,7 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
   connect(hover_, &RowHover::hoverChanged, this, &MenuContent::updateHold);
   // Timers, not posted calls: a posted call runs in the same turn as the
   // layout passes it causes, and the pointer and the keyboard would wait.
-  for (QTimer* turn : {&listTurn_, &measureTurn_}) {
+  for (QTimer* turn : {&listTurn_, &measureTurn_, &revealTurn_}) {
     turn->setSingleShot(true);
     turn->setInterval(0);
   }
@@ -129,6 +131,10 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
     }
   });
   connect(&measureTurn_, &QTimer::timeout, this, &MenuContent::measure);
+  connect(&revealTurn_, &QTimer::timeout, this, &MenuContent::revealFocus);
+  connect(sheets_, &SheetHost::keyboardReturns, this, &MenuContent::returnKeyboard);
+  focusFollowing_ = connect(qApp, &QApplication::focusChanged, this,
+                            [this](QWidget*, QWidget* now) { followFocus(now); });
 
   // The header and the footer are small and follow at once; the list follows
   // a burst of changes once.
@@ -167,7 +173,11 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
   presentCleanupSelection();
 }
 
-MenuContent::~MenuContent() = default;
+MenuContent::~MenuContent() {
+  // The rows going after this, one with the keyboard moves it: no longer
+  // to be followed by what is gone.
+  disconnect(focusFollowing_);
+}
 
 void MenuContent::scheduleList() {
   // The rows left for later are of an order that may be gone: a whole pass
@@ -206,6 +216,8 @@ void MenuContent::setScreenHeight(double height) {
 
 void MenuContent::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Opened again with a sheet up: the keyboard is in the sheet, not nowhere.
+  sheets_->focusSheet();
   followScreen();
   measure();
   hover_->followWindow(window());
@@ -226,6 +238,15 @@ bool MenuContent::event(QEvent* event) {
 }
 
 bool MenuContent::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == focusRow_ && event->type() == QEvent::Move) revealTurn_.start();
+  if (watched == focusControl_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool acts = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (acts && !inView(focusControl_)) {
+      revealFocus();
+      return true;
+    }
+  }
   if (watched == scroll_->viewport() &&
       (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
     updateHold();
@@ -307,6 +328,54 @@ void MenuContent::presentCleanupSelection() {
   // However the sheet went, a candidate chosen in it becomes a request now.
   model_.presentCleanup();
   sheetChanged();
+}
+
+void MenuContent::returnKeyboard(QWidget* opener) {
+  for (QWidget* up = opener; up && up != this; up = up->parentWidget()) {
+    if (auto* row = qobject_cast<RepositoryRow*>(up)) {
+      row->takeKeyboard(opener);
+      return;
+    }
+  }
+  if (opener && opener->isEnabled() && opener->isVisibleTo(this)) {
+    opener->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  // As when the menu opens: nothing has the keyboard, and nothing acts unseen.
+  window()->setFocus(Qt::OtherFocusReason);
+}
+
+void MenuContent::followFocus(QWidget* now) {
+  // A window of a row's own (the menu "More" opens) is not in the list.
+  RepositoryRow* row = nullptr;
+  for (QWidget* up = now; up && !up->isWindow() && !row; up = up->parentWidget()) {
+    row = qobject_cast<RepositoryRow*>(up);
+  }
+  if (row && !list_->isAncestorOf(row)) row = nullptr;
+  if (focusControl_) focusControl_->removeEventFilter(this);
+  if (focusRow_) focusRow_->removeEventFilter(this);
+  focusControl_ = row ? now : nullptr;
+  focusRow_ = row;
+  if (!row) return;
+  row->installEventFilter(this);
+  if (now != row) now->installEventFilter(this);
+  revealFocus();
+}
+
+void MenuContent::revealFocus() {
+  revealTurn_.stop();
+  if (!focusRow_) return;
+  // The whole row where it fits, and at least its control where it does not.
+  scroll_->ensureWidgetVisible(focusRow_, 0, 0);
+  if (focusControl_ && focusControl_ != focusRow_) {
+    scroll_->ensureWidgetVisible(focusControl_, 0, 0);
+  }
+}
+
+bool MenuContent::inView(const QWidget* control) const {
+  const QWidget* viewport = scroll_->viewport();
+  const QRect area(control->mapTo(viewport, QPoint(0, 0)), control->size());
+  return viewport->rect().contains(area);
 }
 
 void MenuContent::sheetChanged() {

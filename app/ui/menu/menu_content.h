@@ -12,6 +12,11 @@
 // making new rows a few at a time. While the pointer is over the list the
 // rows keep their order, so that no other row slides under it; the new order
 // comes when the pointer leaves the list or the menu closes.
+//
+// A row with the keyboard is always scrolled into view, and a key pressed
+// on one out of view only brings it there: nothing acts on what the user
+// cannot see. When a sheet goes, the keyboard goes back to the control that
+// opened it.
 
 #include <QList>
 #include <QMap>
@@ -142,6 +147,15 @@ class MenuContent : public QWidget {
   void presentCleanupSelection();
   /// A sheet came or went: the rows it covers or uncovers are looked at again.
   void sheetChanged();
+  /// The keyboard goes to `opener` as a sheet goes: into its row, which
+  /// holds it while the control takes none, or nowhere when it is null.
+  void returnKeyboard(QWidget* opener);
+  /// The keyboard moved to `now`: a row's control is followed and shown.
+  void followFocus(QWidget* now);
+  /// Scrolls the row with the keyboard into view, and its control.
+  void revealFocus();
+  /// Whether all of `control` shows in the list's scrolled part.
+  bool inView(const QWidget* control) const;
 
   AppModel& model_;
   Updater& updater_;
@@ -173,6 +187,12 @@ class MenuContent : public QWidget {
   QList<RepositoryRow*> rowsAhead_;
   QTimer listTurn_;
   QTimer measureTurn_;
+  /// Shows the row with the keyboard once a layout has moved it.
+  QTimer revealTurn_;
+  /// The control of a row that has the keyboard, and that row.
+  QPointer<QWidget> focusControl_;
+  QPointer<RepositoryRow> focusRow_;
+  QMetaObject::Connection focusFollowing_;
   bool holdingOrder_ = false;
   /// The pointer kept an order that differs from the model's.
   bool orderPending_ = false;

@@ -1,5 +1,6 @@
 // The menu's sections: header, search blocks, repository list and footer.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 #include "app/ui/activity_indicator.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/settings/discovery_progress.h"
+#include "app/ui/menu/enter_key.h"
 #include "app/ui/menu/focus_ring.h"
 #include "app/ui/menu/menu_content.h"
 #include "app/ui/menu/rescan_button.h"
@@ -100,7 +102,9 @@ QWidget* MenuContent::buildHeader() {
   rescanBox_ = new QStackedWidget;
   rescanBox_->setObjectName(QStringLiteral("rescanBox"));
   rescanBox_->setFixedSize(24, 24);
-  auto* rescan = tabOnly(new RescanButton);
+  auto* rescan = clickOnEnter(new RescanButton);
+  // Flat, its style's own mark of the focus is too faint to find.
+  ringFocus(rescan);
   rescan->setObjectName(QStringLiteral("rescan"));
   rescan->setToolTip(tr("Rescan watched folders"));
   connect(rescan, &QToolButton::clicked, this, [this] { model_.rescan(); });
@@ -145,9 +149,13 @@ void MenuContent::refreshSearches() {
   auto* blocks = searches_->layout();
   clearLater(blocks);
   for (const RepositorySelection& selection : model_.repositorySelections()) {
-    addShown(blocks, new DiscoveryProgress(model_, selection));
+    auto* progress = new DiscoveryProgress(model_, selection);
+    for (QAbstractButton* button : progress->findChildren<QAbstractButton*>()) {
+      installClickOnEnter(button);
+    }
+    addShown(blocks, progress);
     if (!selection.isSearching) {
-      auto* review = tabOnly(new QPushButton(tr("Review repositories…")));
+      auto* review = clickOnEnter(tabOnly(new QPushButton(tr("Review repositories…"))));
       review->setObjectName(QStringLiteral("reviewRepositories"));
       connect(review, &QPushButton::clicked, this, &MenuContent::openSettings);
       addShown(blocks, review);
@@ -345,7 +353,7 @@ QWidget* MenuContent::buildFooter() {
   column->setSpacing(12);
   column->addWidget(divider());
 
-  checkForUpdates_ = tabOnly(new QPushButton(tr("Check for Updates…")));
+  checkForUpdates_ = clickOnEnter(tabOnly(new QPushButton(tr("Check for Updates…"))));
   checkForUpdates_->setObjectName(QStringLiteral("checkForUpdates"));
   connect(checkForUpdates_, &QPushButton::clicked, this, [this] {
     if (UpdateFramework* controller = updater_.controller()) controller->checkForUpdates();
@@ -353,14 +361,14 @@ QWidget* MenuContent::buildFooter() {
   column->addWidget(checkForUpdates_, 0, Qt::AlignLeft);
 
   auto* bottom = new QHBoxLayout;
-  auto* settings = tabOnly(new QPushButton(tr("Settings…")));
+  auto* settings = clickOnEnter(tabOnly(new QPushButton(tr("Settings…"))));
   settings->setObjectName(QStringLiteral("settings"));
   connect(settings, &QPushButton::clicked, this, &MenuContent::openSettings);
   bottom->addWidget(settings);
   bottom->addStretch();
   lastScan_ = secondary(styledLabel({}, TextSize::Caption, QStringLiteral("lastScan")));
   bottom->addWidget(lastScan_);
-  auto* quit = tabOnly(new QPushButton(tr("Quit")));
+  auto* quit = clickOnEnter(tabOnly(new QPushButton(tr("Quit"))));
   quit->setObjectName(QStringLiteral("quit"));
   connect(quit, &QPushButton::clicked, this, [this] {
     if (environment_.terminate) environment_.terminate();

@@ -14,6 +14,7 @@
 #include "app/core/presentation/menu_presentation.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/menu/commit_preview.h"
+#include "app/ui/menu/enter_key.h"
 #include "app/ui/menu/focus_ring.h"
 #include "app/ui/eliding_label.h"
 #include "app/ui/view_style.h"
@@ -29,6 +30,7 @@ class RowButton : public QAbstractButton {
     // A button keeps its hinted width; the label shortens its texts instead.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     ringFocus(this, 7);
+    installClickOnEnter(this);
   }
   void setClickable(bool clickable) {
     clickable_ = clickable;
@@ -79,6 +81,8 @@ QString actionLabel(const Repository& r, const std::optional<QString>& primaryAc
 RepositoryRow::RepositoryRow(AppModel& model, const Repository& repository, QWidget* parent)
     : QWidget(parent), model_(model), repository_(repository) {
   setObjectName(QStringLiteral("repositoryRow"));
+  // The row holding the keyboard for a control shows it as the control would.
+  showFocusRing(this, 8);
   closePreview_.setSingleShot(true);
   closePreview_.setInterval(200);
   connect(&closePreview_, &QTimer::timeout, this, [this] { setShowingPreview(false); });
@@ -116,6 +120,7 @@ CommitPreview* RepositoryRow::shownPreview() const {
 
 QList<QWidget*> RepositoryRow::focusStops() const {
   QList<QWidget*> stops;
+  if (window()->focusWidget() == this) stops.append(const_cast<RepositoryRow*>(this));
   for (QWidget* control : std::initializer_list<QWidget*>{button_, prune_, more_, cleanup_}) {
     if (control->focusPolicy() & Qt::TabFocus) stops.append(control);
   }
@@ -177,7 +182,7 @@ void RepositoryRow::buildLines() {
   auto* missing = new QHBoxLayout(missingLine_);
   missing->setContentsMargins(10, 0, 10, 0);
   missingText_ = secondary(styledLabel({}, TextSize::Caption, QStringLiteral("missingWorktrees")));
-  prune_ = new QPushButton(tr("Clean up…"), missingLine_);
+  prune_ = clickOnEnter(new QPushButton(tr("Clean up…"), missingLine_));
   prune_->setObjectName(QStringLiteral("pruneWorktrees"));
   // As in a menu, a click leaves no focus behind; Tab gives it.
   prune_->setFocusPolicy(Qt::TabFocus);
@@ -191,14 +196,14 @@ void RepositoryRow::buildLines() {
   actionLine_ = new QWidget(this);
   auto* actions = new QHBoxLayout(actionLine_);
   actions->setContentsMargins(10, 0, 10, 0);
-  more_ = new QToolButton(actionLine_);
+  more_ = clickOnEnter(new QToolButton(actionLine_));
   more_->setObjectName(QStringLiteral("more"));
   more_->setText(tr("More"));
   more_->setPopupMode(QToolButton::InstantPopup);
   more_->setAutoRaise(true);
   more_->setMenu(new QMenu(more_));
   more_->setFocusPolicy(Qt::TabFocus);
-  cleanup_ = new QPushButton(tr("Cleanup suggestions…"), actionLine_);
+  cleanup_ = clickOnEnter(new QPushButton(tr("Cleanup suggestions…"), actionLine_));
   cleanup_->setObjectName(QStringLiteral("cleanupSuggestions"));
   cleanup_->setFlat(true);
   // Flat, it would show no sign of the keyboard's focus.
@@ -351,7 +356,43 @@ void RepositoryRow::refresh() {
   error_->setText(next.error.value_or(QString()));
   error_->setVisible(next.error.has_value());
   shown_ = std::move(next);
+  QWidget* focused = window()->focusWidget();
+  if (focused == this && keyboardControl_ && takesKeyboard(keyboardControl_)) {
+    takeKeyboard(keyboardControl_);
+  } else if (focused && focused != this && isAncestorOf(focused) && !takesKeyboard(focused)) {
+    // A label with nothing left to do keeps no keyboard, which Tab would not
+    // find there; the row holds it instead.
+    takeKeyboard(focused);
+  }
   emit lookChanged();
+}
+
+bool RepositoryRow::takesKeyboard(const QWidget* control) const {
+  return control->isEnabled() && control->isVisibleTo(this) &&
+         (control->focusPolicy() & Qt::TabFocus);
+}
+
+void RepositoryRow::takeKeyboard(QWidget* control) {
+  if (control != this && takesKeyboard(control)) {
+    keyboardControl_.clear();
+    control->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (control != this) keyboardControl_ = control;
+  setFocus(Qt::OtherFocusReason);
+}
+
+bool RepositoryRow::focusNextPrevChild(bool next) {
+  QWidget* focused = window()->focusWidget();
+  // Not Tab: Qt moves the keyboard on from a control that was disabled or
+  // hidden under it, as when the row's action starts or a refresh changes it.
+  const bool leftWithout = focused && focused != this && isAncestorOf(focused) &&
+                           !(focused->isEnabled() && focused->isVisibleTo(this));
+  if (leftWithout && isEnabled() && isVisibleTo(window())) {
+    takeKeyboard(focused);
+    return true;
+  }
+  return QWidget::focusNextPrevChild(next);
 }
 
 void RepositoryRow::showMoreEntries(const QList<RowLook::Entry>& entries) {
@@ -375,6 +416,9 @@ void RepositoryRow::previewHover(bool over) {
                       !model_.cleanupSelection() && !gone_);
     return;
   }
+  // The pointer may reach the preview before the row hears it leave: the
+  // delay starts only once it is on neither.
+  if (hovered_ || previewHovered_) return;
   closePreview_.start();
 }
 
@@ -382,10 +426,15 @@ void RepositoryRow::setShowingPreview(bool showing) {
   showingPreview_ = showing;
   if (showing && isVisible()) {
     CommitPreview* shown = preview();
+    // Beside the menu's window, level with the row: over the window's edge,
+    // the preview's scroll bar would also be the menu, and a pointer resting
+    // there would be on neither.
     const QRect row(mapToGlobal(QPoint(0, 0)), size());
+    const QRect menu = window()->frameGeometry();
+    const QRect beside(menu.left(), row.top(), menu.width(), row.height());
     const QScreen* screen = this->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    const QRect placed = previewGeometry(row, kPreviewSize, available);
+    const QRect placed = previewGeometry(beside, kPreviewSize, available);
     shown->setFixedSize(placed.size());
     shown->move(placed.topLeft());
     const bool opened = shown->isHidden();

@@ -6,6 +6,7 @@
 // changes only what a change of the model changes in what it shows, so that
 // a refresh of a big repository costs little per row.
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -79,6 +80,9 @@ class RepositoryRow : public QWidget {
   /// (after the delay) closes it, without tinting the row.
   void setPreviewHovered(bool hovered);
   bool showingPreview() const { return showingPreview_; }
+  /// Whether the preview closes once the delay is over, unless the pointer
+  /// comes back to the row or the preview.
+  bool closingPreview() const { return closePreview_.isActive(); }
   /// Closes the preview now, with no delay.
   void closePreview();
   /// The popover, a window of its own, made when first needed; visible
@@ -86,8 +90,13 @@ class RepositoryRow : public QWidget {
   CommitPreview* preview();
   /// The preview when it is on show, or null.
   CommitPreview* shownPreview() const;
-  /// The controls Tab stops at, in order: the label, then the lines below it.
+  /// The controls Tab stops at, in order: the label, then the lines below
+  /// it; first the row itself while it holds the keyboard.
   QList<QWidget*> focusStops() const;
+  /// Gives the keyboard to `control`, one of the row's, or while that takes
+  /// none (an action runs) holds it for the control, which gets it once it
+  /// takes it again.
+  void takeKeyboard(QWidget* control);
 
  signals:
   void previewOpened();
@@ -97,6 +106,9 @@ class RepositoryRow : public QWidget {
  protected:
   void hideEvent(QHideEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  /// A control with the keyboard that is disabled or hidden leaves it with
+  /// the row, not with the menu's next control.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void buildLabel();
@@ -107,6 +119,8 @@ class RepositoryRow : public QWidget {
   void previewHover(bool over);
   void setShowingPreview(bool showing);
   void request(const QString& verb);
+  /// Whether `control` can have the keyboard now.
+  bool takesKeyboard(const QWidget* control) const;
 
   AppModel& model_;
   Repository repository_;
@@ -117,6 +131,8 @@ class RepositoryRow : public QWidget {
   bool showingPreview_ = false;
   QTimer closePreview_;
   CommitPreview* preview_ = nullptr;
+  /// The control the row holds the keyboard for.
+  QPointer<QWidget> keyboardControl_;
 
   RowButton* button_ = nullptr;
   QLabel *name_, *production_, *counts_, *branch_, *actionLabel_, *dirty_, *notCheckedOut_,

@@ -21,6 +21,9 @@ void RescanButton::paintEvent(QPaintEvent*) {
   // The flat panel only (raised on hover and press), without icon or text.
   option.icon = QIcon();
   option.text.clear();
+  // The focus shows as the menu's ring, drawn over the button, not as the
+  // style's faint mark under it.
+  option.state &= ~QStyle::State_HasFocus;
   painter.drawComplexControl(QStyle::CC_ToolButton, option);
 
   painter.setRenderHint(QPainter::Antialiasing);

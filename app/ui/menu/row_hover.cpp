@@ -68,7 +68,7 @@ bool RowHover::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::MouseButtonDblClick:
       case QEvent::Wheel:
         if (passToPreview(event)) return true;
-        if (event->type() == QEvent::MouseMove) update();
+        if (event->type() == QEvent::MouseMove) followPointer();
         break;
       default:
         break;
@@ -94,6 +94,11 @@ bool RowHover::eventFilter(QObject* watched, QEvent* event) {
 
 void RowHover::update() {
   hover(rowUnderPointer(), false);
+  hoverPreview(previewUnderPointer());
+}
+
+void RowHover::followPointer() {
+  hover(rowUnderPointer(), true);
   hoverPreview(previewUnderPointer());
 }
 

@@ -47,6 +47,9 @@ class RowHover : public QObject {
 
  private:
   RepositoryRow* rowUnderPointer() const;
+  /// Looks where the pointer moved to: off a row, onto the window's margin
+  /// on its way to the preview beside it, the row's preview waits the delay.
+  void followPointer();
   /// The row whose preview on show is under the pointer.
   RepositoryRow* previewUnderPointer() const;
   /// `pointerMoved`: the pointer left the row itself and may be on its way

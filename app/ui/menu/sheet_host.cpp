@@ -1,5 +1,6 @@
 #include "app/ui/menu/sheet_host.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QPainter>
@@ -60,6 +61,11 @@ SheetHost::SheetHost(QWidget* host) : QObject(host), host_(host), backdrop_(new 
 
 void SheetHost::present(QDialog* sheet) {
   if (sheet_) dismiss();
+  // Taken before what the sheet covers is disabled, which moves the keyboard.
+  QWidget* focused = host_->window()->focusWidget();
+  opener_ = focused && host_->isAncestorOf(focused) && !backdrop_->isAncestorOf(focused)
+                ? focused
+                : nullptr;
   sheet_ = sheet;
   sheet->setParent(backdrop_, Qt::Widget);
   static_cast<Backdrop*>(backdrop_)->setSheet(sheet);
@@ -71,13 +77,20 @@ void SheetHost::present(QDialog* sheet) {
   backdrop_->show();
   backdrop_->raise();
   fit();
+  focusSheet();
+}
+
+void SheetHost::focusSheet() {
+  if (!sheet_) return;
   // The first field to fill in has the keyboard; without one the sheet
   // itself does, so Return and Escape work and nothing is pressed unseen.
-  if (QWidget* field = sheet->focusProxy()) {
-    field->setFocus(Qt::OtherFocusReason);
-  } else {
-    sheet->setFocus(Qt::OtherFocusReason);
+  QWidget* target = sheet_->focusProxy() ? sheet_->focusProxy() : sheet_.data();
+  // Qt passes over a widget the application still counts as having the
+  // keyboard, though its hidden window has since given it to another.
+  if (QApplication::focusWidget() == target && host_->window()->focusWidget() != target) {
+    target->clearFocus();
   }
+  target->setFocus(Qt::OtherFocusReason);
 }
 
 void SheetHost::dismiss() {
@@ -90,6 +103,9 @@ void SheetHost::dismiss() {
   backdrop_->hide();
   setCoveredEnabled(true);
   host_->setMinimumHeight(0);
+  QWidget* opener = opener_;
+  opener_.clear();
+  emit keyboardReturns(opener);
 }
 
 void SheetHost::setCoveredEnabled(bool enabled) {

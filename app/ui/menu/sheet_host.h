@@ -5,7 +5,8 @@
 // inside a frameless popup and inside a normal window. The sheet keeps its
 // own size and a margin all round, centred; the host grows when the sheet needs
 // more height than it has. While a sheet is up, what it covers takes no
-// input, from the pointer or the keyboard.
+// input, from the pointer or the keyboard; when it goes, the keyboard goes
+// back to the control that had it before.
 
 #include <QObject>
 #include <QPointer>
@@ -29,10 +30,18 @@ class SheetHost : public QObject {
   /// Shows `sheet` in place of the current one and takes it over; the
   /// sheet's focus proxy, if it has one, gets the keyboard.
   void present(QDialog* sheet);
+  /// Gives the sheet on show the keyboard again, as when it came: the host's
+  /// window shows again after it hid with the sheet up.
+  void focusSheet();
   /// Hides the current sheet and deletes it once control returns to the
   /// event loop (it may be the one that asked).
   void dismiss();
   QDialog* sheet() const { return sheet_; }
+
+ signals:
+  /// The sheet went: the keyboard goes back to `opener`, the host's control
+  /// that had it when the sheet came, or null when none had it.
+  void keyboardReturns(QWidget* opener);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +54,7 @@ class SheetHost : public QObject {
   QWidget* host_;
   QWidget* backdrop_;
   QPointer<QDialog> sheet_;
+  QPointer<QWidget> opener_;
 };
 
 }  // namespace orvane

@@ -175,12 +175,16 @@ TEST_F(MenuGeometry, CleanupSheetTakesTheHeightOfItsContent) {
   world->model().setCleanupSelection(std::nullopt);
 }
 
-TEST_F(MenuGeometry, CommitPreviewOpensInsideTheScreen) {
+TEST_F(MenuGeometry, CommitPreviewOpensInsideTheScreenBesideTheMenu) {
   open({row("/w/a", kCommits)});
   RepositoryRow* shown = rowAt(0);
   QTest::mouseMove(shown, QPoint(shown->width() - 30, 12));
   ASSERT_TRUE(shown->preview()->isVisible());
   expectOnScreen(shown->preview());
+  // Over the menu's edge, the preview's scroll bar would be the menu's too.
+  EXPECT_FALSE(globalRect(shown->preview()).intersects(window->frameGeometry()))
+      << "the preview at " << ::testing::PrintToString(globalRect(shown->preview()))
+      << " overlaps the menu at " << ::testing::PrintToString(window->frameGeometry());
 }
 
 /// The sections of the menu, top to bottom, overlap nowhere and end inside the window.

@@ -1,7 +1,13 @@
 // The menu with the keyboard: no control has it unseen, Tab goes header →
-// rows → footer and shows where it is, and a sheet keeps it while it is up.
+// rows → footer and shows where it is, Enter presses what has it, a row with
+// it is always in view, and a sheet keeps it while it is up and gives it back
+// to the row that opened it.
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/ui/menu/action_confirmation.h"
@@ -31,6 +39,7 @@ using testing::candidate;
 using testing::row;
 using testing::ViewWorld;
 using testing::visibleChild;
+using testing::waitUntil;
 
 class MenuKeyboard : public ::testing::Test {
  protected:
@@ -70,6 +79,45 @@ class MenuKeyboard : public ::testing::Test {
       if (shown->isAncestorOf(widget)) return shown->repository().path + ":" + widget->objectName();
     }
     return widget->objectName();
+  }
+
+  /// Sends `key` to what has the keyboard, the window when nothing does,
+  /// and goes on at once: what the key does later is waited for.
+  void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+    QTest::keyClick(focused() ? focused() : window.get(), key, modifiers);
+  }
+  /// Tabs on until the control named as nameOf() names it has the keyboard.
+  void tabTo(const QString& name) const {
+    for (int i = 0; i < 40 && nameOf(focused()) != name; ++i) type(Qt::Key_Tab);
+    ASSERT_EQ(nameOf(focused()), name) << "Tab never reached it";
+  }
+  /// How many times the engine ran `verb`.
+  int runsOf(const QString& verb) const {
+    int runs = 0;
+    for (int run = 1; run <= world->harness.engine.runs(); ++run) {
+      runs += world->harness.engine.arguments(run).value(0) == verb;
+    }
+    return runs;
+  }
+  QScrollArea* list() const { return menu->findChild<QScrollArea*>("listScroll"); }
+  /// Whether all of `widget` shows in the scrolled part of the list.
+  bool inView(const QWidget* widget) const {
+    const QWidget* viewport = list()->viewport();
+    return widget && viewport->rect().contains(
+                         QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+  }
+  /// The row the keyboard is in, or null.
+  RepositoryRow* rowWithKeyboard() const {
+    for (RepositoryRow* shown : menu->rows()) {
+      if (shown == focused() || shown->isAncestorOf(focused())) return shown;
+    }
+    return nullptr;
+  }
+  RepositoryRow* rowOf(const QString& path) const {
+    for (RepositoryRow* shown : menu->rows()) {
+      if (shown->repository().path == path) return shown;
+    }
+    return nullptr;
   }
 
   std::unique_ptr<ViewWorld> world;
@@ -174,6 +222,241 @@ TEST_F(MenuKeyboard, TheCleanupSheetReachesItsReviewAtOnce) {
   press(Qt::Key_Escape);
   EXPECT_FALSE(world->model().cleanupSelection().has_value());
   EXPECT_TRUE(window->isVisible());
+}
+
+
+TEST_F(MenuKeyboard, EnterAndTheKeypadsEnterPressTheFocusedControl) {
+  const QByteArray unpublished = row("/w/a", {{"no_upstream", true}, {"upstream", ""}});
+  struct Case {
+    const char* name;
+    QByteArrayList rows;
+    std::function<void()> focus;
+    std::function<bool()> pressed;
+  };
+  const Case cases[] = {
+      {"a row", {row("/w/a", {{"ahead", 1}})}, [this] { tabTo("/w/a:rowButton"); },
+       [this] { return world->settle() && runsOf("push") == 1; }},
+      {"a footer button", {row("/w/a")}, [this] { tabTo("quit"); }, [this] { return quits == 1; }},
+      // The sheet's default button is "Publish": Enter on "Cancel" must not press that.
+      {"a sheet's Cancel", {unpublished},
+       [this] {
+         tabTo("/w/a:rowButton");
+         type(Qt::Key_Space);
+         ASSERT_TRUE(world->model().actionPrompt().has_value());
+         tabTo("cancel");
+       },
+       [this] {
+         EXPECT_TRUE(world->settle());
+         EXPECT_EQ(runsOf("publish"), 0) << "Enter on Cancel published the branch";
+         return !world->model().actionPrompt() && runsOf("publish") == 0;
+       }},
+      {"a sheet's confirming button", {unpublished},
+       [this] {
+         tabTo("/w/a:rowButton");
+         type(Qt::Key_Space);
+         tabTo("confirm");
+       },
+       [this] { return world->settle() && runsOf("publish") == 1; }},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [key, modifiers] : {std::pair(Qt::Key_Return, Qt::KeyboardModifiers()),
+                                         std::pair(Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier))}) {
+      SCOPED_TRACE(std::string(c.name) + (key == Qt::Key_Enter ? ", keypad Enter" : ", Enter"));
+      quits = 0;
+      open(c.rows);
+      c.focus();
+      if (HasFatalFailure()) return;
+      type(key, modifiers);
+      EXPECT_TRUE(c.pressed());
+    }
+  }
+}
+
+TEST_F(MenuKeyboard, ARowWithTheKeyboardIsAlwaysInView) {
+  QByteArrayList rows;
+  for (int i = 10; i < 40; ++i) rows.append(row("/w/r" + QByteArray::number(i), {{"ahead", 1}}));
+  struct Case {
+    const char* name;
+    std::function<void()> steps;
+  };
+  const Case cases[] = {
+      {"Tab from the header, the list scrolled to its end",
+       [this] {
+         list()->verticalScrollBar()->setValue(list()->verticalScrollBar()->maximum());
+         tabTo("rescan");
+         type(Qt::Key_Tab);
+         ASSERT_EQ(nameOf(focused()), "/w/r10:rowButton");
+       }},
+      {"Shift-Tab from the footer",
+       [this] {
+         menu->footer()->findChild<QWidget*>("settings")->setFocus(Qt::TabFocusReason);
+         while (!rowWithKeyboard()) type(Qt::Key_Backtab);
+         ASSERT_EQ(nameOf(focused()), "/w/r39:rowButton");
+       }},
+      {"a refresh moves the row to the list's end",
+       [this, rows] {
+         tabTo("/w/r10:rowButton");
+         QByteArrayList pushed = rows;
+         pushed[0] = row("/w/r10");
+         world->scans(pushed);
+         world->model().rescan();
+         ASSERT_TRUE(world->settle());
+         waitUntil([&] { return menu->rows().constLast() == rowOf("/w/r10"); },
+                   "the pushed row to go to the end");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(rows);
+    ASSERT_GT(list()->verticalScrollBar()->maximum(), 0) << "the list must scroll";
+    c.steps();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(rowWithKeyboard(), nullptr);
+    waitUntil([&] { return inView(rowWithKeyboard()); }, "the row with the keyboard to show");
+  }
+}
+
+TEST_F(MenuKeyboard, AKeyOnARowScrolledOutOfViewOnlyBringsItBack) {
+  QByteArrayList rows;
+  for (int i = 10; i < 40; ++i) rows.append(row("/w/r" + QByteArray::number(i), {{"ahead", 1}}));
+  open(rows);
+  tabTo("/w/r10:rowButton");
+  RepositoryRow* first = rowWithKeyboard();
+  testing::turnWheel(list()->viewport(), 20);
+  ASSERT_FALSE(inView(first)) << "the wheel left the row in view";
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+    type(key);
+    EXPECT_TRUE(inView(first));
+    ASSERT_TRUE(world->settle());
+    EXPECT_EQ(runsOf("push"), 0) << "pushed a repository the user could not see";
+    testing::turnWheel(list()->viewport(), 20);
+  }
+}
+
+TEST_F(MenuKeyboard, AReopenedSheetHasTheKeyboardInItsFieldAndEscapeClosesIt) {
+  open({row("/w/a", {{"ahead", 1}, {"production", true}, {"name", "prod"}})});
+  tabTo("/w/a:rowButton");
+  type(Qt::Key_Space);
+  auto* sheet = visibleChild<ActionConfirmation>(menu, "actionConfirmation");
+  ASSERT_NE(sheet, nullptr);
+  auto* field = sheet->findChild<QLineEdit*>("typedName");
+  QTest::keyClicks(focused(), "pr");
+  window->hide();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  window->popUp(QRect(screen.right() - 30, screen.top(), 24, 24));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_EQ(focused(), field) << nameOf(focused()).toStdString();
+  QTest::keyClicks(focused(), "od");
+  EXPECT_EQ(field->text(), "prod");
+  type(Qt::Key_Escape);
+  EXPECT_FALSE(world->model().actionPrompt().has_value());
+  EXPECT_TRUE(window->isVisible()) << "Escape closed the menu with the sheet";
+}
+
+TEST_F(MenuKeyboard, TheKeyboardGoesBackToTheRowThatOpenedASheetAndStaysThereAfterTheAction) {
+  const json production = {{"ahead", 1}, {"production", true}, {"name", "prod"}};
+  struct Case {
+    const char* name;
+    QString control;
+    std::function<void()> steps;
+  };
+  const Case cases[] = {
+      {"the confirmation, cancelled", "/w/a:rowButton",
+       [this] {
+         type(Qt::Key_Space);
+         ASSERT_TRUE(world->model().actionPrompt().has_value());
+         type(Qt::Key_Escape);
+       }},
+      {"the confirmation, confirmed", "/w/a:rowButton",
+       [this] {
+         type(Qt::Key_Return);
+         QTest::keyClicks(focused(), "prod");
+         type(Qt::Key_Return);
+         ASSERT_TRUE(world->settle());
+         ASSERT_EQ(runsOf("push"), 1);
+       }},
+      {"the cleanup selection, cancelled", "/w/c:cleanupSuggestions",
+       [this] {
+         type(Qt::Key_Return);
+         ASSERT_TRUE(world->model().cleanupSelection().has_value());
+         type(Qt::Key_Escape);
+       }},
+      {"the cleanup selection, then its confirmation", "/w/c:cleanupSuggestions",
+       [this] {
+         type(Qt::Key_Space);
+         tabTo("candidate");
+         type(Qt::Key_Space);
+         tabTo("review");
+         type(Qt::Key_Return);
+         ASSERT_TRUE(world->model().actionPrompt().has_value());
+         type(Qt::Key_Escape);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open({row("/w/a", production), row("/w/c", {}, "main"), row("/w/c-topic", {}, "topic", "/w/c")},
+         json::array({candidate("/w/c-topic", "topic")}));
+    tabTo(c.control);
+    if (HasFatalFailure()) return;
+    RepositoryRow* opener = rowWithKeyboard();
+    c.steps();
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(world->model().actionPrompt().has_value());
+    EXPECT_FALSE(world->model().cleanupSelection().has_value());
+    waitUntil([&] { return nameOf(focused()) == c.control; },
+              "the keyboard to go back to " + c.control.toStdString() + ", not " +
+                  nameOf(focused()).toStdString());
+    EXPECT_EQ(rowWithKeyboard(), opener);
+  }
+}
+
+TEST_F(MenuKeyboard, TheKeyboardStaysOnARowThroughItsActionAndTabGoesOnFromThere) {
+  open({row("/w/a", {{"ahead", 1}}), row("/w/b", {{"ahead", 1}})});
+  // The push waits for the test, and meanwhile the row takes no click.
+  world->harness.engine.steps("push", "await go\n");
+  tabTo("/w/b:rowButton");
+  type(Qt::Key_Space);
+  waitUntil([&] { return world->model().isBusy(); }, "the push to start");
+  EXPECT_EQ(rowWithKeyboard(), rowOf("/w/b")) << "the keyboard went to " << nameOf(focused()).toStdString();
+  // Pushed: the row has nothing left to do and goes to the list's end.
+  world->scans({row("/w/a", {{"ahead", 1}}), row("/w/b")});
+  world->harness.engine.folder.write("go", "");
+  ASSERT_TRUE(world->settle());
+  waitUntil([&] { return menu->rows().constLast() == rowOf("/w/b"); }, "the pushed row to go to the end");
+  EXPECT_EQ(rowWithKeyboard(), rowOf("/w/b")) << "the keyboard went to " << nameOf(focused()).toStdString();
+  type(Qt::Key_Tab);
+  EXPECT_TRUE(menu->footer()->isAncestorOf(focused()))
+      << "Tab went from the last row to " << nameOf(focused()).toStdString();
+}
+
+TEST_F(MenuKeyboard, TheHeaderButtonShowsTheKeyboardWithTheRowsRing) {
+  open({row("/w/a", {{"ahead", 1}})});
+  for (bool dark : {false, true}) {
+    const QPalette palette = appearancePalette(dark);
+    window->setPalette(palette);
+    for (const QString& control : {QString("rescan"), QString("/w/a:rowButton")}) {
+      SCOPED_TRACE((control + (dark ? " dark" : " light")).toStdString());
+      tabTo(control);
+      QWidget* shown = focused();
+      const QRect area(shown->mapTo(window.get(), QPoint(0, 0)), shown->size());
+      const QImage with = window->grab(area).toImage();
+      shown->clearFocus();
+      const QImage without = window->grab(area).toImage();
+      // The mark is the ring where it is drawn in full: the highlight colour.
+      const QColor ring = palette.color(QPalette::Highlight);
+      int inRing = 0;
+      for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+          const QColor colour = with.pixelColor(x, y);
+          if (colour == without.pixelColor(x, y)) continue;
+          const int off = std::abs(colour.red() - ring.red()) + std::abs(colour.green() - ring.green()) +
+                          std::abs(colour.blue() - ring.blue());
+          inRing += off <= 12;
+        }
+      }
+      EXPECT_GE(inRing, area.width() + area.height()) << "no ring round the control with the keyboard";
+    }
+  }
 }
 
 }  // namespace

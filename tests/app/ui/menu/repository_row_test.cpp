@@ -336,6 +336,21 @@ TEST(RepositoryRow, PreviewOpensOnHoverAndClosesAfterTheDelay) {
   EXPECT_FALSE(shown.showingPreview());
 }
 
+TEST(RepositoryRow, PreviewStaysOpenWhenThePointerReachesItBeforeTheRowHearsItLeave) {
+  ViewWorld world({row("/w/a", kTwoFileCommit)});
+  RepositoryRow shown(world.model(), world.model().repositories().at(0));
+  showAside(shown);
+  hover(shown, true);
+  ASSERT_TRUE(shown.showingPreview());
+  hover(*shown.preview(), true);
+  hover(shown, false);
+  EXPECT_FALSE(shown.closingPreview()) << "the preview closes under the pointer";
+  EXPECT_TRUE(shown.preview()->isVisible());
+  hover(*shown.preview(), false);
+  EXPECT_TRUE(shown.closingPreview());
+  EXPECT_TRUE(testing::waitUntil([&] { return !shown.showingPreview(); }, "the preview to close"));
+}
+
 TEST(RepositoryRow, PreviewStaysShutWithoutCommitsAndClosesOnClick) {
   ViewWorld world({row("/w/a", kTwoFileCommit), row("/w/b")});
   RepositoryRow empty(world.model(), world.model().repositories().at(1));

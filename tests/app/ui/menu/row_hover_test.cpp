@@ -498,5 +498,35 @@ TEST_F(RowHoverTest, ThePreviewStaysOpenUnderThePointerAndScrollsWithTheWheelAnd
   testing::waitUntil([&] { return !preview->isVisible(); }, "the preview to close");
 }
 
+TEST_F(RowHoverTest, ThePreviewStaysOpenWhileThePointerCrossesTheMenusMarginToItsScrollBar) {
+  start(withLongPreview(60));
+  if (HasFatalFailure()) return;
+  RepositoryRow* first = rowOf(0);
+  pointAt(first);
+  CommitPreview* preview = first->shownPreview();
+  ASSERT_NE(preview, nullptr);
+  // The preview stands beside the window, so a hand on its way there
+  // crosses the window's own margin, which belongs to no row.
+  const int level = first->mapTo(window.get(), QPoint(0, 12)).y();
+  const QPoint margin = window->mapToGlobal(QPoint(2, level));
+  QCursor::setPos(margin);
+  ASSERT_EQ(rowUnderPointer(), QString()) << "the margin is a row's";
+  ASSERT_EQ(QApplication::widgetAt(margin)->window(), window.get()) << "no margin in the window";
+  ASSERT_GT(margin.x(), preview->geometry().right()) << "the preview is not beside the margin";
+  sendToPopup(*window, QEvent::MouseMove, margin, Qt::NoButton);
+  settle();
+  EXPECT_TRUE(preview->isVisible()) << "the preview closed as the pointer crossed the margin";
+  EXPECT_TRUE(first->closingPreview()) << "no delay runs for the pointer on its way";
+
+  // Resting on the preview's scroll bar keeps it open.
+  QScrollBar* bar = preview->verticalScrollBar();
+  const QPoint onBar = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
+  QCursor::setPos(onBar);
+  sendToPopup(*window, QEvent::MouseMove, onBar, Qt::NoButton);
+  settle();
+  EXPECT_TRUE(preview->isVisible());
+  EXPECT_FALSE(first->closingPreview()) << "the preview closes under the pointer on its bar";
+}
+
 }  // namespace
 }  // namespace orvane
