@@ -68,7 +68,11 @@ OrvaneApp::OrvaneApp(AppModelServices services, std::unique_ptr<TrayIcon> tray,
   showingAccepted_ = model_->hasAcceptedAgreement();
 
   connect(model_.get(), &AppModel::repositoriesChanged, this, &OrvaneApp::showLabel);
-  connect(model_.get(), &AppModel::isStaleChanged, this, &OrvaneApp::showLabel);
+  for (auto changed : {&AppModel::isStaleChanged, &AppModel::hasRefreshedChanged,
+                       &AppModel::configurationLoadedChanged,
+                       &AppModel::hasAcceptedAgreementChanged}) {
+    connect(model_.get(), changed, this, &OrvaneApp::showLabel);
+  }
   connect(model_.get(), &AppModel::hasAcceptedAgreementChanged, this, &OrvaneApp::showContents);
   connect(tray_.get(), &TrayIcon::activated, this, &OrvaneApp::toggleMenu);
   connect(tray_.get(), &TrayIcon::openRequested, this, &OrvaneApp::openMenu);
@@ -140,7 +144,12 @@ void OrvaneApp::answerLaunch(const QString& request) {
 }
 
 void OrvaneApp::showLabel() {
-  const qint64 total = model_->totalCommits();
+  // The model is stale from start-up until a scan without errors: while the
+  // first scan runs that is no alarm, only nothing known yet. Without the
+  // agreement or a readable configuration no scan runs, and the mark stays.
+  const bool checking = model_->hasAcceptedAgreement() && model_->configurationLoaded() &&
+                        !model_->hasRefreshed();
+  const MenuBarTotal total = checking ? std::nullopt : MenuBarTotal(model_->totalCommits());
   const bool stale = model_->isStale();
   tray_->setIcon(menuBarIcon(menuIcon_, total, stale));
   tray_->setToolTip(menuBarAccessibilityLabel(total, stale));

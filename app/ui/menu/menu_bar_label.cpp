@@ -15,6 +15,9 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("MenuBarLabel", text); }
 
+// The badge's text until the first scan has answered.
+const QString kChecking = QStringLiteral("…");
+
 // The share of the image's side the template takes, at the top left; the
 // badge along the bottom overlaps only its lowest part.
 constexpr double kGlyphShare = 0.74;
@@ -61,6 +64,19 @@ void drawBadge(QPainter& painter, const MenuBarBadge& badge) {
   painter.setPen(QPen(QColor(255, 255, 255, 170), 1));
   painter.setBrush(QColor(32, 32, 32, 235));
   painter.drawRoundedRect(badge.rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  if (badge.text == kChecking) {
+    // A font's ellipsis sits on the baseline and blurs at a tray's sizes:
+    // three round dots in the badge's middle read at any of them.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    const qreal dot = std::max(1.0, badge.rect.height() * 0.2);
+    const qreal step = badge.rect.width() / 4;
+    for (int index = 1; index <= 3; ++index) {
+      painter.drawEllipse(QPointF(badge.rect.left() + index * step, badge.rect.center().y()),
+                          dot / 2, dot / 2);
+    }
+    return;
+  }
   painter.setPen(Qt::white);
   painter.setFont(badge.font);
   painter.drawText(badge.rect, Qt::AlignCenter, badge.text);
@@ -92,15 +108,16 @@ QIcon menuIcon() {
 
 QString menuBarCount(qint64 totalCommits) { return QString::number(totalCommits); }
 
-QString menuBarAccessibilityLabel(qint64 totalCommits, bool isStale) {
-  QString label = tr("orvane, ") + menuBarCount(totalCommits) + tr(" commits waiting");
+QString menuBarAccessibilityLabel(MenuBarTotal totalCommits, bool isStale) {
+  if (!totalCommits) return tr("orvane, checking repositories…");
+  QString label = tr("orvane, ") + menuBarCount(*totalCommits) + tr(" commits waiting");
   if (isStale) label += tr(", scan needs attention");
   return label;
 }
 
-MenuBarBadge menuBarBadge(qint64 totalCommits, int size) {
-  MenuBarBadge badge{menuBarCount(totalCommits), QFontDatabase::systemFont(QFontDatabase::FixedFont),
-                     {}};
+MenuBarBadge menuBarBadge(MenuBarTotal totalCommits, int size) {
+  const QString text = totalCommits ? menuBarCount(*totalCommits) : kChecking;
+  MenuBarBadge badge{text, QFontDatabase::systemFont(QFontDatabase::FixedFont), {}};
   badge.font.setBold(true);
   // The largest pixel size at which the whole count fits the width.
   int pixels = std::max(4, int(size * 0.36));
@@ -108,7 +125,9 @@ MenuBarBadge menuBarBadge(qint64 totalCommits, int size) {
     badge.font.setPixelSize(pixels);
     const QFontMetricsF metrics(badge.font);
     const qreal height = metrics.height();
-    const qreal width = metrics.horizontalAdvance(badge.text) + height * 0.5;
+    // The dots of the checking badge take the room of two digits.
+    const qreal width = totalCommits ? metrics.horizontalAdvance(badge.text) + height * 0.5
+                                     : height * 1.8;
     if (width <= size || pixels == 4) {
       const qreal wide = std::min<qreal>(size, std::max(width, height));
       badge.rect = QRectF(size - wide, size - height, wide, height);
@@ -117,7 +136,7 @@ MenuBarBadge menuBarBadge(qint64 totalCommits, int size) {
   }
 }
 
-QImage menuBarImage(const QIcon& icon, qint64 totalCommits, bool isStale, int size) {
+QImage menuBarImage(const QIcon& icon, MenuBarTotal totalCommits, bool isStale, int size) {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
@@ -126,7 +145,8 @@ QImage menuBarImage(const QIcon& icon, qint64 totalCommits, bool isStale, int si
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   drawGlyphOnPlate(painter, icon, size);
   drawBadge(painter, menuBarBadge(totalCommits, size));
-  if (isStale) drawStaleMark(painter, size);
+  // Stale from start-up on, but nothing needs attention before a scan answered.
+  if (isStale && totalCommits) drawStaleMark(painter, size);
   return image;
 }
 
@@ -136,7 +156,7 @@ namespace {
 // is sharp at every scale instead of a scaled copy of a few fixed sizes.
 class MenuBarIconEngine : public QIconEngine {
  public:
-  MenuBarIconEngine(QIcon glyph, qint64 totalCommits, bool isStale)
+  MenuBarIconEngine(QIcon glyph, MenuBarTotal totalCommits, bool isStale)
       : glyph_(std::move(glyph)), totalCommits_(totalCommits), isStale_(isStale) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
@@ -167,13 +187,13 @@ class MenuBarIconEngine : public QIconEngine {
 
  private:
   QIcon glyph_;
-  qint64 totalCommits_;
+  MenuBarTotal totalCommits_;
   bool isStale_;
 };
 
 }  // namespace
 
-QIcon menuBarIcon(const QIcon& icon, qint64 totalCommits, bool isStale) {
+QIcon menuBarIcon(const QIcon& icon, MenuBarTotal totalCommits, bool isStale) {
   return QIcon(new MenuBarIconEngine(icon, totalCommits, isStale));
 }
 

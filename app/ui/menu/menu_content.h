@@ -154,6 +154,7 @@ class MenuContent : public QWidget {
   QLabel* summary_ = nullptr;
   QStackedWidget* rescanBox_ = nullptr;
   QLabel* error_ = nullptr;
+  QWidget* scanErrors_ = nullptr;
   QWidget* searches_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* list_ = nullptr;

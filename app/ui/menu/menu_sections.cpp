@@ -45,6 +45,22 @@ void clearLater(QLayout* layout) {
   }
 }
 
+/// How many of the scan's errors the header shows; any more wait below the
+/// list, so that the header never takes the list's room.
+constexpr qsizetype kHeaderScanErrors = 3;
+
+/// One scan issue: its path, and under it the engine's words in red.
+QWidget* issueBlock(const ScanIssue& issue, int padding) {
+  auto* block = new QWidget;
+  block->setObjectName(QStringLiteral("scanIssue"));
+  auto* column = new QVBoxLayout(block);
+  column->setContentsMargins(0, padding, 0, padding);
+  column->addWidget(wrapping(styledLabel(issue.path, TextSize::Caption, QStringLiteral("path"))));
+  column->addWidget(
+      selectable(errorColoured(styledLabel(issue.error, TextSize::Body, QStringLiteral("error")))));
+  return block;
+}
+
 /// Adds `widget` at `position` (the end when -1) and shows it, so that the
 /// measurement that follows counts it before the window shows again.
 void addShown(QLayout* layout, QWidget* widget, int position = -1) {
@@ -102,6 +118,15 @@ QWidget* MenuContent::buildHeader() {
 
   error_ = selectable(errorColoured(styledLabel({}, TextSize::Body, QStringLiteral("error"))));
   column->addWidget(error_);
+  // The scan's errors stop every action: they stand where the user looks
+  // first, not below rows that may run to thousands.
+  scanErrors_ = new QWidget(header);
+  scanErrors_->setObjectName(QStringLiteral("scanErrors"));
+  auto* errors = new QVBoxLayout(scanErrors_);
+  errors->setContentsMargins(0, 0, 0, 0);
+  errors->setSpacing(6);
+  scanErrors_->hide();
+  column->addWidget(scanErrors_);
   return header;
 }
 
@@ -290,18 +315,26 @@ bool MenuContent::focusNextPrevChild(bool next) {
 }
 
 void MenuContent::refreshIssues() {
-  clearLater(issues_->layout());
-  for (const ScanIssue& issue : model_.scanIssues()) {
-    auto* block = new QWidget;
-    block->setObjectName(QStringLiteral("scanIssue"));
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 6, 0, 6);
-    column->addWidget(wrapping(styledLabel(issue.path, TextSize::Caption, QStringLiteral("path"))));
-    column->addWidget(
-        selectable(errorColoured(styledLabel(issue.error, TextSize::Body, QStringLiteral("error")))));
-    addShown(issues_->layout(), block);
+  const QList<ScanIssue>& issues = model_.scanIssues();
+  const qsizetype inHeader = std::min(model_.scanErrors().size(), kHeaderScanErrors);
+  clearLater(scanErrors_->layout());
+  for (qsizetype index = 0; index < inHeader; ++index) {
+    addShown(scanErrors_->layout(), issueBlock(issues.at(index), 0));
   }
-  issues_->setVisible(!model_.scanIssues().isEmpty());
+  const qsizetype below = model_.scanErrors().size() - inHeader;
+  if (below > 0) {
+    addShown(scanErrors_->layout(),
+             secondary(styledLabel(below == 1 ? tr("1 more scan error below the list")
+                                              : tr("%1 more scan errors below the list").arg(below),
+                                   TextSize::Caption, QStringLiteral("moreScanErrors"))));
+  }
+  scanErrors_->setVisible(inHeader > 0);
+
+  clearLater(issues_->layout());
+  for (qsizetype index = inHeader; index < issues.size(); ++index) {
+    addShown(issues_->layout(), issueBlock(issues.at(index), 6));
+  }
+  issues_->setVisible(issues.size() > inHeader);
 }
 
 QWidget* MenuContent::buildFooter() {

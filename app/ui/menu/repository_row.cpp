@@ -54,22 +54,25 @@ QString actionLabel(const Repository& r, const std::optional<QString>& primaryAc
   if (primaryAction == QLatin1String("publish")) return QStringLiteral("Publish");
   if (primaryAction == QLatin1String("push")) return QStringLiteral("Push");
   if (primaryAction == QLatin1String("pull")) return QStringLiteral("Pull");
+  // A detached HEAD has no upstream, yet nothing is disabled: there is no
+  // branch to push, pull or publish.
+  if (r.detached) return QStringLiteral("Not on a branch");
   if (r.noUpstream) return QStringLiteral("Publishing disabled");
   const bool error = r.error.has_value();
-  if (r.ahead >= 1 && r.behind == 0 && !r.diverged && !r.detached && !error) {
+  if (r.ahead >= 1 && r.behind == 0 && !r.diverged && !error) {
     return QStringLiteral("Push disabled");
   }
-  if (r.behind >= 1 && r.ahead == 0 && !r.dirty && !r.diverged && !r.detached &&
-      !r.isCheckedOutNowhere() && !error) {
+  if (r.behind >= 1 && r.ahead == 0 && !r.dirty && !r.diverged && !r.isCheckedOutNowhere() &&
+      !error) {
     return QStringLiteral("Fast-forward pull disabled");
   }
   // Diverged is not tested here: with nothing to push or pull it reads as up to date.
-  if (r.ahead == 0 && r.behind == 0 && !r.detached && !r.dirty && !error) {
+  if (r.ahead == 0 && r.behind == 0 && !r.dirty && !error) {
     return QStringLiteral("Up to date");
   }
   // A branch the scan could not inspect has unknown counts: it must not
   // read as pushed or ready; its error line says why.
-  if (error && !r.detached) return QStringLiteral("Status unknown");
+  if (error) return QStringLiteral("Status unknown");
   return r.state();
 }
 
@@ -241,24 +244,26 @@ RowLook RepositoryRow::look() const {
   look.labelEnabled = !primary || !blocked;
   look.name = r.name;
   look.production = r.production;
-  look.counts = waitingCounts(r);
   look.branch = r.detached ? QStringLiteral("Detached HEAD") : r.branch;
   // A click the running refresh holds back says so on its row until it runs.
   const std::optional<HeldAction>& held = model_.heldAction();
   look.state = held && held->key == r.id() ? tr("Waits for the scan to end")
                                            : actionLabel(r, primary);
+  look.gone = gone_;
+  if (gone_) {
+    // What the last scan said of it: nothing. Its commits are no longer
+    // counted in the header, so the row shows none either.
+    look.state = tr("No longer listed");
+  } else {
+    look.counts = waitingCounts(r);
+  }
   look.dirty = r.dirty;
   look.notCheckedOut = r.isCheckedOutNowhere();
   look.path = r.path;
   look.missingWorktrees = r.missingWorktrees ? r.missingWorktrees->size() : 0;
   look.pruneEnabled = !blocked && r.pruneToken.has_value();
 
-  const bool anyMore = switches.pushTags.value_or(false) || switches.pullRebase.value_or(false) ||
-                       switches.rewriteHistory.value_or(false) ||
-                       switches.deleteRemote.value_or(false);
-  look.moreShown = !r.detached && !r.noUpstream && !r.error && anyMore;
-  look.moreEnabled = !blocked;
-  if (look.moreShown) {
+  if (!r.detached && !r.noUpstream && !r.error) {
     if (switches.pushTags.value_or(false)) {
       look.moreEntries.append({tr("Push tags on pushed commits"), QStringLiteral("push-tags")});
     }
@@ -273,6 +278,9 @@ RowLook RepositoryRow::look() const {
       look.moreEntries.append({tr("Delete remote branch…"), QStringLiteral("delete-remote")});
     }
   }
+  // A menu that would open on nothing is not offered.
+  look.moreShown = !look.moreEntries.isEmpty();
+  look.moreEnabled = !blocked;
   look.cleanupShown = model_.hasCleanupSuggestions(r.repoPath);
   look.cleanupEnabled = !blocked;
 
@@ -312,6 +320,10 @@ void RepositoryRow::refresh() {
   RowLook next = look();
   if (shown_ == next) return;
   const ListLayoutHeld held(this);
+  // Greyed as a whole, every line of it. Disabled with its row, a control
+  // with the keyboard lets go of it, where on its own it would hand it to
+  // the next control, and Space would act on a branch the user never chose.
+  setEnabled(!next.gone);
   button_->setClickable(next.clickable);
   button_->setEnabled(next.labelEnabled);
   name_->setText(next.name);
@@ -412,7 +424,8 @@ void RepositoryRow::hideEvent(QHideEvent* event) {
 }
 
 void RepositoryRow::paintEvent(QPaintEvent*) {
-  if (!hovered_) return;
+  // A row that takes no click shows no sign of taking one.
+  if (!hovered_ || gone_) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   QColor tint = palette().color(QPalette::Highlight);

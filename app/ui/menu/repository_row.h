@@ -34,6 +34,8 @@ struct RowLook {
     bool enabled = true;
     friend bool operator==(const Entry&, const Entry&) = default;
   };
+  /// The branch is no longer listed: the row keeps its place, disabled.
+  bool gone = false;
   bool clickable = false;
   bool labelEnabled = true;
   QString name;
@@ -65,7 +67,8 @@ class RepositoryRow : public QWidget {
   /// The list hands over the row's newer scan of the same branch.
   void setRepository(const Repository& repository);
   /// The branch is no longer listed, but the row keeps its place until the
-  /// pointer leaves the list: it shows as it was and takes no click.
+  /// pointer leaves the list: disabled as a whole, it says so and counts
+  /// no commits.
   void setGone(bool gone);
   bool isGone() const { return gone_; }
   /// Whether the pointer is over the row, as the menu decides from where

@@ -37,6 +37,11 @@ class Backdrop : public QWidget {
   QPointer<QWidget> sheet_;
 };
 
+/// The room a sheet keeps above and below it, the menu's own padding: its
+/// edges stand clear of the window's border, also where the sheet is what
+/// makes the window grow.
+constexpr int kSheetMargin = 16;
+
 int heightAt(QWidget* widget, int width) {
   return widget->hasHeightForWidth() ? widget->heightForWidth(width)
                                      : widget->sizeHint().height();
@@ -107,9 +112,9 @@ void SheetHost::fit() {
   const int width = std::min(sheet_->width(), host_->width());
   const int height = heightAt(sheet_, width);
   // The host grows to hold the sheet, as a window grows for its sheet.
-  host_->setMinimumHeight(height);
+  host_->setMinimumHeight(height + 2 * kSheetMargin);
   backdrop_->setGeometry(host_->rect());
-  sheet_->setGeometry((host_->width() - width) / 2, 0, width, height);
+  sheet_->setGeometry((host_->width() - width) / 2, kSheetMargin, width, height);
   backdrop_->update();
 }
 

@@ -3,7 +3,7 @@
 // Shows one dialog at a time as a sheet inside a host widget: a child that
 // covers the host, dims it and takes its input, so the sheet works the same
 // inside a frameless popup and inside a normal window. The sheet keeps its
-// own size, centred at the host's top; the host grows when the sheet needs
+// own size and a margin all round, centred; the host grows when the sheet needs
 // more height than it has. While a sheet is up, what it covers takes no
 // input, from the pointer or the keyboard.
 

@@ -128,6 +128,9 @@ class AppModel : public QObject {
   const Configuration& configuration() const { return configuration_; }
   const QList<Repository>& repositories() const { return repositories_; }
   const QList<ScanIssue>& scanIssues() const { return scanIssues_; }
+  /// The scan issues that are errors, first among scanIssues: while any
+  /// stands, the engine refuses every action.
+  const QList<ScanIssue>& scanErrors() const { return scanErrors_; }
   const ActionErrors& actionErrors() const { return actionErrors_; }
   bool isBusy() const { return isBusy_; }
   bool isRefreshing() const { return isRefreshing_; }
@@ -395,7 +398,8 @@ class AppModel : public QObject {
   // Assignments of published fields, each followed by its signal.
   void setConfiguration(const Configuration& configuration);
   void setRepositories(const QList<Repository>& repositories);
-  void setScanIssues(const QList<ScanIssue>& issues);
+  /// The errors, then the warnings.
+  void setScanIssues(const QList<ScanIssue>& errors, const QList<ScanIssue>& warnings);
   void setActionErrors(const ActionErrors& errors);
   /// Both flags first, then their signals, so no observer sees a refresh without busy.
   void setBusy(bool busy, bool refreshing);
@@ -422,6 +426,7 @@ class AppModel : public QObject {
   Configuration configuration_{{}, {}, 60};
   QList<Repository> repositories_;
   QList<ScanIssue> scanIssues_;
+  QList<ScanIssue> scanErrors_;
   ActionErrors actionErrors_;
   bool isBusy_ = false;
   bool isRefreshing_ = false;

@@ -89,7 +89,7 @@ void AppModel::applyRefreshResult(const WorkspaceRefresh& refresh, quint64 numbe
     setStale(true);
     return;
   }
-  setScanIssues(report.errors + report.warnings.value_or(QList<ScanIssue>()));
+  setScanIssues(report.errors, report.warnings.value_or(QList<ScanIssue>()));
   setStale(!report.errors.isEmpty());
   setLastScan(QDateTime::currentDateTime());
   // A refusal that came after this refresh started says why a change did not

@@ -38,8 +38,12 @@ void AppModel::setRepositories(const QList<Repository>& repositories) {
           strayEntries_);
 }
 
-void AppModel::setScanIssues(const QList<ScanIssue>& issues) {
-  publish(scanIssues_, issues, &AppModel::scanIssuesChanged);
+void AppModel::setScanIssues(const QList<ScanIssue>& errors, const QList<ScanIssue>& warnings) {
+  const QList<ScanIssue> issues = errors + warnings;
+  if (issues == scanIssues_ && errors == scanErrors_) return;
+  scanIssues_ = issues;
+  scanErrors_ = errors;
+  emit scanIssuesChanged();
 }
 
 void AppModel::setActionErrors(const ActionErrors& errors) {

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
 #include "app/ui/agreement/agreement_view.h"
+#include "app/ui/menu/menu_bar_label.h"
 #include "app/core/presentation/menu_presentation.h"
 #include "app/ui/menu/menu_content.h"
 #include "app/ui/settings/settings_view.h"
@@ -26,8 +28,11 @@ using testing::scanReport;
 using testing::waitUntil;
 
 struct AppHarness {
-  explicit AppHarness(bool accepted, bool trayAvailable = true) {
+  /// `prepare` readies the model's seams before the application starts.
+  explicit AppHarness(bool accepted, bool trayAvailable = true,
+                      const std::function<void(ModelHarness&)>& prepare = nullptr) {
     if (!accepted) model.agreement->accepted.reset();
+    if (prepare) prepare(model);
     auto null = std::make_unique<NullTrayIcon>(trayAvailable);
     tray = null.get();
     app = std::make_unique<OrvaneApp>(model.services(), std::move(null), [this] { ++quits; });
@@ -98,21 +103,51 @@ TEST(OrvaneAppTest, ReadAgreementTwiceOpensOneWindow) {
             QStringList({"open agreement", "activate", "front agreement", "activate"}));
 }
 
-TEST(OrvaneAppTest, TrayLabelFollowsTheCommitsWaitingAndTheStaleFlag) {
-  AppHarness harness(true);
+/// The tray's icon as a tray of 32 pixels draws it.
+QImage trayImage(const NullTrayIcon& tray) {
+  return tray.icon().pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(
+      QImage::Format_ARGB32_Premultiplied);
+}
+
+TEST(OrvaneAppTest, TrayLabelSaysCheckingUntilTheFirstScanThenFollowsTheCommitsAndTheStaleFlag) {
+  AppHarness harness(true, true, [](ModelHarness& model) {
+    model.engine.steps("scan", 1, "await go\nout scan\n");
+  });
   EXPECT_TRUE(harness.tray->isShown());
-  EXPECT_FALSE(harness.tray->icon().isNull());
-  EXPECT_EQ(harness.tray->toolTip(), "orvane, 0 commits waiting, scan needs attention");
+  // The first scan runs: nothing is known yet, and nothing is wrong.
+  ASSERT_TRUE(harness.app->model().isRefreshing());
+  EXPECT_EQ(harness.tray->toolTip(), "orvane, checking repositories…");
+  EXPECT_EQ(trayImage(*harness.tray), menuBarImage(menuIcon(), std::nullopt, false, 32));
+  EXPECT_NE(trayImage(*harness.tray), menuBarImage(menuIcon(), 0, true, 32));
 
   harness.model.scanAnswers(
       scanReport({scanEntry("/w/a", "/w/a", "main", 2), scanEntry("/w/b", "/w/a", "topic", 3)}));
-  harness.app->model().rescan();
-  EXPECT_TRUE(waitUntil([&harness] {
-    return harness.tray->toolTip() == "orvane, 5 commits waiting";
-  })) << harness.tray->toolTip().toStdString();
+  harness.model.engine.folder.write("go", "");
+  waitUntil([&harness] { return harness.tray->toolTip() == "orvane, 5 commits waiting"; },
+            "the tray to count the first scan's commits");
+  EXPECT_EQ(trayImage(*harness.tray), menuBarImage(menuIcon(), 5, false, 32));
   const auto* summary = harness.app->menuWindow()->findChild<QLabel*>("summary");
   ASSERT_NE(summary, nullptr);
   EXPECT_EQ(summary->text(), MenuPresentation::waitingSummary(5));
+
+  // A scan that reports an error needs attention.
+  harness.model.scanAnswers(scanReport({scanEntry("/w/a", "/w/a", "main", 2)},
+                                       R"([{"path":"/w/x","error":"cannot read"}])"));
+  harness.app->model().rescan();
+  waitUntil([&harness] {
+    return harness.tray->toolTip() == "orvane, 2 commits waiting, scan needs attention";
+  }, "the tray to say the scan needs attention");
+  EXPECT_EQ(trayImage(*harness.tray), menuBarImage(menuIcon(), 2, true, 32));
+}
+
+TEST(OrvaneAppTest, AConfigurationThatCannotBeReadNeedsAttentionFromTheStart) {
+  // No scan will run until the file is mended: that is no checking.
+  AppHarness harness(true, true, [](ModelHarness& model) {
+    model.engine.folder.write(QFileInfo(model.configPath).fileName(), "{\"watched_folders\": [");
+  });
+  ASSERT_FALSE(harness.app->model().configurationLoaded());
+  EXPECT_EQ(harness.tray->toolTip(), "orvane, 0 commits waiting, scan needs attention");
+  EXPECT_EQ(trayImage(*harness.tray), menuBarImage(menuIcon(), 0, true, 32));
 }
 
 TEST(OrvaneAppTest, TheTrayIconIsTheSameInTheApplicationsLightAndDarkPalettes) {

@@ -14,7 +14,7 @@ namespace {
 
 TEST(MenuBarLabelTest, SpokenLabel) {
   struct Case {
-    qint64 total;
+    MenuBarTotal total;
     bool stale;
     QString label;
   };
@@ -22,9 +22,11 @@ TEST(MenuBarLabelTest, SpokenLabel) {
       {0, true, "orvane, 0 commits waiting, scan needs attention"},
       {1, false, "orvane, 1 commits waiting"},
       {12345, false, "orvane, 12345 commits waiting"},
+      // Stale from start-up, but the first scan has not answered yet.
+      {std::nullopt, true, "orvane, checking repositories…"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(menuBarAccessibilityLabel(c.total, c.stale), c.label) << c.total;
+    EXPECT_EQ(menuBarAccessibilityLabel(c.total, c.stale), c.label) << c.label.toStdString();
   }
 }
 
@@ -61,6 +63,12 @@ TEST(MenuBarLabelTest, ImageCarriesTheTemplateTheCountAndTheStaleMark) {
   EXPECT_GT(inkIn(stale, true), inkIn(fresh, true));
   EXPECT_EQ(inkIn(stale, false), inkIn(fresh, false));
   EXPECT_NE(menuBarImage(icon, 42, false, 64), fresh);
+  // Before the first scan: no count and no alarm, stale or not.
+  const QImage checking = menuBarImage(icon, std::nullopt, true, 64);
+  EXPECT_EQ(inkIn(checking, true), inkIn(fresh, true));
+  EXPECT_EQ(checking, menuBarImage(icon, std::nullopt, false, 64));
+  EXPECT_NE(checking, fresh);
+  EXPECT_EQ(menuBarBadge(std::nullopt, 64).text, "…");
   // The template's centre dot is drawn white on the plate.
   EXPECT_GT(QColor(menuBarImage(icon, 0, false, 64).pixel(23, 23)).lightness(), 230);
 }

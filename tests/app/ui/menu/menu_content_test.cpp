@@ -20,6 +20,7 @@
 #include "app/ui/menu/menu_window.h"
 #include "app/ui/settings/discovery_progress.h"
 #include "app/ui/menu/repository_row.h"
+#include "app/ui/view_style.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/view_fixture.h"
 
@@ -178,14 +179,80 @@ TEST_F(MenuTest, EmptyListSaysWhatToDo) {
   scanning({}, json::array(), Configuration({}, {}, 60));
   EXPECT_EQ(visibleText(*menu()->repositoryList(), "emptyText"),
             "Add a watched folder in Settings to get started.");
-  scanning({}, json::array(), Configuration({"/w"}, {}, 60),
-           R"([{"path":"/w/x","error":"cannot read"}])");
+  scanning({});
+  world->harness.scanAnswers(
+      testing::scanReport({}, "[]", R"([{"path":"/w/x","error":"cannot read"}])"));
+  world->model().rescan();
+  ASSERT_TRUE(world->settle());
   auto shown = menu();
   EXPECT_EQ(visibleText(*shown->repositoryList(), "emptyText"), "No repositories found.");
   const auto* issue = visibleChild(shown->repositoryList(), "scanIssue");
   ASSERT_NE(issue, nullptr);
   EXPECT_EQ(visibleText(*issue, "path"), "/w/x");
   EXPECT_EQ(visibleText(*issue, "error"), "cannot read");
+}
+
+/// The path and the error of each scan issue shown inside `section`, in order.
+QStringList issuesIn(const QWidget& section) {
+  QStringList shown;
+  for (const QWidget* issue : section.findChildren<QWidget*>("scanIssue")) {
+    if (issue->isVisibleTo(&section)) {
+      shown.append(visibleText(*issue, "path") + ": " + visibleText(*issue, "error"));
+    }
+  }
+  return shown;
+}
+
+TEST_F(MenuTest, TheScanErrorsThatStopActionsStandInTheHeaderAndTheWarningsBelowTheRows) {
+  QByteArrayList rows;
+  for (int i = 0; i < 40; ++i) rows.append(row("/w/r" + QByteArray::number(i), {{"ahead", 1}}));
+  scanning(rows, json::array(), Configuration({"/w"}, {}, 60),
+           R"([{"path":"/w/big","error":"git timed out: context deadline exceeded"}])");
+  auto shown = menu(std::nullopt, 800);
+  shown->show();
+  ASSERT_TRUE(world->model().isStale());
+  EXPECT_EQ(issuesIn(*shown->header()),
+            QStringList{"/w/big: git timed out: context deadline exceeded"});
+  EXPECT_EQ(visibleText(*shown->header(), "moreScanErrors"), "<none>");
+  EXPECT_TRUE(issuesIn(*shown->repositoryList()).isEmpty()) << "the error shows twice";
+  // In sight, above the list that scrolls.
+  auto* scroll = shown->findChild<QScrollArea*>("listScroll");
+  ASSERT_GT(shown->heights().value("list"), scroll->height()) << "the list must scroll";
+  const QWidget* block = visibleChild(shown->header(), "scanIssue");
+  ASSERT_NE(block, nullptr);
+  EXPECT_LE(block->mapTo(shown.get(), QPoint(0, block->height())).y(), scroll->y());
+
+  // Many errors: the first few in the header, the rest below the rows with the warnings.
+  QByteArrayList errors;
+  for (int i = 1; i <= 5; ++i) {
+    errors.append(R"({"path":"/w/e)" + QByteArray::number(i) + R"(","error":"boom"})");
+  }
+  world->harness.scanAnswers(testing::scanReport(rows, "[" + errors.join(',') + "]",
+                                                 R"([{"path":"/w/w","error":"odd"}])"));
+  world->model().rescan();
+  ASSERT_TRUE(world->settle());
+  testing::waitUntil([&] { return issuesIn(*shown->header()).size() == 3; },
+                     "the header to show three of the scan's errors");
+  EXPECT_EQ(issuesIn(*shown->header()),
+            (QStringList{"/w/e1: boom", "/w/e2: boom", "/w/e3: boom"}));
+  EXPECT_EQ(visibleText(*shown->header(), "moreScanErrors"), "2 more scan errors below the list");
+  EXPECT_EQ(issuesIn(*shown->repositoryList()),
+            (QStringList{"/w/e4: boom", "/w/e5: boom", "/w/w: odd"}));
+  testing::TempFolder scratch;
+  for (bool dark : {false, true}) {
+    shown->setPalette(appearancePalette(dark));
+    EXPECT_TRUE(shown->grab().save(testing::picturesFolder(scratch) + "/menu-scan-errors-" +
+                                   (dark ? "dark" : "light") + ".png"));
+  }
+
+  // A scan without errors clears the header.
+  world->scans(rows);
+  world->model().rescan();
+  ASSERT_TRUE(world->settle());
+  testing::waitUntil([&] { return issuesIn(*shown->header()).isEmpty(); },
+                     "the header to drop the scan's errors");
+  EXPECT_EQ(visibleChild(shown->header(), "scanErrors"), nullptr);
+  EXPECT_TRUE(issuesIn(*shown->repositoryList()).isEmpty());
 }
 
 /// Where a test puts a picture of what it drew: its own temporary folder,

@@ -24,6 +24,7 @@
 #include "app/ui/menu/menu_content.h"
 #include "app/ui/menu/menu_window.h"
 #include "app/ui/menu/repository_row.h"
+#include "app/ui/view_style.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/view_fixture.h"
 
@@ -249,6 +250,59 @@ TEST_F(MenuGeometry, ClosedWithASheetUpAndOpenedAgainTheMenuKeepsItsSections) {
   settle("the menu without the sheet");
   EXPECT_LT(window->height(), withSheet);
   expectStacked(*menu, *window);
+}
+
+/// Where `widget` lies in `window`.
+QRect inWindow(const QWidget* widget, const QWidget& window) {
+  return {widget->mapTo(&window, QPoint(0, 0)), widget->size()};
+}
+
+TEST_F(MenuGeometry, AConfirmationTallerThanTheMenuGrowsItsWindowClearOfTheBorder) {
+  // One row is less than the sheet needs: the window grows, by enough.
+  open({row("/w/a", {{"ahead", 1}, {"production", true}, {"name", "prod"}})});
+  const int plain = window->height();
+  world->model().setActionPrompt(ActionPrompt{"push", world->model().repositories().at(0), {}});
+  auto* sheet = visibleChild<ActionConfirmation>(menu, "actionConfirmation");
+  ASSERT_NE(sheet, nullptr);
+  testing::waitUntil([&] { return window->height() == window->sizeHint().height(); },
+                     "the window to take the sheet's height");
+  const QRect placed = inWindow(sheet, *window);
+  EXPECT_GE(placed.top(), 16) << "the sheet's top meets the window's border";
+  EXPECT_GE(window->height() - 1 - placed.bottom(), 16)
+      << "the sheet's bottom meets the window's border";
+  EXPECT_GT(window->height(), plain);
+  // Its edge is drawn all round, against the dimmed menu below it.
+  testing::TempFolder scratch;
+  for (bool dark : {false, true}) {
+    window->setPalette(appearancePalette(dark));
+    const QImage drawn = window->grab().toImage();
+    EXPECT_TRUE(drawn.save(testing::picturesFolder(scratch) + "/one-row-sheet-" +
+                           (dark ? "dark" : "light") + ".png"));
+    const int x = placed.center().x();
+    const QColor edge = drawn.pixelColor(x, placed.bottom() + 1);
+    const QColor veil = drawn.pixelColor(x, placed.bottom() + 6);
+    EXPECT_GE(std::abs(edge.lightness() - veil.lightness()), 20)
+        << (dark ? "dark: " : "light: ") << edge.name().toStdString() << " on "
+        << veil.name().toStdString();
+  }
+  world->model().dismissActionPrompt();
+}
+
+TEST_F(MenuGeometry, AMenuWithRoomForTheConfirmationKeepsItsHeight) {
+  QByteArrayList many;
+  for (int i = 0; i < 6; ++i) {
+    many.append(row("/w/r" + QByteArray::number(i), {{"ahead", 1}, {"production", true}}));
+  }
+  open(many);
+  const int tall = window->height();
+  world->model().setActionPrompt(ActionPrompt{"push", world->model().repositories().at(0), {}});
+  const auto* sheet = visibleChild<ActionConfirmation>(menu, "actionConfirmation");
+  ASSERT_NE(sheet, nullptr);
+  testing::waitUntil([&] { return window->height() == window->sizeHint().height(); },
+                     "the window to take its content's height");
+  EXPECT_EQ(window->height(), tall);
+  EXPECT_GE(window->height() - 1 - inWindow(sheet, *window).bottom(), 16);
+  world->model().dismissActionPrompt();
 }
 
 TEST_F(MenuGeometry, AMenuTallerThanTheScreenOpensBelowTheTrayIconWithinTheScreen) {

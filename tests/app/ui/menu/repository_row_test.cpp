@@ -91,9 +91,13 @@ TEST(ActionLabel, FirstRuleThatHoldsGivesTheText) {
        "Diverged \u00b7 resolve in git"},
       {"scan error", {{"error", "boom"}}, std::nullopt, "Status unknown"},
       {"scan error ahead", {{"error", "boom"}, {"ahead", 2}}, std::nullopt, "Status unknown"},
-      {"scan error, detached", {{"error", "boom"}, {"detached", true}}, std::nullopt,
-       "Detached HEAD"},
-      {"detached", {{"detached", true}}, std::nullopt, "Detached HEAD"},
+      // The engine reports a detached HEAD without an upstream: it has no
+      // branch to publish, whatever the publishing policy.
+      {"detached", {{"detached", true}, {"no_upstream", true}}, std::nullopt, "Not on a branch"},
+      {"detached, dirty", {{"detached", true}, {"no_upstream", true}, {"dirty", true}},
+       std::nullopt, "Not on a branch"},
+      {"scan error, detached", {{"error", "boom"}, {"detached", true}, {"no_upstream", true}},
+       std::nullopt, "Not on a branch"},
       {"not checked out behind", {{"behind", 1}, {"not_checked_out", true}}, std::nullopt,
        "Pull: check out in git first"},
   };
@@ -140,9 +144,13 @@ TEST(RepositoryRow, ClickRunsAnUnconfirmedActionAtOnce) {
 }
 
 TEST(RepositoryRow, DetachedBranchReadsDetachedHeadAndOffersNoMenu) {
-  ViewWorld world({row("/w/a", {{"detached", true}})}, json::array(), allSwitchesOn());
+  Configuration configuration = allSwitchesOn();
+  configuration.safetyDefaults.publish = PublishPolicy::Ask;
+  ViewWorld world({row("/w/a", {{"detached", true}, {"no_upstream", true}})}, json::array(),
+                  configuration);
   RepositoryRow shown(world.model(), world.model().repositories().at(0));
   EXPECT_EQ(visibleText(shown, "branch"), "Detached HEAD");
+  EXPECT_EQ(visibleText(shown, "actionLabel"), "Not on a branch");
   EXPECT_EQ(visibleChild(&shown, "more"), nullptr);
 }
 
@@ -166,13 +174,22 @@ TEST(RepositoryRow, MoreMenuListsTheSwitchedOnActionsInOrder) {
   EXPECT_EQ(world.model().actionPrompt()->verb, "rewrite");
 }
 
-TEST(RepositoryRow, MoreMenuWithOnlyRebaseAndNothingBehindShowsEmpty) {
+TEST(RepositoryRow, MoreIsOfferedOnlyWhenItsMenuHoldsAnAction) {
+  // Only pull with rebase is on: a branch with nothing to pull has no
+  // further action, production or not, and one that is behind has one.
   Configuration configuration({"/w"}, {}, 60);
   configuration.safetyDefaults.pullRebase = true;
-  ViewWorld world({row("/w/a")}, json::array(), configuration);
-  RepositoryRow shown(world.model(), world.model().repositories().at(0));
-  ASSERT_NE(visibleChild(&shown, "more"), nullptr);
-  EXPECT_TRUE(entries(shown).isEmpty());
+  ViewWorld world({row("/w/a"), row("/w/p", {{"production", true}, {"ahead", 1}}),
+                   row("/w/b", {{"behind", 2}})},
+                  json::array(), configuration);
+  const QList<Repository> rows = world.model().repositories();
+  for (int index : {0, 1}) {
+    RepositoryRow shown(world.model(), rows.at(index));
+    EXPECT_EQ(visibleChild(&shown, "more"), nullptr) << rows.at(index).path.toStdString();
+  }
+  RepositoryRow behind(world.model(), rows.at(2));
+  ASSERT_NE(visibleChild(&behind, "more"), nullptr);
+  EXPECT_EQ(entries(behind), QStringList{"Pull with rebase"});
 }
 
 TEST(RepositoryRow, MissingWorktreesLineAndItsCleanUpButton) {

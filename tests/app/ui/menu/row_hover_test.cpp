@@ -18,6 +18,7 @@
 
 #include <functional>
 
+#include "app/core/presentation/menu_presentation.h"
 #include "app/ui/menu/action_confirmation.h"
 #include "app/ui/menu/commit_preview.h"
 #include "app/ui/menu/menu_content.h"
@@ -350,6 +351,59 @@ TEST_F(RowHoverTest, RowsKeepTheirOrderWhileThePointerIsOverTheList) {
   QStringList expected;
   for (int i : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 0}) expected.append(QString(pathOf(i)));
   EXPECT_EQ(order, expected);
+}
+
+/// The commits a row shows waiting to be pushed, as its counts read.
+qint64 shownAhead(const RepositoryRow& shown) {
+  const QString counts = testing::visibleText(shown, "counts");
+  return counts.contains(u'\u2191') ? counts.section(u' ', 0, 0).toLongLong() : 0;
+}
+
+TEST_F(RowHoverTest, RowsHeldUnderThePointerShowWhatTheRefreshSaid) {
+  start();
+  if (HasFatalFailure()) return;
+  const QList<RepositoryRow*> before = menu->rows();
+  pointAt(rowOf(4));
+  // The keyboard is on the row whose branch goes.
+  auto* chosen = rowOf(3)->findChild<QAbstractButton*>("rowButton");
+  chosen->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(window->focusWidget(), chosen);
+  // The first was pushed, the fourth branch is gone (cleaned up, or its
+  // repository left out), and the sixth has two more commits waiting.
+  QByteArrayList after = scanned(0);
+  json more = waiting(5);
+  more["ahead"] = 3;
+  after[5] = row(pathOf(5), more);
+  after.removeAt(3);
+  world->scans(after);
+  world->model().rescan();
+  ASSERT_TRUE(world->settle());
+  RepositoryRow* gone = rowOf(3);
+  ASSERT_NE(gone, nullptr) << "the row of the gone branch left at once";
+  testing::waitUntil([&] { return !gone->isEnabled(); }, "the gone branch's row to be disabled");
+  ASSERT_TRUE(menu->isHoldingOrder());
+  EXPECT_EQ(menu->rows(), before) << "a row moved under the pointer";
+
+  // It lets go of the keyboard, which no other row takes unasked.
+  EXPECT_EQ(window->focusWidget(), nullptr);
+  EXPECT_EQ(testing::visibleText(*gone, "actionLabel"), "No longer listed");
+  EXPECT_EQ(testing::visibleText(*gone, "counts"), "<none>");
+  EXPECT_EQ(testing::visibleText(*rowOf(0), "counts"), "<none>");
+  EXPECT_EQ(testing::visibleText(*rowOf(0), "actionLabel"), "Up to date");
+  EXPECT_EQ(testing::visibleText(*rowOf(5), "counts"), "3 \u2191");
+  // What the rows show adds up to what the header says.
+  qint64 shown = 0;
+  for (const RepositoryRow* each : menu->rows()) shown += shownAhead(*each);
+  EXPECT_EQ(shown, world->model().totalCommits());
+  EXPECT_EQ(testing::visibleText(*menu->header(), "summary"),
+            MenuPresentation::waitingSummary(shown));
+
+  // Under the pointer, the gone row neither tints nor opens its preview.
+  pointAt(gone);
+  testing::waitUntil([&] { return rowUnderPointer() == QString(pathOf(3)); },
+                     "the pointer to be over the gone row");
+  EXPECT_FALSE(rowsTinted(false).contains(QString(pathOf(3))));
+  EXPECT_FALSE(gone->showingPreview());
 }
 
 TEST_F(RowHoverTest, TheMenuClosingAppliesTheOrderThePointerKept) {

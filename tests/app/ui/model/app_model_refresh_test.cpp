@@ -111,12 +111,14 @@ TEST(AppModelRefreshTest, ResultsFailuresAndScanErrorsOverTime) {
   EXPECT_EQ(model.errorMessage(), std::nullopt);
   EXPECT_EQ(model.scanIssues(), QList<ScanIssue>({{"/w/gone", "missing"},
                                                   {"/w/locked", "permission denied"}}));
+  EXPECT_EQ(model.scanErrors(), QList<ScanIssue>({{"/w/gone", "missing"}}));
   EXPECT_GT(*model.lastScan(), *firstScan);
 
   model.rescan();
   ASSERT_TRUE(harness.settle());
   EXPECT_FALSE(model.isStale());
   EXPECT_TRUE(model.scanIssues().isEmpty());
+  EXPECT_TRUE(model.scanErrors().isEmpty());
   EXPECT_EQ(model.totalCommits(), 3);
 }
 
