@@ -88,6 +88,9 @@ class MenuGeometry : public ::testing::Test {
                            std::nullopt, std::nullopt);
     window->layout()->addWidget(menu);
     const QRect screen = available();
+    // The pointer away from where the menu opens: a test before may have left
+    // it over a row, where it would hold the list's order and hover a row.
+    QCursor::setPos(screen.bottomLeft());
     window->popUp(QRect(screen.right() - 30, screen.top(), 24, 24));
     settle("the menu to lay out in its window");
   }
@@ -204,9 +207,8 @@ void expectStacked(const MenuContent& menu, const QWidget& window) {
 TEST_F(MenuGeometry, TheWindowTakesTheHeightOfWhatItHoldsAfterEveryChange) {
   QByteArrayList many;
   for (int i = 0; i < 6; ++i) many.append(row("/w/r" + QByteArray::number(i), {{"ahead", 1}}));
+  // open() leaves the pointer away from the list, which would keep its rows in place.
   open(many);
-  // The pointer away from the list, which would keep its rows in place.
-  QCursor::setPos(available().bottomLeft());
   const int tall = window->height();
   // A cleanup, an error gone: rows go, and the window shrinks with them.
   world->scans({row("/w/r0", {{"ahead", 1}})});
