@@ -244,7 +244,7 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
 
   Result<std::string> gitSays(const std::string& dir, const std::vector<std::string>& args,
                               const std::vector<std::string>& env) const {
-    return ProcessGitRunner(env).run(Deadline::after(kRunDeadline), dir, args);
+    return runnerFor(env).run(Deadline::after(kRunDeadline), dir, args);
   }
 
   // Each command the reader stands in for, in every worktree where the

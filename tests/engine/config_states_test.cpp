@@ -82,7 +82,7 @@ class ConfigStates : public testing::GoldenWorkspace {
   }
 
   Result<std::string> gitSays(const std::string& dir, const std::vector<std::string>& args) const {
-    return ProcessGitRunner(env).run(Deadline::after(kRunDeadline), dir, args);
+    return runnerFor(env).run(Deadline::after(kRunDeadline), dir, args);
   }
 
   // Whether git, in `dir`, gives `remote` one fetch URL and the same one push

@@ -48,7 +48,7 @@ Configuration fullConfiguration() {
   return configuration;
 }
 
-class ConfigurationStoreTest : public testing::Test {
+class ConfigurationStoreTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(folder.ok()); }
   TemporaryFolder folder;

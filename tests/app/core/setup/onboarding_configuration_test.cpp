@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include "app/core/engine_client/configuration_check.h"
 #include "app/core/discovery/repository_name_search.h"
@@ -136,14 +133,7 @@ TEST(OnboardingConfigurationTest, ACommitMergesIntoTheConfigurationAsItIsWhenSav
 
 /// Runs the event loop until `future` ends; false when it never does.
 bool ended(QFuture<OnboardingSettings> future) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!future.isFinished()) {
-    if (clock.elapsed() > testing::patience().count()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  return true;
+  return testing::waitQuietly([&] { return future.isFinished(); }, "the check of the settings to end");
 }
 
 TEST(OnboardingConfigurationTest, EntriesNameTheirRepositoryHoweverTheyAreSpelled) {

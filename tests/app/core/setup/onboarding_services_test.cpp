@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/core/foundation/engine_failure.h"
+#include "tests/app/core/patience.h"
 #include "tests/app/core/qt_printers.h"
 
 namespace orvane {
@@ -55,7 +56,7 @@ TEST(OnboardingServicesTest, AReadDeliversItsEventsInOrderAndThenItsEnd) {
   service.promise->addResult(OnboardingEvent{job, OnboardingRepository{"/w/a", "/w/a", "a"}});
   service.promise->addResult(OnboardingEvent{job, OnboardingEvent::Finished{}});
   service.promise->finish();
-  ASSERT_TRUE(finished.wait(5000));
+  ASSERT_TRUE(testing::waitUntil([&] { return finished.count() > 0; }, "the watcher to hear the read's end"));
 
   ASSERT_EQ(received.size(), 3);
   EXPECT_EQ(received[0].job, job);

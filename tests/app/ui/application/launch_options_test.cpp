@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QProcess>
 
+#include "tests/app/core/patience.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/core/temp_folder.h"
 
@@ -68,7 +69,7 @@ Launched launch(const QStringList& arguments) {
   QProcess process;
   process.setProcessEnvironment(environment);
   process.start(ORVANE_APP_PATH, arguments);
-  EXPECT_TRUE(process.waitForFinished(120000)) << "orvane did not end";
+  EXPECT_TRUE(process.waitForFinished(int(testing::patience().count()))) << "orvane did not end";
   EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList())
       << "orvane " << arguments.join(' ').toStdString() << " left files behind";

@@ -285,7 +285,8 @@ TEST_F(LiveOnboardingWindowTest, TwoMissingWorktreesAreRepairedByOneConfirmation
   ASSERT_TRUE(waitUntil([&] { return attention() == before - 2; }, "the done step's count"));
   ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }, "the rescan after the prune"));
   // One confirmation for both: none follows, and nothing failed.
-  EXPECT_FALSE(model.settingsActionPrompt().has_value());
+  EXPECT_TRUE(testing::holdsFor([&] { return !model.settingsActionPrompt().has_value(); },
+                                "no second confirmation, well past the rescan", std::chrono::milliseconds(300)));
   EXPECT_TRUE(testing::shownChildren<QWidget>(*assistantStep(), "reviewFailure").isEmpty());
   EXPECT_EQ(world.git(a1, {"worktree", "list", "--porcelain"}).count("worktree "), 1);
   // Each line says so, and nothing is left to review.
@@ -338,7 +339,7 @@ TEST_F(LiveOnboardingWindowTest, APruneThatFailsShowsWhyOnTheLineOfEachMissingWo
   const auto failures = [&] { return shownTexts(*assistantStep(), "reviewFailure"); };
   ASSERT_TRUE(waitUntil([&] { return !failures().isEmpty(); }, "the prune's failure"));
   ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }, "the rescan after the prune"));
-  QCoreApplication::processEvents();
+  testing::waitUntilIdle("the step to show the rescan");
   // The one run was the repair of both: each line says why it failed, and both still count.
   ASSERT_EQ(failures().size(), 2);
   EXPECT_TRUE(failures()[0].contains("missing worktrees changed")) << failures()[0].toStdString();
