@@ -130,7 +130,7 @@ class OnboardingDraft {
   bool queueReview(const QString& repositoryID, const QString& findingID);
 
   // Finishing.
-  /// Stops every live job and enters saving; throws EngineFailure unless editing.
+  /// Stops every live job and enters saving; throws UserFacingFailure unless editing.
   OnboardingFinish prepareFinish();
   /// The outcome of saving `finish`; ignored unless it is the finish being saved.
   void saveFailed(const QString& message, const OnboardingFinish& finish);

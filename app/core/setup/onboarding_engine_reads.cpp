@@ -3,7 +3,7 @@
 #include <QSet>
 
 #include "app/core/discovery/discovery_event.h"
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/foundation/error_description.h"
 #include "app/core/configuration/file_system_path.h"
 #include "app/core/configuration/repository_identity.h"
@@ -154,7 +154,7 @@ OnboardingInspection inspectionFrom(const OnboardingRepository& repository,
   addUnreadable(findings, report.errors, repository.path);
   addUnreadable(findings, report.warnings.value_or(QList<ScanIssue>{}), repository.path);
   if (entries.isEmpty() && report.errors.isEmpty()) {
-    throw EngineFailure(QStringLiteral("No repository was found at ") + repository.path +
+    throw UserFacingFailure(QStringLiteral("No repository was found at ") + repository.path +
                         QStringLiteral(" any more."));
   }
 

@@ -245,7 +245,7 @@ class AppModel : public QObject {
   /// settings change is written: nothing when the file holds it already,
   /// otherwise the file and then the model take it, the timer restarts and a
   /// rescan follows. Throws the store's error (also when the file cannot be
-  /// read any more), or EngineFailure before the configuration is loaded;
+  /// read any more), or UserFacingFailure before the configuration is loaded;
   /// the configuration stays as it was then.
   void saveConfiguration(const Configuration& configuration);
 
@@ -292,7 +292,7 @@ class AppModel : public QObject {
 
  private:
   // Start-up.
-  /// The path of a resource file; throws EngineFailure when it is missing.
+  /// The path of a resource file; throws UserFacingFailure when it is missing.
   QString resource(const QString& name) const;
   void readAgreement(const std::shared_ptr<AgreementStore>& store);
   void startAfterAgreement();

@@ -3,7 +3,7 @@
 #include <QFutureWatcher>
 #include <QPointer>
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/foundation/error_description.h"
 #include "app/core/setup/onboarding_engine_reads.h"
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "tests/app/core/patience.h"
 #include "tests/app/core/qt_printers.h"
 
@@ -70,12 +70,12 @@ TEST(OnboardingServicesTest, AReadCanEndWithAnErrorOrBeCancelled) {
   const OnboardingJob job(QUuid::createUuid(), 2, OnboardingScope::inspection("/w/a"));
   OnboardingReadOperation failing = service.inspectRepository(job, {"/w/a", "/w/a", "a"});
   EXPECT_EQ(service.inspected, QStringList{"/w/a"});
-  service.promise->setException(std::make_exception_ptr(EngineFailure("git is not installed")));
+  service.promise->setException(std::make_exception_ptr(UserFacingFailure("git is not installed")));
   service.promise->finish();
   try {
     failing.events.waitForFinished();
     ADD_FAILURE() << "the read ended without its error";
-  } catch (const EngineFailure& failure) {
+  } catch (const UserFacingFailure& failure) {
     EXPECT_EQ(failure.message(), "git is not installed");
   }
 

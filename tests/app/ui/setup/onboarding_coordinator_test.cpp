@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/core/setup/onboarding_values.h"
 #include "tests/app/ui/app_model_fixture.h"
@@ -205,7 +205,7 @@ TEST_F(OnboardingCoordinatorTest, FinishSavesThroughTheCommitAndReportsItsOutcom
   EXPECT_TRUE(message.contains("the production setting of a")) << message.toStdString();
   EXPECT_TRUE(message.contains("the new branches setting of a")) << message.toStdString();
 
-  commits->failure = std::make_exception_ptr(EngineFailure("disk full"));
+  commits->failure = std::make_exception_ptr(UserFacingFailure("disk full"));
   host->finish();
   ASSERT_TRUE(settleHost([&] { return host->draft().saveError() == "disk full"; }));
 
