@@ -139,12 +139,17 @@ std::vector<Variant> variants() {
   const std::vector<std::pair<const char*, std::optional<std::string>>> values = {
       {"no value", std::nullopt}, {"empty", ""}, {"bogus", "bogus"}, {"-1", "-1"},
       {"a huge number", "99999999999999999999"}, {"another user's home", "~nobody-here/x"},
-      {"a continued line", "a\\\n\tb"}, {"a revision's mark", "@{upstream}"}};
+      {"a continued line", "a\\\n\tb"}};
   for (const auto& [what, value] : values) {
     all.push_back({what, [value = value](const Section& section, const std::string& key) {
                      return section.header() + line(key, value);
                    }});
   }
+  // Marks git resolves as revisions: one it finds where the current branch
+  // has an upstream, and one it finds nowhere, which stops it.
+  all.push_back({"a revision's marks", [](const Section& section, const std::string& key) {
+                   return section.header() + line(key, "@{upstream}") + line(key, "nope@{upstream}");
+                 }});
   all.push_back({"a good value, then a bad one", [](const Section& section, const std::string& key) {
                    return section.header() + line(key, "true") + line(key, "bogus");
                  }});
@@ -414,7 +419,19 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
       writeFile(file, all);
       return environment();
     };
-    const int reads = bisect(readable(read, written), written, baseline);
+    // A case that sets the placeholder branch's remote decides whether its
+    // merge name is a local upstream, which git looks up as a revision: such
+    // cases are swept apart, so that one cannot hide what a merge name does.
+    const std::string placeholderBranch = Section{"branch", kPlaceholder}.header();
+    std::vector<std::string> remotes, others;
+    for (const std::string& text : readable(read, written)) {
+      const bool setsTheRemote = text.starts_with(placeholderBranch) &&
+                                 (text.find("\tremote\n") != std::string::npos ||
+                                  text.find("\tremote = ") != std::string::npos);
+      (setsTheRemote ? remotes : others).push_back(text);
+    }
+    // Apart from those, the reader may give up for a merge name they let it read.
+    const int reads = bisect(readable(others, written), written, baseline) + bisect(remotes, written, baseline);
     writeFile(file, original);
     RecordProperty("tried", tried);
     RecordProperty("reads", reads);
