@@ -32,12 +32,14 @@ std::vector<std::string> isolatedEnvironment(const std::string& home) {
 }
 
 // For the git the fixture itself runs to build a test's repositories: no
-// file is synced to the disk, and no commit, fetch or push starts git's
-// housekeeping in processes of its own. git hands these on to the git it
-// starts (a push's receiving end among them); the engine's own calls keep
-// the settings of the test's files.
-const std::vector<std::string> kFixtureGitOptions = {"-c", "core.fsync=none", "-c", "maintenance.auto=false",
-                                                     "-c", "receive.autogc=false"};
+// file is synced to the disk, no commit, fetch or push starts git's
+// housekeeping in processes of its own, and a new repository gets none of
+// the sample hooks and other template files, which every copy of a built
+// workspace would copy again. git hands these on to the git it starts (a
+// push's receiving end among them); the engine's own calls keep the
+// settings of the test's files.
+const std::vector<std::string> kFixtureGitOptions = {"-c", "core.fsync=none",       "-c", "maintenance.auto=false",
+                                                     "-c", "receive.autogc=false", "-c", "init.templateDir="};
 
 // Gives every folder under `folder` (not through links) its owner's full
 // permissions, so that all of it can be removed, whatever a test left.
