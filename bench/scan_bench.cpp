@@ -385,7 +385,8 @@ class Bench {
   }
 
   // Why the in-process file reader is off, or "on".
-  std::string readerState() const { return reader_.enabled() ? "on" : "off: " + reader_.refusal(); }
+  // While it is off, it says so of any folder.
+  std::string readerState() const { return reader_.enabled() ? "on" : "off: " + reader_.read("/").error().message; }
 
   // A click on "Push": one engine run, timed in one repository and counted in
   // another of the same shape (a push changes what it pushed).

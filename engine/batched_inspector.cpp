@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/ref_names.h"
 #include "engine/split_text.h"
 #include "engine/waiting_commits.h"
 
@@ -12,8 +13,6 @@ const char kBranchListFormat[] =
     "%(worktreepath)";
 
 namespace {
-
-const std::string kHeads = "refs/heads/";
 
 bool readCount(const std::string& text, std::int64_t& value) {
   auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -28,9 +27,9 @@ std::vector<ListedBranch> parseBranchList(const std::string& text) {
   // is cut short and its branch is checked out anyway.
   for (const std::string& line : splitText(text, '\n')) {
     std::vector<std::string> fields = splitText(line, '\0');
-    if (fields.size() != 6 || !fields[0].starts_with(kHeads)) continue;
+    if (fields.size() != 6 || !fields[0].starts_with(kBranchRefs)) continue;
     branches.push_back(
-        ListedBranch{fields[0].substr(kHeads.size()), fields[1], fields[2], fields[3], fields[4], fields[5]});
+        ListedBranch{fields[0].substr(kBranchRefs.size()), fields[1], fields[2], fields[3], fields[4], fields[5]});
   }
   return branches;
 }
@@ -49,7 +48,7 @@ std::optional<AheadBehind> parseTrack(const std::string& track) {
 
 RepositoryInspection BatchedRepositoryInspector::inspectRepository(const RepositoryUnit& unit) {
   if (!unit.listBranches) return exact_.inspectRepository(unit);
-  auto listing = engine_.git(unit.foundPath, {"for-each-ref", kBranchListFormat, "refs/heads/"});
+  auto listing = engine_.git(unit.foundPath, {"for-each-ref", kBranchListFormat, kBranchRefs});
   if (!listing) return exact_.inspectRepository(unit);
   const std::vector<ListedBranch> branches = parseBranchList(*listing);
 
@@ -70,7 +69,7 @@ RepositoryInspection BatchedRepositoryInspector::inspectRepository(const Reposit
     entry.Path = unit.foundPath;
     entry.Branch = branch.name;
     entry.NotCheckedOut = true;
-    if (MaybeError failure = fillBranch(entry, branch, kHeads + branch.name)) entry.Error = failure->message;
+    if (MaybeError failure = fillBranch(entry, branch, kBranchRefs + branch.name)) entry.Error = failure->message;
     inspection.entries.push_back(std::move(entry));
   }
   return inspection;
@@ -89,8 +88,8 @@ bool BatchedRepositoryInspector::inspectWorktree(Repository& entry, const Listed
     entry.NoUpstream = true;
     return true;
   }
-  if (!listed.branchRef.starts_with(kHeads)) return false;
-  const std::string name = listed.branchRef.substr(kHeads.size());
+  if (!listed.branchRef.starts_with(kBranchRefs)) return false;
+  const std::string name = listed.branchRef.substr(kBranchRefs.size());
   const ListedBranch* branch = nullptr;
   for (const ListedBranch& candidate : branches) {
     if (candidate.name == name) branch = &candidate;

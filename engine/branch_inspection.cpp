@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/json_writer.h"
+#include "engine/ref_names.h"
 #include "engine/split_text.h"
 
 namespace orvane::engine {
@@ -48,8 +49,7 @@ MaybeError inspect(const Engine& engine, Repository& r, CommitList commits) {
   // The full ref with its prefix removed: --short would print "heads/main"
   // when a tag is also called "main".
   if (auto symbolic = engine.git(r.Path, {"symbolic-ref", "--quiet", "HEAD"})) {
-    const std::string prefix = "refs/heads/";
-    r.Branch = symbolic->rfind(prefix, 0) == 0 ? symbolic->substr(prefix.size()) : *symbolic;
+    r.Branch = symbolic->starts_with(kBranchRefs) ? symbolic->substr(kBranchRefs.size()) : *symbolic;
   } else {
     auto head = engine.git(r.Path, {"rev-parse", "--verify", "HEAD"});
     if (!head) return head.error();
@@ -77,7 +77,7 @@ MaybeError inspectBranch(const Engine& engine, Repository& r, const std::string&
   auto head = engine.git(r.Path, {"rev-parse", "--verify", ref});
   if (!head) return head.error();
   r.Head = *head;
-  auto upstream = engine.git(r.Path, {"for-each-ref", "--format=%(upstream)", "refs/heads/" + r.Branch});
+  auto upstream = engine.git(r.Path, {"for-each-ref", "--format=%(upstream)", kBranchRefs + r.Branch});
   if (!upstream) return upstream.error();
   r.Upstream = *upstream;
   r.NoUpstream = r.Upstream.empty();

@@ -6,6 +6,7 @@
 #include "engine/discard_manifest.h"
 #include "engine/guarded_mutation.h"
 #include "engine/json_writer.h"
+#include "engine/ref_names.h"
 #include "engine/remote_refs.h"
 #include "engine/split_text.h"
 
@@ -103,14 +104,14 @@ Result<DefaultTarget> trackedDefaultFromGit(const Engine& engine, const std::str
   if (!tracking->starts_with(prefix)) return Error{"invalid remote default branch"};
   auto commit = engine.git(path, {"rev-parse", "--verify", *tracking});
   if (!commit) return commit.error();
-  return DefaultTarget{"refs/heads/" + tracking->substr(prefix.size()), *commit};
+  return DefaultTarget{kBranchRefs + tracking->substr(prefix.size()), *commit};
 }
 
 Result<std::string> defaultBranch(const Engine& engine, const std::string& path, const std::string& remote) {
   auto listed = engine.git(path, {"ls-remote", "--symref", remote, "HEAD"});
   if (!listed) return listed.error();
   for (const std::string& line : splitText(*listed, '\n')) {
-    if (line.size() < 16 || !line.starts_with("ref: refs/heads/")) continue;
+    if (!line.starts_with("ref: " + kBranchRefs)) continue;
     std::istringstream words(line);
     std::vector<std::string> fields;
     for (std::string word; words >> word;) fields.push_back(word);
@@ -129,7 +130,7 @@ MaybeError cleanupEligible(const Engine& engine, const Repository& r, bool refre
   if (!up) return up.error();
   auto targets = refresh ? remoteTargets(engine, r, *up) : trackedTargets(engine, r, *up);
   if (!targets) return targets.error();
-  if ("refs/heads/" + r.Branch == targets->defaultRef) return Error{"cannot clean up the default branch"};
+  if (kBranchRefs + r.Branch == targets->defaultRef) return Error{"cannot clean up the default branch"};
   if (isAncestor(engine, r.Path, r.Head, targets->defaultCommit) &&
       isAncestor(engine, r.Path, r.Head, targets->upstreamCommit)) {
     return std::nullopt;

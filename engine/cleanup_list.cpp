@@ -11,11 +11,11 @@
 #include "engine/loose_refs.h"
 #include "engine/plain_repository.h"
 #include "engine/read_only_git.h"
+#include "engine/ref_names.h"
 #include "engine/remote_refs.h"
 #include "engine/remote_urls.h"
 #include "engine/scan.h"
 #include "engine/split_text.h"
-#include "engine/understood_config.h"
 #include "engine/worktree_state.h"
 
 namespace orvane::engine {
@@ -45,8 +45,6 @@ void writeJson(JsonWriter& json, const std::vector<CleanupCandidate>& candidates
 
 namespace {
 
-const std::string kHeads = "refs/heads/";
-
 // The eligibility of every record of one list, from answers shared by all of
 // them: the worktree list and the branch configuration once per folder, each
 // remote's checks and default branch once, "merged" for every branch with two
@@ -70,7 +68,7 @@ class ListEligibility {
     if (!config) return !cleanupEligible(engine_, r, false);
     if (!config->remote || !config->merge) return false;  // git config --get fails
     const std::string& merge = *config->merge;
-    if (!merge.starts_with(kHeads) || merge.find_first_of("\r\n") != std::string::npos) return false;
+    if (!merge.starts_with(kBranchRefs) || merge.find_first_of("\r\n") != std::string::npos) return false;
     if (!plainRefName(merge) && !engine_.git(r.Path, {"check-ref-format", merge})) return false;
     const std::string& remote = *config->remote;
     const std::string configured = configuredBy(r.Path) + '\0' + remote;
@@ -78,7 +76,7 @@ class ListEligibility {
     const std::string key = sharedBy(r.Path) + '\0' + remote;
     const auto& target = cached(defaults_, key, [&] { return trackedDefaultFromFiles(r.Path, remote); });
     const std::optional<DefaultTarget>& tracked = target.settled ? target.target : askedDefault(r.Path, remote);
-    if (!tracked || kHeads + r.Branch == tracked->ref) return false;
+    if (!tracked || kBranchRefs + r.Branch == tracked->ref) return false;
     // Pushed: the caller took only records ahead 0 of the upstream the scan
     // counted, so the head is on it.
     const std::optional<bool> merged = mergedInto(r, tracked->commit);
@@ -188,7 +186,7 @@ class ListEligibility {
       if (!verified) return FromFiles{true, std::nullopt};
       commit = *verified;
     }
-    return FromFiles{true, DefaultTarget{"refs/heads/" + head->value.substr(prefix.size()), commit}};
+    return FromFiles{true, DefaultTarget{kBranchRefs + head->value.substr(prefix.size()), commit}};
   }
 
   // Whether the record's head is in `commit`, from the branch lists; only
@@ -199,7 +197,7 @@ class ListEligibility {
       const std::string key = sharedBy(r.Path) + '\0' + commit + '\0' + (merged ? "merged" : "not merged");
       const auto& heads = cached(reachability_, key, [&]() -> std::optional<std::map<std::string, std::string>> {
         auto listed = engine_.git(r.Path, {"for-each-ref", (merged ? "--merged=" : "--no-merged=") + commit,
-                                           "--format=%(objectname) %(refname)", "refs/heads/"});
+                                           "--format=%(objectname) %(refname)", kBranchRefs});
         if (!listed) return std::nullopt;
         std::map<std::string, std::string> byRef;
         for (const std::string& line : splitText(*listed, '\n')) {
@@ -208,7 +206,7 @@ class ListEligibility {
         return byRef;
       });
       if (!heads) return std::nullopt;
-      auto found = heads->find(kHeads + r.Branch);
+      auto found = heads->find(kBranchRefs + r.Branch);
       if (found != heads->end() && found->second == r.Head) return merged;
     }
     return std::nullopt;

@@ -13,8 +13,15 @@ namespace orvane::engine {
 
 namespace {
 
+// Every verb, with the options it takes.
 constexpr const char* kUsage =
-    "usage: orvane-engine scan|push|pull [--config file] [--confirm repo-name] [repo-path branch]";
+    "usage: orvane-engine scan|discover [--config file]; "
+    "orvane-engine cleanup-list [--config file] repo-path branch; "
+    "orvane-engine push|pull|rebase|rewrite|push-tags|delete-remote [--config file] [--confirm repo-name] "
+    "repo-path branch; "
+    "orvane-engine publish [--config file] [--confirm repo-name] [--approve-publish] repo-path branch; "
+    "orvane-engine cleanup [--config file] [--confirm repo-name] [--auto] [--discard-token token] repo-path branch; "
+    "orvane-engine prune-worktrees [--config file] [--confirm repo-name] [--prune-token token] repo-path branch";
 
 using VerbHandler = std::function<MaybeError(Engine&, const CommandLine&, const std::string&, Output&)>;
 

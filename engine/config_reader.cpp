@@ -1,24 +1,16 @@
 #include "engine/config_reader.h"
 
-#include <algorithm>
-#include <cctype>
 #include <limits>
 
 #include "engine/json_tree.h"
 #include "engine/json_writer.h"
+#include "engine/letter_case.h"
 
 namespace orvane::engine {
 
 namespace {
 
 using Type = JsonNode::Type;
-
-// Letter case is folded for ASCII only, as the key names are ASCII.
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 Error typeError(const std::string& where, const char* expected) {
   return Error{where + " must be " + expected};

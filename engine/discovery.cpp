@@ -21,15 +21,7 @@
 
 namespace orvane::engine {
 
-bool skipDiscoveryDirectory(std::string_view name) {
-  static const char* const kSkipped[] = {"Pods", "dist", "build", "vendor", "DerivedData",
-                                         "node_modules"};
-  if (!name.empty() && name.front() == '.') return true;
-  for (const char* skipped : kSkipped) {
-    if (name == skipped) return true;
-  }
-  return false;
-}
+bool skipDiscoveryDirectory(std::string_view name) { return walk::skipsFolder(name); }
 
 MaybeError checkRepositoryMarkerAccess(const std::string& path) {
   std::string marker = joinPath(path, ".git");

@@ -9,11 +9,12 @@
 
 #include "engine/engine.h"
 #include "engine/output.h"
+#include "shared/folder_walk_rules.h"
 
 namespace orvane::engine {
 
 /// A watched folder and this many levels below it are searched.
-inline constexpr int discoveryDepth = 6;
+inline constexpr int discoveryDepth = walk::kDepth;
 
 struct DiscoveredRepository {
   std::string Path;      // the folder holding the ".git" entry

@@ -30,8 +30,11 @@ std::optional<PlainRepository> Engine::readIdentity(const std::string& dir) cons
 }
 
 std::optional<PlainRepository> Engine::withReadOnlyOptions(const std::string& dir,
-                                                           std::optional<PlainRepository> plain) const {
-  if (!plain || readOnly == nullptr) return plain;
+                                                           Result<PlainRepository> read) const {
+  // Why a repository is not plain matters to nobody here: git is asked.
+  if (!read) return std::nullopt;
+  std::optional<PlainRepository> plain = std::move(read).value();
+  if (readOnly == nullptr) return plain;
   // Where the read-only options cannot be had, every git command in the
   // folder fails, the identity's too: git is then asked, and fails the same.
   const auto& setsFilters = plain->configSetsFilters;

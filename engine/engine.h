@@ -63,8 +63,8 @@ struct Engine {
   /// The same read only as far as identity needs, for a folder of a repository
   /// whose branches are not inspected (PlainRepositoryReader::readIdentity).
   std::optional<PlainRepository> readIdentity(const std::string& dir) const;
-  /// `plain`, kept only where the read-only options of `dir` can be had.
-  std::optional<PlainRepository> withReadOnlyOptions(const std::string& dir, std::optional<PlainRepository> plain) const;
+  /// The repository `read` gives, kept only where the read-only options of `dir` can be had.
+  std::optional<PlainRepository> withReadOnlyOptions(const std::string& dir, Result<PlainRepository> read) const;
 
   /// Reads the configuration file strictly, checks it and resolves its repositories.
   MaybeError loadConfig(const std::string& path);

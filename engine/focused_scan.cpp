@@ -3,6 +3,7 @@
 // put an error into the report, so the verb refuses exactly as after a full scan.
 
 #include "engine/batched_inspector.h"
+#include "engine/ref_names.h"
 #include "engine/scan.h"
 
 namespace orvane::engine {
@@ -22,7 +23,7 @@ class FocusedInspector : public RepositoryInspector {
     // would wait on, so it cannot fail.
     RepositoryInspection inspection;
     if (unit.listBranches && !unit.readFromFiles) {
-      auto listing = engine_.git(unit.foundPath, {"for-each-ref", kBranchesCheckedOutFormat, "refs/heads/"});
+      auto listing = engine_.git(unit.foundPath, {"for-each-ref", kBranchesCheckedOutFormat, kBranchRefs});
       if (!listing) inspection.branchListError = listing.error();
     }
     return inspection;
@@ -42,7 +43,8 @@ class FocusedInspector : public RepositoryInspector {
       main = unit.shared;
       main->Path = worktree->path;
       main->Detached = worktree->listed.detached;
-      if (worktree->listed.branchRef.starts_with("refs/heads/")) main->Branch = worktree->listed.branchRef.substr(11);
+      const std::string& ref = worktree->listed.branchRef;
+      if (ref.starts_with(kBranchRefs)) main->Branch = ref.substr(kBranchRefs.size());
       rest.worktrees.erase(worktree);
       break;
     }

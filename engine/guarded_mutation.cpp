@@ -5,6 +5,7 @@
 #include "engine/cleanup.h"
 #include "engine/json_writer.h"
 #include "engine/prune_worktrees.h"
+#include "engine/ref_names.h"
 #include "engine/remote_operations.h"
 #include "engine/worktree_state.h"
 
@@ -29,7 +30,7 @@ MaybeError unchanged(const Engine& engine, Repository& r) {
   fresh.Branch = r.Branch;
   // Only names and heads are compared: the commit list is not read again.
   MaybeError inspected = r.NotCheckedOut
-                             ? inspectBranch(engine, fresh, "refs/heads/" + r.Branch, CommitList::Skip)
+                             ? inspectBranch(engine, fresh, kBranchRefs + r.Branch, CommitList::Skip)
                              : inspect(engine, fresh, CommitList::Skip);
   if (inspected) return inspected;
   if (fresh.Detached || fresh.Branch != r.Branch || fresh.Head != r.Head || fresh.Upstream != r.Upstream) {

@@ -1,9 +1,7 @@
 #include "engine/loose_refs.h"
 
-#include <algorithm>
-
 #include "engine/folder_entries.h"
-#include "engine/understood_config.h"
+#include "engine/ref_names.h"
 
 namespace orvane::engine {
 namespace {
@@ -11,11 +9,6 @@ namespace {
 constexpr std::size_t kMaxRefFile = 4096;
 
 }  // namespace
-
-bool isCommitId(std::string_view text) {
-  return text.size() == 40 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
 
 std::optional<LooseRef> readLooseRef(const std::string& gitDir, const std::string& name) {
   if (!name.starts_with("refs/") || !plainRefName(name)) return std::nullopt;

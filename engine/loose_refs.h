@@ -16,10 +16,6 @@ struct LooseRef {
   std::string value;  // the commit id, or the full name a symbolic ref names
 };
 
-/// Whether `text` is a commit id as git writes it in a ref file: 40 lowercase
-/// hexadecimal digits.
-bool isCommitId(std::string_view text);
-
 /// The ref `name` in the git folder `gitDir` (the common folder for shared
 /// refs). Missing: no loose file (git may still find the ref packed). Nothing
 /// when the name or the file is not plain (a link, a folder, an odd line),

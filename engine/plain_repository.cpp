@@ -11,8 +11,10 @@
 #include "engine/canonical_path.h"
 #include "engine/environment.h"
 #include "engine/folder_entries.h"
+#include "engine/local_upstreams.h"
 #include "engine/loose_refs.h"
 #include "engine/process_git_runner.h"
+#include "engine/ref_names.h"
 #include "engine/system_error.h"
 #include "engine/understood_config.h"
 
@@ -76,7 +78,7 @@ Result<std::string> readLine(const std::string& path) {
 Result<std::string> validHead(const std::string& gitDir) {
   auto head = readLine(joinPath(gitDir, "HEAD"));
   if (!head) return head.error();
-  if (head->starts_with("ref: refs/heads/") && plainRefName(head->substr(5))) return head;
+  if (head->starts_with("ref: " + kBranchRefs) && plainRefName(head->substr(5))) return head;
   if (isCommitId(*head)) return head;
   return notPlain(gitDir + "/HEAD is not plain");
 }
@@ -162,8 +164,6 @@ Result<std::vector<Registered>> worktreeList(const std::string& common, const st
 
 using RefTable = std::map<std::string, std::string>;  // full ref name -> its text (a commit id or "ref: ...")
 
-constexpr std::string_view kBranches = "refs/heads/";
-
 // The packed branches, by name: the only packed refs a HEAD can name. git
 // looks a ref up by a binary search over the lines (sorting them first unless
 // the header says they are), so a name given twice, or lines out of order,
@@ -207,40 +207,65 @@ Result<RefTable> plainPackedBranches(const std::string& common) {
     previous = name;
     afterRef = true;
     if (!plainRefName(name)) return notPlain(file + " has a name that is not plain");
-    if (!name.starts_with(kBranches)) continue;
+    if (!name.starts_with(kBranchRefs)) continue;
     refs.emplace(std::string(name), std::string(line.substr(0, 40)));
   }
   return refs;
 }
 
-// A file git reads without waiting on it and without reading much.
-MaybeError smallRegularFile(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return systemError("lstat", path, errno);
-  if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxSmallFile) {
-    return notPlain(path + " is not a small regular file");
+// What git reads of the ref that a symbolic ref names, as it resolves it:
+// a commit id in a small file, or no file (git then looks among the packed
+// refs). One more symbolic ref, a ref of one worktree alone, or anything git
+// would wait on or read without end is not plain.
+MaybeError plainTarget(const std::string& common, const std::string& target) {
+  for (const char* own : {"refs/worktree/", "refs/bisect/", "refs/rewritten/"}) {
+    if (target.starts_with(own)) return notPlain(target + " is a worktree's own ref");
   }
+  const std::optional<LooseRef> ref = readLooseRef(common, target);
+  if (!ref || ref->kind == LooseRef::Kind::Symbolic) return notPlain(target + " is not a plain ref to follow");
   return std::nullopt;
 }
 
+// A loose ref that git resolves as it lists the branches: a small regular
+// file (git waits on a pipe or a device), and where git takes it for a
+// symbolic ref, a plain one whose target is plain. Its one line, a commit id
+// or "ref: ...", or nothing when it is neither, which git passes over as broken.
+Result<std::optional<std::string>> resolvedLooseRef(const std::string& common, const std::string& path) {
+  auto text = readRegular(path, kMaxSmallFile);
+  if (!text) return text.error();
+  const bool oneLine = text->ends_with('\n') && text->find('\n') == text->size() - 1;
+  std::string line = oneLine ? text->substr(0, text->size() - 1) : "";
+  if (oneLine && isCommitId(line)) return std::optional(std::move(line));
+  if (!text->starts_with("ref:")) return std::optional<std::string>();
+  if (!oneLine || !line.starts_with("ref: refs/") || !plainRefName(line.substr(5))) {
+    return notPlain(path + " is not a plain symbolic ref");
+  }
+  if (MaybeError odd = plainTarget(common, line.substr(5))) return *odd;
+  return std::optional(std::move(line));
+}
+
 // git's branch list reads every file directly in refs/ (such as refs/stash)
-// on its way to refs/heads/, and would wait on a FIFO there.
+// on its way to refs/heads/.
 MaybeError plainTopLevelRefs(const std::string& common) {
   const std::string folder = joinPath(common, "refs");
   auto entries = readFolder(folder);
   if (!entries) return entries.error();
   for (const FolderEntry& entry : *entries) {
     if (entry.isFolder) continue;
-    if (MaybeError odd = smallRegularFile(joinPath(folder, entry.name))) return odd;
+    auto resolved = resolvedLooseRef(common, joinPath(folder, entry.name));
+    if (!resolved) return resolved.error();
   }
   return std::nullopt;
 }
 
-// Every loose branch: a plain name holding a commit id or a symbolic ref,
-// entered into `refs` over any packed value. Without `contents` only the
-// names and that each is a small regular file: git's branch list passes over
-// a broken branch with a warning, but waits on a pipe or a device.
-MaybeError plainLooseRefs(const std::string& folder, const std::string& name, RefTable& refs, bool contents) {
+// How a loose branch that is neither a commit id nor a symbolic ref is taken.
+enum class BrokenBranch { NotPlain, PassedOver };
+
+// Every loose branch: a plain name, resolved as git resolves it, entered
+// into `refs` over any packed value. git's branch list passes over a broken
+// branch with a warning.
+MaybeError plainLooseRefs(const std::string& common, const std::string& folder, const std::string& name,
+                          RefTable& refs, BrokenBranch broken) {
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0) return errno == ENOENT ? MaybeError{} : systemError("lstat", folder, errno);
   if (!S_ISDIR(info.st_mode)) return notPlain(folder + " is not a folder");
@@ -251,18 +276,16 @@ MaybeError plainLooseRefs(const std::string& folder, const std::string& name, Re
     if (!plainRefName(ref)) return notPlain(ref + " is not a plain ref name");
     const std::string path = joinPath(folder, entry.name);
     if (entry.isFolder) {
-      if (MaybeError failed = plainLooseRefs(path, ref, refs, contents)) return failed;
+      if (MaybeError failed = plainLooseRefs(common, path, ref, refs, broken)) return failed;
       continue;
     }
-    if (!contents) {
-      if (MaybeError odd = smallRegularFile(path)) return odd;
-      continue;
+    auto resolved = resolvedLooseRef(common, path);
+    if (!resolved) return resolved.error();
+    if (!*resolved) {
+      if (broken == BrokenBranch::PassedOver) continue;
+      return notPlain(path + " is not a plain ref");
     }
-    auto content = readLine(path);
-    if (!content) return content.error();
-    const bool symbolic = content->starts_with("ref: refs/") && plainRefName(content->substr(5));
-    if (!symbolic && !isCommitId(*content)) return notPlain(path + " is not a plain ref");
-    refs[ref] = std::move(*content);
+    refs[ref] = std::move(**resolved);
   }
   return std::nullopt;
 }
@@ -293,6 +316,8 @@ class UserConfiguration {
   /// Whether a file includes another under a condition that may hold in one
   /// worktree of a repository and not in another (its git folder, its branch).
   bool includesConditionally() const { return conditional_; }
+  /// What every file sets of branches' upstreams, whether its condition holds or not.
+  const BranchUpstreams& branchUpstreams() const { return upstreams_; }
 
   MaybeError check() {
     const auto value = [&](const char* name) { return environmentValue(environment_, name); };
@@ -330,6 +355,7 @@ class UserConfiguration {
     if (!variables && variables.error().kind == ErrorKind::NotExist) return std::nullopt;
     if (!variables) return variables.error();
     if (MaybeError failed = checkUnderstood(*variables, ConfigScope::User)) return wrapError(path, *failed);
+    addBranchUpstreams(*variables, upstreams_);
     for (const ConfigVariable& v : *variables) {
       // Without a home folder git stops at a path it would have to start there.
       if (!hasHome_ && v.value && v.value->starts_with("~")) return Error{path + ": a home folder's path without one"};
@@ -360,6 +386,7 @@ class UserConfiguration {
   bool hasHome_ = false;
   std::string home_;
   bool conditional_ = false;
+  BranchUpstreams upstreams_;
 };
 
 bool understoodVariable(const std::string& name) {
@@ -370,7 +397,8 @@ bool understoodVariable(const std::string& name) {
          std::none_of(std::begin(kAnswerChangingFamilies), std::end(kAnswerChangingFamilies), inFamily);
 }
 
-MaybeError checkEnvironment(const std::vector<std::string>& environment, bool& conditionalIncludes) {
+MaybeError checkEnvironment(const std::vector<std::string>& environment, bool& conditionalIncludes,
+                            BranchUpstreams& upstreams) {
   for (const std::string& entry : environment) {
     const std::string name = environmentName(entry);
     if (!understoodVariable(name)) return Error{name + " is set"};
@@ -386,6 +414,7 @@ MaybeError checkEnvironment(const std::vector<std::string>& environment, bool& c
   UserConfiguration user(environment);
   MaybeError failed = user.check();
   conditionalIncludes = user.includesConditionally();
+  upstreams = user.branchUpstreams();
   return failed;
 }
 
@@ -393,24 +422,16 @@ MaybeError checkEnvironment(const std::vector<std::string>& environment, bool& c
 
 PlainRepositoryReader::PlainRepositoryReader(const std::vector<std::string>& environment) : owner_(::geteuid()) {
   bool conditional = false;
-  refusal_ = checkEnvironment(environment, conditional);
+  refusal_ = checkEnvironment(environment, conditional, userUpstreams_);
   sharedConfiguration_ = !conditional;
 }
 
-std::optional<PlainRepository> PlainRepositoryReader::read(const std::string& folder) const {
-  auto plain = readOrExplain(folder);
-  if (!plain) return std::nullopt;
-  return std::move(*plain);
-}
-
-Result<PlainRepository> PlainRepositoryReader::readOrExplain(const std::string& folder) const {
+Result<PlainRepository> PlainRepositoryReader::read(const std::string& folder) const {
   return readRepository(folder, false);
 }
 
-std::optional<PlainRepository> PlainRepositoryReader::readIdentity(const std::string& folder) const {
-  auto plain = readRepository(folder, true);
-  if (!plain) return std::nullopt;
-  return std::move(*plain);
+Result<PlainRepository> PlainRepositoryReader::readIdentity(const std::string& folder) const {
+  return readRepository(folder, true);
 }
 
 Result<PlainRepository> PlainRepositoryReader::readRepository(const std::string& folder, bool identityOnly) const {
@@ -490,9 +511,13 @@ Result<PlainRepository> PlainRepositoryReader::readRepository(const std::string&
   auto refs = plainPackedBranches(common);
   if (!refs) return refs.error();
   if (MaybeError failed = plainTopLevelRefs(common)) return *failed;
-  if (MaybeError failed = plainLooseRefs(joinPath(common, "refs/heads"), "refs/heads", *refs, !identityOnly)) {
+  const BrokenBranch broken = identityOnly ? BrokenBranch::PassedOver : BrokenBranch::NotPlain;
+  if (MaybeError failed = plainLooseRefs(common, joinPath(common, "refs/heads"), "refs/heads", *refs, broken)) {
     return *failed;
   }
+  BranchUpstreams own;
+  addBranchUpstreams(*config, own);
+  if (MaybeError failed = checkLocalUpstreams(userUpstreams_, own, common, *refs)) return *failed;
   if (identityOnly) return PlainRepository{common, {folder}, {}, setsFilters};
   auto worktrees = worktreeList(common, *mainHead);
   if (!worktrees) return worktrees.error();

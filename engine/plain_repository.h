@@ -5,7 +5,8 @@
 // us, an ordinary ".git" folder (or a linked worktree's "gitdir:" file), a
 // valid HEAD, the objects and refs folders, a config file that git reads no
 // differently, and well-formed, plainly named refs among files git reads
-// without waiting, every read succeeding. For anything else the answer is
+// without waiting, every read succeeding, symbolic branches and local
+// upstreams included (local_upstreams.h). For anything else the answer is
 // "not plain", and the caller asks git. Remotes kept in the older files
 // under "remotes" or "branches" are not plain either.
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/local_upstreams.h"
 #include "engine/worktree_list.h"
 
 namespace orvane::engine {
@@ -38,37 +40,34 @@ class PlainRepositoryReader {
   /// environment, the system's and the user's files, git missing from PATH.
   explicit PlainRepositoryReader(const std::vector<std::string>& environment);
 
-  /// False when that check failed; `read` then answers nothing.
+  /// False when that check failed; `read` then answers why.
   bool enabled() const { return !refusal_; }
-  /// Why the reader is off in this run; empty while it is on.
-  std::string refusal() const { return refusal_ ? refusal_->message : ""; }
   /// Whether every worktree of a plain repository reads the same
   /// configuration: not where the user's files include others under a
   /// condition (a branch, a git folder) that one worktree may meet alone.
   bool worktreesShareConfiguration() const { return sharedConfiguration_; }
 
   /// The repository whose ".git" entry is in `folder` (a canonical path), or
-  /// nothing when it is not plain.
-  std::optional<PlainRepository> read(const std::string& folder) const;
-
-  /// The same with the reason it is not plain.
-  Result<PlainRepository> readOrExplain(const std::string& folder) const;
+  /// why it is not plain.
+  Result<PlainRepository> read(const std::string& folder) const;
 
   /// Only what settles which repository `folder` (a canonical path) holds and
   /// that git would answer its identity without an error. For an ordinary
   /// ".git" folder with no linked worktree, whose one worktree is `folder`
   /// itself, also that git would answer its worktree list and branch list
-  /// without an error: the checks of `read` without reading the branches'
-  /// contents. For a linked worktree the identity alone, with no worktrees.
+  /// without an error or a wait: the checks of `read`, passing over a broken
+  /// branch as git's branch list does. For a linked worktree the identity
+  /// alone, with no worktrees.
   /// `listed` is left empty.
-  std::optional<PlainRepository> readIdentity(const std::string& folder) const;
+  Result<PlainRepository> readIdentity(const std::string& folder) const;
 
  private:
   Result<PlainRepository> readRepository(const std::string& folder, bool identityOnly) const;
 
   MaybeError refusal_;
   bool sharedConfiguration_ = true;
-  unsigned owner_;  // the effective user, who must own what git would check
+  BranchUpstreams userUpstreams_;  // as the user's and the system's files set them
+  unsigned owner_;                 // the effective user, who must own what git would check
 };
 
 }  // namespace orvane::engine

@@ -11,6 +11,7 @@
 
 #include "engine/folder_entries.h"
 #include "engine/json_writer.h"
+#include "engine/ref_names.h"
 
 namespace orvane::engine {
 
@@ -69,9 +70,7 @@ Result<bool> headAccepted(const std::string& gitDir) {
     while (!start.empty() && std::isspace(static_cast<unsigned char>(start.front()))) start.remove_prefix(1);
     if (start.starts_with("refs/")) return true;
   }
-  return start.size() >= 40 && std::all_of(start.begin(), start.begin() + 40, [](char c) {
-           return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-         });
+  return start.size() >= 40 && isCommitId(start.substr(0, 40), HexLetters::Either);
 }
 
 // The common directory of `gitDir` when git would take it for a git

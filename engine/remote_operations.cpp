@@ -4,6 +4,7 @@
 #include "engine/cleanup.h"
 #include "engine/guarded_mutation.h"
 #include "engine/ignored_collision.h"
+#include "engine/ref_names.h"
 #include "engine/remote_refs.h"
 #include "engine/split_text.h"
 #include "engine/worktree_state.h"
@@ -112,7 +113,7 @@ MaybeError publish(const Engine& engine, Repository& r, const SafetySettings& se
     return Error{"publish needs confirmation (--approve-publish)"};
   }
   if (auto failure = namedRemote(engine, r.Path, "origin")) return failure;
-  const std::string ref = "refs/heads/" + r.Branch;
+  const std::string ref = kBranchRefs + r.Branch;
   if (auto checked = engine.git(r.Path, {"check-ref-format", ref}); !checked) return checked.error();
   auto existing = engine.git(r.Path, {"ls-remote", "--heads", "origin", ref});
   if (!existing) return existing.error();

@@ -1,5 +1,6 @@
 #include "engine/remote_refs.h"
 
+#include "engine/ref_names.h"
 #include "engine/split_text.h"
 
 namespace orvane::engine {
@@ -36,7 +37,7 @@ Result<UpstreamRef> upstream(const Engine& engine, const Repository& r) {
   if (!remote) return remote.error();
   auto merge = engine.git(r.Path, {"config", "--get", "branch." + r.Branch + ".merge"});
   if (!merge) return merge.error();
-  if (!merge->starts_with("refs/heads/") || hasLineBreak(*merge)) {
+  if (!merge->starts_with(kBranchRefs) || hasLineBreak(*merge)) {
     return Error{"upstream must be one existing remote branch"};
   }
   if (auto checked = engine.git(r.Path, {"check-ref-format", *merge}); !checked) return checked.error();
@@ -46,7 +47,7 @@ Result<UpstreamRef> upstream(const Engine& engine, const Repository& r) {
 
 Result<std::string> fetch(const Engine& engine, const std::string& path, const std::string& remote,
                           const std::string& ref) {
-  if (!ref.starts_with("refs/heads/")) return Error{"fetch requires one branch ref"};
+  if (!ref.starts_with(kBranchRefs)) return Error{"fetch requires one branch ref"};
   if (auto checked = engine.git(path, {"check-ref-format", ref}); !checked) return checked.error();
   // The empty refmap keeps git from moving any remote-tracking ref by itself.
   auto fetched = engine.git(path, {"fetch", "--no-tags", "--no-prune", "--no-recurse-submodules", "--refmap=",

@@ -1,6 +1,7 @@
 #include "engine/repository_inspector.h"
 
 #include "engine/branch_inspection.h"
+#include "engine/ref_names.h"
 #include "engine/split_text.h"
 
 namespace orvane::engine {
@@ -17,7 +18,7 @@ RepositoryInspection GitRepositoryInspector::inspectRepository(const RepositoryU
   }
   if (!unit.listBranches) return inspection;
 
-  auto branches = engine_.git(unit.foundPath, {"for-each-ref", kBranchesCheckedOutFormat, "refs/heads/"});
+  auto branches = engine_.git(unit.foundPath, {"for-each-ref", kBranchesCheckedOutFormat, kBranchRefs});
   if (!branches) {
     inspection.branchListError = branches.error();
     return inspection;
@@ -30,7 +31,7 @@ RepositoryInspection GitRepositoryInspector::inspectRepository(const RepositoryU
     entry.Path = unit.foundPath;
     entry.Branch = fields[0];
     entry.NotCheckedOut = true;
-    if (MaybeError failure = inspectBranch(engine_, entry, "refs/heads/" + entry.Branch)) {
+    if (MaybeError failure = inspectBranch(engine_, entry, kBranchRefs + entry.Branch)) {
       entry.Error = failure->message;
     }
     inspection.entries.push_back(std::move(entry));

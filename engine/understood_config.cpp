@@ -4,162 +4,12 @@
 #include <initializer_list>
 #include <optional>
 
+#include "engine/config_rules.h"
+#include "engine/letter_case.h"
+#include "engine/ref_names.h"
+
 namespace orvane::engine {
 namespace {
-
-enum class Kind {
-  Text,          // a text that must be given: git stops at a key written alone
-  Path,          // a text, with "~" only as "~/" and no "%(prefix)/"
-  Boolean,       // see gitBoolean
-  Choice,        // one of the listed words, exactly
-  BooleanOr,     // a boolean or one of the listed words
-  Integer,       // a decimal integer within the rule's bounds
-  Size,          // a decimal count of bytes, with "k", "m" or "g" after it
-  Abbrev,        // core.abbrev: an integer within the rule's bounds, "auto" or a false boolean
-  Refspec,       // a fetch or push refspec of plain ref names
-  Whitespace,    // core.whitespace: rules that git does not find contradictory
-  OneCharacter,  // core.commentChar: one byte, or "auto"
-  Never,         // not vouched for with any value
-};
-
-// A variable, written "section.key" or "section.subsection.key" in lower case
-// but for the subsection; "*" stands for any key, or any subsection but an
-// empty one.
-struct Rule {
-  const char* name;
-  Kind kind;
-  std::initializer_list<const char*> words = {};
-  long low = 0;
-  long high = 0;
-};
-
-constexpr long kMaxInteger = 999999999;
-
-// Every variable that git reads as each command starts, or that the commands
-// the reader stands in for read (the identity, the worktree list, the branch
-// list with its upstreams and a remote's HEAD), with its value checked as git
-// checks it: the key sweep of the tests finds them with the installed git.
-// No other variable can change those answers or stop those commands, whatever
-// its value, in whatever section: the commands that read them run through
-// git itself. A listed variable of a value not vouched for makes the reader
-// give up, which only costs git's time.
-const Rule kReadByGit[] = {
-    // core, read as every command starts
-    {"core.filemode", Kind::Boolean},
-    {"core.logallrefupdates", Kind::BooleanOr, {"always"}},
-    {"core.precomposeunicode", Kind::Boolean},
-    {"core.prefersymlinkrefs", Kind::Boolean},
-    {"core.symlinks", Kind::Boolean},
-    {"core.autocrlf", Kind::BooleanOr, {"input"}},
-    {"core.safecrlf", Kind::BooleanOr, {"warn"}},
-    {"core.checkroundtripencoding", Kind::Text},
-    {"core.quotepath", Kind::Boolean},
-    {"core.trustctime", Kind::Boolean},
-    {"core.checkstat", Kind::Text},  // any other word than git's two is taken for the default
-    {"core.editor", Kind::Text},
-    {"core.askpass", Kind::Text},
-    {"core.notesref", Kind::Text},
-    {"core.excludesfile", Kind::Path},
-    {"core.attributesfile", Kind::Path},
-    {"core.hookspath", Kind::Path},
-    {"core.whitespace", Kind::Whitespace},
-    {"core.untrackedcache", Kind::Text},  // any other word keeps the cache as it is
-    {"core.preloadindex", Kind::Boolean},
-    {"core.commitgraph", Kind::Boolean},
-    {"core.multipackindex", Kind::Boolean},
-    {"core.usereplacerefs", Kind::Boolean},
-    {"core.compression", Kind::Integer, {}, -1, 9},
-    {"core.loosecompression", Kind::Integer, {}, -1, 9},
-    {"core.bigfilethreshold", Kind::Size},
-    {"core.packedgitlimit", Kind::Size},
-    {"core.packedgitwindowsize", Kind::Size},
-    {"core.deltabasecachelimit", Kind::Size},
-    {"core.createobject", Kind::Choice, {"rename", "link"}},
-    {"core.disambiguate", Kind::Choice, {"none", "commit", "committish", "tree", "treeish", "blob"}},
-    {"core.fsync", Kind::Text},
-    {"core.fsyncmethod", Kind::Text},
-    {"core.fsyncobjectfiles", Kind::Boolean},
-    {"core.ignorestat", Kind::Boolean},
-    {"core.warnambiguousrefs", Kind::Boolean},
-    {"core.abbrev", Kind::Abbrev, {}, 4, 40},
-    {"core.commentchar", Kind::OneCharacter},
-    {"core.sparsecheckout", Kind::Boolean},
-    {"core.sparsecheckoutcone", Kind::Boolean},
-    {"core.protecthfs", Kind::Boolean},
-    {"core.protectntfs", Kind::Boolean},
-    // who commits, and other settings of every command
-    {"user.name", Kind::Text},
-    {"user.email", Kind::Text},
-    {"user.useconfigonly", Kind::Boolean},
-    {"author.name", Kind::Text},
-    {"author.email", Kind::Text},
-    {"committer.name", Kind::Text},
-    {"committer.email", Kind::Text},
-    {"i18n.commitencoding", Kind::Text},
-    {"i18n.logoutputencoding", Kind::Text},
-    {"branch.autosetupmerge", Kind::BooleanOr, {"always", "inherit", "simple"}},
-    {"branch.autosetuprebase", Kind::Choice, {"never", "local", "remote", "always"}},
-    {"push.default", Kind::Choice, {"nothing", "matching", "simple", "upstream", "tracking", "current"}},
-    {"mailmap.file", Kind::Path},
-    {"mailmap.blob", Kind::Text},
-    {"advice.*", Kind::Boolean},
-    {"color.advice", Kind::BooleanOr, {"always", "never", "auto"}},
-    {"color.advice.hint", Kind::Never},  // a colour, which git stops at when it cannot parse it
-    {"color.pager", Kind::Boolean},
-    {"pager.color", Kind::Boolean},
-    {"pack.compression", Kind::Integer, {}, -1, 9},
-    {"pack.packsizelimit", Kind::Size},
-    // the repository's settings, read where a command first looks at objects
-    {"pack.usesparse", Kind::Boolean},
-    {"gc.writecommitgraph", Kind::Boolean},
-    {"fetch.writecommitgraph", Kind::Boolean},
-    {"fetch.negotiationalgorithm", Kind::Choice, {"consecutive", "default", "noop", "skipping"}},
-    {"feature.experimental", Kind::Boolean},
-    {"feature.manyfiles", Kind::Boolean},
-    {"commitgraph.generationversion", Kind::Integer, {}, -kMaxInteger, kMaxInteger},
-    {"commitgraph.readchangedpaths", Kind::Boolean},
-    {"index.version", Kind::Integer, {}, -kMaxInteger, kMaxInteger},
-    {"index.sparse", Kind::Boolean},
-    {"sparse.expectfilesoutsideofpatterns", Kind::Boolean},
-    {"worktree.guessremote", Kind::Boolean},
-    // branches and remotes, read for the upstreams of the branch list
-    {"branch.*.remote", Kind::Text},
-    {"branch.*.pushremote", Kind::Text},
-    {"branch.*.merge", Kind::Text},
-    {"remote.pushdefault", Kind::Text},
-    {"remote.*.url", Kind::Text},
-    {"remote.*.pushurl", Kind::Text},
-    {"remote.*.fetch", Kind::Refspec},
-    {"remote.*.push", Kind::Refspec},
-    {"remote.*.mirror", Kind::Boolean},
-    {"remote.*.skipdefaultupdate", Kind::Boolean},
-    {"remote.*.skipfetchall", Kind::Boolean},
-    {"remote.*.prune", Kind::Boolean},
-    {"remote.*.prunetags", Kind::Boolean},
-    {"remote.*.receivepack", Kind::Text},
-    {"remote.*.uploadpack", Kind::Text},
-    {"remote.*.tagopt", Kind::Text},
-    {"remote.*.proxy", Kind::Text},
-    {"remote.*.proxyauthmethod", Kind::Text},
-    {"remote.*.vcs", Kind::Text},
-    {"url.*.insteadof", Kind::Text},
-    {"url.*.pushinsteadof", Kind::Text},
-    // "die" stops git wherever a remote it reads holds a password.
-    {"transfer.credentialsinurl", Kind::Choice, {"allow", "warn"}},
-};
-
-// Read by git as it starts, from the system's and the user's files only:
-// where it is written alone, git 2.39 crashes.
-const Rule kReadFromTheUsersFiles[] = {{"trace2.*", Kind::Never}};
-
-// The user's files may include others; what they bring in is read too.
-const Rule kIncludePath{"include.path", Kind::Path};
-
-bool sameWord(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x) == (y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
-         });
-}
 
 // An integer as git reads one: a leading zero makes it octal, so "010" is 8
 // and "08" no number at all. Signs other than "-", other bases and unit
@@ -192,10 +42,7 @@ bool oneOf(const std::string& value, std::initializer_list<const char*> words) {
 bool plainRefspec(std::string_view spec) {
   if (spec.starts_with('^')) {
     spec.remove_prefix(1);
-    const bool objectId = spec.size() == 40 && std::all_of(spec.begin(), spec.end(), [](char c) {
-                            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-                          });
-    if (objectId || spec.find(':') != std::string_view::npos) return false;
+    if (isCommitId(spec, HexLetters::Either) || spec.find(':') != std::string_view::npos) return false;
   } else if (spec.starts_with('+')) {
     spec.remove_prefix(1);
   }
@@ -253,28 +100,28 @@ bool gitSize(std::string_view text) {
 
 // core.abbrev: "auto", a boolean's false word (the full length), or a length.
 bool gitAbbrev(const std::string& value, long low, long high) {
-  if (sameWord(value, "auto") || value.empty()) return true;
+  if (sameIgnoringCase(value, "auto") || value.empty()) return true;
   for (const char* word : {"false", "no", "off"}) {
-    if (sameWord(value, word)) return true;
+    if (sameIgnoringCase(value, word)) return true;
   }
   return integerWithin(value, low, high);
 }
 
-bool understoodValue(const Rule& rule, const std::optional<std::string>& value) {
+bool understoodValue(const ConfigRule& rule, const std::optional<std::string>& value) {
   switch (rule.kind) {
-    case Kind::Text: return value.has_value();
-    case Kind::Path:
+    case ValueKind::Text: return value.has_value();
+    case ValueKind::Path:
       return value && (!value->starts_with("~") || value->starts_with("~/")) && !value->starts_with("%(");
-    case Kind::Boolean: return gitBoolean(value);
-    case Kind::Choice: return value && oneOf(*value, rule.words);
-    case Kind::BooleanOr: return gitBoolean(value) || (value && oneOf(*value, rule.words));
-    case Kind::Integer: return value && integerWithin(*value, rule.low, rule.high);
-    case Kind::Size: return value && gitSize(*value);
-    case Kind::Abbrev: return value && gitAbbrev(*value, rule.low, rule.high);
-    case Kind::Refspec: return value && plainRefspec(*value);
-    case Kind::Whitespace: return value && consistentWhitespace(*value);
-    case Kind::OneCharacter: return value && (value->size() == 1 || sameWord(*value, "auto"));
-    case Kind::Never: return false;
+    case ValueKind::Boolean: return gitBoolean(value);
+    case ValueKind::Choice: return value && oneOf(*value, rule.words);
+    case ValueKind::BooleanOr: return gitBoolean(value) || (value && oneOf(*value, rule.words));
+    case ValueKind::Integer: return value && integerWithin(*value, rule.low, rule.high);
+    case ValueKind::Size: return value && gitSize(*value);
+    case ValueKind::Abbrev: return value && gitAbbrev(*value, rule.low, rule.high);
+    case ValueKind::Refspec: return value && plainRefspec(*value);
+    case ValueKind::Whitespace: return value && consistentWhitespace(*value);
+    case ValueKind::OneCharacter: return value && (value->size() == 1 || sameIgnoringCase(*value, "auto"));
+    case ValueKind::Never: return false;
   }
   return false;
 }
@@ -303,8 +150,9 @@ bool matches(std::string_view rule, const ConfigVariable& v) {
 }
 
 template <std::size_t N>
-const Rule* ruleFor(const Rule (&rules)[N], const ConfigVariable& v) {
-  const auto found = std::find_if(std::begin(rules), std::end(rules), [&](const Rule& r) { return matches(r.name, v); });
+const ConfigRule* ruleFor(const ConfigRule (&rules)[N], const ConfigVariable& v) {
+  const auto found =
+      std::find_if(std::begin(rules), std::end(rules), [&](const ConfigRule& r) { return matches(r.name, v); });
   return found == std::end(rules) ? nullptr : found;
 }
 
@@ -316,7 +164,7 @@ MaybeError notUnderstood(const ConfigVariable& v) {
 
 // Whether git reads variables of `section` by their subsection.
 bool namesSubsections(const std::string& section) {
-  return std::any_of(std::begin(kReadByGit), std::end(kReadByGit), [&](const Rule& rule) {
+  return std::any_of(std::begin(kReadByGit), std::end(kReadByGit), [&](const ConfigRule& rule) {
     const RuleName name = split(rule.name);
     return name.section == section && name.subsection == "*";
   });
@@ -340,7 +188,7 @@ bool changesAnswers(const ConfigVariable& v, ConfigScope scope) {
 bool gitBoolean(const std::optional<std::string>& value) {
   if (!value || value->empty()) return true;
   for (const char* word : {"true", "false", "yes", "no", "on", "off"}) {
-    if (sameWord(*value, word)) return true;
+    if (sameIgnoringCase(*value, word)) return true;
   }
   return gitInteger(*value).has_value();
 }
@@ -349,30 +197,12 @@ bool gitBooleanValue(const std::optional<std::string>& value) {
   if (!value) return true;
   if (value->empty()) return false;
   for (const char* word : {"true", "yes", "on"}) {
-    if (sameWord(*value, word)) return true;
+    if (sameIgnoringCase(*value, word)) return true;
   }
   for (const char* word : {"false", "no", "off"}) {
-    if (sameWord(*value, word)) return false;
+    if (sameIgnoringCase(*value, word)) return false;
   }
   return gitInteger(*value).value_or(0) != 0;
-}
-
-bool plainRefName(std::string_view name) {
-  if (name.empty() || name.back() == '.' || name.find("..") != std::string_view::npos) return false;
-  std::size_t at = 0;
-  while (at <= name.size()) {
-    std::size_t end = name.find('/', at);
-    if (end == std::string_view::npos) end = name.size();
-    const std::string_view part = name.substr(at, end - at);
-    if (part.empty() || part.front() == '.' || part.ends_with(".lock")) return false;
-    for (char c : part) {
-      const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '.' || c == '_' || c == '+' || c == '-';
-      if (!allowed) return false;
-    }
-    at = end + 1;
-  }
-  return true;
 }
 
 MaybeError checkUnderstood(const std::vector<ConfigVariable>& variables, ConfigScope scope) {
@@ -385,7 +215,7 @@ MaybeError checkUnderstood(const std::vector<ConfigVariable>& variables, ConfigS
     }
     // An empty name ("[branch \"\"]") stops git where it reads those names.
     if (v.subsection && v.subsection->empty() && namesSubsections(v.section)) return notUnderstood(v);
-    const Rule* rule = ruleFor(kReadByGit, v);
+    const ConfigRule* rule = ruleFor(kReadByGit, v);
     if (rule == nullptr && scope == ConfigScope::User) rule = ruleFor(kReadFromTheUsersFiles, v);
     if (rule != nullptr && !understoodValue(*rule, v.value)) return notUnderstood(v);
   }
@@ -395,15 +225,6 @@ MaybeError checkUnderstood(const std::vector<ConfigVariable>& variables, ConfigS
 bool isInclude(const ConfigVariable& v) {
   if (v.key != "path") return false;
   return (v.section == "include" && !v.subsection) || (v.section == "includeif" && v.subsection);
-}
-
-std::vector<std::string> checkedNames() {
-  std::vector<std::string> names;
-  for (const Rule& rule : kReadByGit) names.emplace_back(rule.name);
-  for (const Rule& rule : kReadFromTheUsersFiles) names.emplace_back(rule.name);
-  names.emplace_back(kIncludePath.name);
-  names.emplace_back("includeif.*.path");
-  return names;
 }
 
 }  // namespace orvane::engine

@@ -27,20 +27,11 @@ MaybeError checkUnderstood(const std::vector<ConfigVariable>& variables, ConfigS
 /// Whether `v` is an include directive: "include.path" or "includeIf.<condition>.path".
 bool isInclude(const ConfigVariable& v);
 
-/// The names of the variables whose values are checked, "*" standing for any part.
-std::vector<std::string> checkedNames();
-
 /// True for the values git reads as a boolean: none at all, "", true, false,
 /// yes, no, on, off (in any case) and integers (octal after a leading zero).
 bool gitBoolean(const std::optional<std::string>& value);
 
 /// The value read as git reads a boolean; only for values `gitBoolean` accepts.
 bool gitBooleanValue(const std::optional<std::string>& value);
-
-/// True when `name` is a ref name that git certainly accepts: slash-separated
-/// parts of letters, digits and "._+-", none empty, none beginning with a dot
-/// or ending in ".lock", no "..", not ending with a dot. Git accepts more; a
-/// name outside this set is simply not vouched for.
-bool plainRefName(std::string_view name);
 
 }  // namespace orvane::engine

@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include <iostream>
+#include <optional>
 
 #include "app/platform/single_instance.h"
 #include "app/platform/tray_icon.h"
@@ -12,12 +13,11 @@
 #include "app/ui/model/live_services.h"
 #include "app/ui/application/orvane_app.h"
 
-int main(int argc, char** argv) {
-  // Read before anything starts: an answer to "--help" needs no desktop, and
-  // a word the application does not know must not start it.
-  QStringList words;
-  for (int i = 1; i < argc; ++i) words.append(QString::fromLocal8Bit(argv[i]));
-  const orvane::LaunchOptions options = orvane::parseLaunchOptions(words);
+namespace {
+
+/// The status to end with at once when the command line asks for an answer
+/// or was refused; none when the application is to run.
+std::optional<int> answered(const orvane::LaunchOptions& options) {
   switch (options.outcome) {
     case orvane::LaunchOptions::Outcome::Help:
       std::cout << orvane::launchHelp().toStdString();
@@ -32,8 +32,27 @@ int main(int argc, char** argv) {
     case orvane::LaunchOptions::Outcome::Run:
       break;
   }
+  return std::nullopt;
+}
 
-  QApplication application(argc, argv);
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Read before anything starts: an answer to "--help" needs no desktop, and
+  // a word the application does not know must not start it.
+  QStringList words;
+  for (int i = 1; i < argc; ++i) words.append(QString::fromLocal8Bit(argv[i]));
+  orvane::LaunchOptions options = orvane::parseLaunchOptions(words);
+  // A word the application does not know may be one of Qt's own: the
+  // application object takes those out, and what is left decides.
+  std::optional<QApplication> application;
+  if (options.outcome == orvane::LaunchOptions::Outcome::Refused) {
+    application.emplace(argc, argv);
+    options = orvane::parseLaunchOptions(QCoreApplication::arguments().mid(1));
+  }
+  if (const std::optional<int> status = answered(options)) return *status;
+  if (!application) application.emplace(argc, argv);
+
   QApplication::setApplicationName(QStringLiteral("orvane"));
   // A tray application lives on with every window closed.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <set>
+
 #include "engine/child_process.h"
 #include "engine/json_writer.h"
 #include "engine/process_git_runner.h"
@@ -42,7 +45,13 @@ class CommandTest : public testing::GitFixture {
 };
 
 constexpr const char* kUsage =
-    "usage: orvane-engine scan|push|pull [--config file] [--confirm repo-name] [repo-path branch]";
+    "usage: orvane-engine scan|discover [--config file]; "
+    "orvane-engine cleanup-list [--config file] repo-path branch; "
+    "orvane-engine push|pull|rebase|rewrite|push-tags|delete-remote [--config file] [--confirm repo-name] "
+    "repo-path branch; "
+    "orvane-engine publish [--config file] [--confirm repo-name] [--approve-publish] repo-path branch; "
+    "orvane-engine cleanup [--config file] [--confirm repo-name] [--auto] [--discard-token token] repo-path branch; "
+    "orvane-engine prune-worktrees [--config file] [--confirm repo-name] [--prune-token token] repo-path branch";
 constexpr const char* kVerbUsage =
     "usage: scan --config file; push|pull [--config file] [--confirm repo-name] repo-path branch";
 constexpr const char* kNotApply = "option does not apply to this action";
@@ -115,6 +124,21 @@ TEST_F(CommandTest, EveryVerbIsKnownAndChecked) {
   }
   EXPECT_TRUE(validVerb("scan") && validVerb("discover"));
   EXPECT_FALSE(validVerb("fetch") || validVerb("PUSH") || validVerb("push "));
+}
+
+TEST_F(CommandTest, TheUsageNamesEveryVerbAndOption) {
+  const std::string usage = engine({}).out;
+  std::set<std::string> words;
+  for (std::size_t at = 0; at < usage.size();) {
+    const std::size_t end = std::min(usage.find_first_of(" |;[]\"", at), usage.size());
+    if (end > at) words.insert(usage.substr(at, end - at));
+    at = end + 1;
+  }
+  for (const char* word : {"scan", "discover", "cleanup-list", "push", "pull", "rebase", "rewrite", "push-tags",
+                           "delete-remote", "publish", "cleanup", "prune-worktrees", "--config", "--confirm",
+                           "--approve-publish", "--auto", "--discard-token", "--prune-token"}) {
+    EXPECT_EQ(words.count(word), 1u) << word << " is not in " << usage;
+  }
 }
 
 TEST_F(CommandTest, FindsTheDefaultConfiguration) {

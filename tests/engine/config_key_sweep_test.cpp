@@ -14,12 +14,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
 
 #include "engine/canonical_path.h"
+#include "engine/config_rules.h"
 #include "engine/plain_repository.h"
 #include "engine/repository_config_file.h"
 #include "engine/repository_inspector.h"
@@ -137,7 +139,7 @@ std::vector<Variant> variants() {
   const std::vector<std::pair<const char*, std::optional<std::string>>> values = {
       {"no value", std::nullopt}, {"empty", ""}, {"bogus", "bogus"}, {"-1", "-1"},
       {"a huge number", "99999999999999999999"}, {"another user's home", "~nobody-here/x"},
-      {"a continued line", "a\\\n\tb"}};
+      {"a continued line", "a\\\n\tb"}, {"a revision's mark", "@{upstream}"}};
   for (const auto& [what, value] : values) {
     all.push_back({what, [value = value](const Section& section, const std::string& key) {
                      return section.header() + line(key, value);
@@ -173,10 +175,24 @@ bool names(const std::string& pattern, const std::string& name) {
   return true;
 }
 
+// The names of the variables whose values the reader checks, "*" standing
+// for any part.
+std::vector<std::string> checkedNames() {
+  std::vector<std::string> names;
+  for (const ConfigRule& rule : kReadByGit) names.emplace_back(rule.name);
+  for (const ConfigRule& rule : kReadFromTheUsersFiles) names.emplace_back(rule.name);
+  names.emplace_back(kIncludePath.name);
+  names.emplace_back("includeif.*.path");
+  return names;
+}
+
 // What git answers, as the engine's runner gives it back.
 std::string told(const Result<std::string>& result) {
   return result ? "answers " + *result : "fails " + result.error().message;
 }
+
+// The name every placeholder of a variable is written as.
+constexpr const char* kPlaceholder = "x";
 
 class ConfigKeySweep : public testing::GoldenWorkspace {
  protected:
@@ -187,6 +203,26 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
     git(app, {"pack-refs", "--all"});
     git(app, {"worktree", "add", "-q", "-b", "side", path("w/app-side")});
     side = path("w/app-side");
+    // A detached and an unborn linked worktree.
+    git(app, {"worktree", "add", "-q", "--detach", path("w/app-detached")});
+    git(app, {"worktree", "add", "-q", "-b", "unborn", path("w/app-unborn")});
+    writeFile(app + "/.git/worktrees/app-unborn/HEAD", "ref: refs/heads/not-yet\n");
+    worktrees = {app, side, path("w/app-detached"), path("w/app-unborn")};
+    // Branches tracking a local branch, a gone upstream and a remote without
+    // a fetch refspec; a symbolic branch; and the placeholder's branch, with
+    // no upstream but its remote the repository itself, so that a merge
+    // name written for it is looked up as a local upstream.
+    const std::string head = git(app, {"rev-parse", "main"});
+    for (const std::string branch : {"local", "gone", "unfetched", kPlaceholder}) {
+      writeFile(app + "/.git/refs/heads/" + branch, head + "\n");
+    }
+    writeFile(app + "/.git/refs/heads/alias", "ref: refs/heads/main\n");
+    std::ofstream(app + "/.git/config", std::ios::app)
+        << "[branch \"local\"]\n\tremote = .\n\tmerge = refs/heads/main\n"
+        << "[branch \"gone\"]\n\tremote = origin\n\tmerge = refs/heads/gone\n"
+        << "[remote \"" << kPlaceholder << "\"]\n\turl = " << path("remotes/app.git") << "\n"
+        << "[branch \"unfetched\"]\n\tremote = " << kPlaceholder << "\n\tmerge = refs/heads/main\n"
+        << "[branch \"" << kPlaceholder << "\"]\n\tremote = .\n";
     // Another repository with a branch to clean up, whose list reads "app".
     lib = publishedRepository("lib");
     git(lib, {"branch", "done"});
@@ -208,16 +244,16 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
 
   Result<std::string> gitSays(const std::string& dir, const std::vector<std::string>& args,
                               const std::vector<std::string>& env) const {
-    return ProcessGitRunner(env).run(Deadline::after(kRunDeadline), dir, args);
+    return runnerFor(env).run(Deadline::after(kRunDeadline), dir, args);
   }
 
-  // Each command the reader stands in for, in both worktrees where the
+  // Each command the reader stands in for, in every worktree where the
   // answer may be a worktree's own.
   std::vector<std::string> gitAnswers(const std::vector<std::string>& env) const {
     const std::vector<std::string> identity = {"rev-parse", "--path-format=absolute", "--git-common-dir"};
     const std::vector<std::string> branches = {"for-each-ref", kBranchesCheckedOutFormat, "refs/heads/"};
     std::vector<std::string> answers;
-    for (const std::string& folder : {app, side}) {
+    for (const std::string& folder : worktrees) {
       answers.push_back(told(gitSays(folder, identity, env)));
       answers.push_back(told(gitSays(folder, branches, env)));
     }
@@ -227,16 +263,16 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
     return answers;
   }
 
-  // What the reader answers for both worktrees; nothing where it gives up.
+  // What the reader answers for every worktree; nothing where it gives up.
   std::optional<std::vector<PlainRepository>> readerAnswers(const std::vector<std::string>& env) const {
     const PlainRepositoryReader reader(env);
     if (!reader.enabled()) return std::nullopt;
     std::vector<PlainRepository> answers;
-    for (const std::string& folder : {app, side}) {
-      std::optional<PlainRepository> plain = reader.read(folder);
+    for (const std::string& folder : worktrees) {
+      Result<PlainRepository> plain = reader.read(folder);
       if (!plain) return std::nullopt;
       plain->configSetsFilters.reset();  // a note for the engine's own options, no answer of git's
-      answers.push_back(std::move(*plain));
+      answers.push_back(std::move(plain).value());
     }
     return answers;
   }
@@ -281,7 +317,7 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
   // The file text of each case, for each way of writing a variable.
   std::vector<std::vector<std::string>> cases() const {
     const std::vector<std::string> commands = {"rev-parse", "worktree", "for-each-ref", "symbolic-ref"};
-    const auto written = [](std::string part) { return part == "*" ? std::string("x") : part; };
+    const auto written = [](std::string part) { return part == "*" ? std::string(kPlaceholder) : part; };
     std::vector<std::vector<std::string>> byVariant;
     const std::vector<std::string> all = candidates();
     for (const Variant& variant : variants()) {
@@ -386,6 +422,7 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
   }
 
   std::string app, side, lib;
+  std::vector<std::string> worktrees;  // app's, main first
 };
 
 TEST_F(ConfigKeySweep, WhereTheRepositorysFileIsReadGitAnswersTheSame) {

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "engine/environment.h"
 #include "engine/plain_repository.h"
 #include "tests/engine/golden_workspace.h"
+#include "tests/engine/reader_verdict.h"
 
 namespace orvane::engine {
 namespace {
@@ -80,7 +82,7 @@ class ConfigStates : public testing::GoldenWorkspace {
   }
 
   Result<std::string> gitSays(const std::string& dir, const std::vector<std::string>& args) const {
-    return ProcessGitRunner(env).run(Deadline::after(kRunDeadline), dir, args);
+    return runnerFor(env).run(Deadline::after(kRunDeadline), dir, args);
   }
 
   // Whether git, in `dir`, gives `remote` one fetch URL and the same one push
@@ -251,12 +253,12 @@ TEST_P(StartupValueTest, RepliesAreGitsWhetherACommandStartsOrNot) {
   const PlainRepositoryReader reader(env);
   const bool inTheOther = state.holder == Holder::OtherWithWorktree || state.holder == Holder::OtherAlone;
   const bool inARepository = inTheOther || state.holder == Holder::Requested;
-  const bool reads = reader.enabled() && reader.read(inTheOther ? odd : app).has_value();
+  const bool reads = reader.enabled() && reader.read(inTheOther ? odd : app).ok();
   const bool remoteUrl = std::string(v.section).starts_with("remote \"") && std::string(v.key) == "url";
   const bool expected = inARepository ? v.readsInARepository.value_or(v.reads)
                                       : v.reads && !(state.holder == Holder::IncludedOnTheOthersUrl && remoteUrl);
   EXPECT_EQ(reads, expected)
-      << (reader.enabled() ? reader.readOrExplain(inTheOther ? odd : app).error().message : reader.refusal());
+      << testing::readerSays(reader, inTheOther ? odd : app);
   expectGitsAnswer();
 }
 
@@ -380,7 +382,7 @@ TEST_P(EnvironmentTest, RepliesAreGitsAndTheReaderReadsOnlyUnderVariablesItUnder
   if (value.starts_with("{root}")) value = root + value.substr(6);
   setVariable(state.variable, value);
   const PlainRepositoryReader reader(env);
-  EXPECT_EQ(reader.enabled() && reader.read(app).has_value(), state.reads) << reader.refusal();
+  EXPECT_EQ(reader.enabled() && reader.read(app).ok(), state.reads) << testing::readerSays(reader, app);
   if (std::string(state.variable) != "GIT_CONFIG") return expectGitsAnswer();
   // Only `git config`, which the list asks of each branch, reads that file
   // (and nothing else): the replies are the same with the reader on and off.
@@ -475,12 +477,12 @@ TEST_P(OlderRemoteFileTest, RepliesAreGitsOrTheReaderGivesUp) {
   // Whatever the file holds, the reader gives the repository up, whichever
   // of its folders it is asked about, and reads the requested one.
   const PlainRepositoryReader reader(env);
-  ASSERT_TRUE(reader.enabled()) << reader.refusal();
-  EXPECT_TRUE(reader.read(app).has_value());
+  ASSERT_TRUE(reader.enabled()) << testing::readerRefusal(reader);
+  EXPECT_TRUE(reader.read(app).ok());
   for (const std::string& folder : state.linked ? std::vector<std::string>{odd, path("w/odd-linked")}
                                                 : std::vector<std::string>{odd}) {
-    EXPECT_FALSE(reader.readOrExplain(folder).ok()) << folder;
-    EXPECT_FALSE(reader.readIdentity(folder).has_value()) << folder;
+    EXPECT_FALSE(reader.read(folder).ok()) << folder;
+    EXPECT_FALSE(reader.readIdentity(folder).ok()) << folder;
   }
   // git would wait on a FIFO until the run's deadline.
   if (state.content != OlderContent::Fifo) expectGitsAnswer();
@@ -639,8 +641,8 @@ TEST_P(RemoteDefinitionTest, TheListOffersTheBranchExactlyWhereGitGivesItsRemote
   const bool olderFile = state.scope == RemoteScope::RemotesFile || state.scope == RemoteScope::BranchesFile ||
                          state.push == PushDefinition::OlderRemoteFileToo;
   const PlainRepositoryReader reader(env);
-  EXPECT_EQ(reader.enabled() && reader.read(where).has_value(), state.scope != RemoteScope::Environment && !olderFile)
-      << reader.refusal();
+  EXPECT_EQ(reader.enabled() && reader.read(where).ok(), state.scope != RemoteScope::Environment && !olderFile)
+      << testing::readerSays(reader, where);
 
   const std::string listed = agreed(listRequest());
   const bool offers = offered(listed).count(where + " done") != 0;
@@ -771,7 +773,8 @@ TEST_P(WorktreeIncludeTest, EachBranchIsOfferedWhereGitInItsOwnFolderGivesItsRem
   const PlainRepositoryReader reader(env);
   const bool urlOnAUrl = state.condition == Condition::HasTheRemotesUrl && state.setting == IncludedSetting::SecondUrl;
   for (const auto& [branch, folder] : folders) {
-    EXPECT_EQ(reader.enabled() && reader.read(folder).has_value(), !urlOnAUrl) << folder << ": " << reader.refusal();
+    EXPECT_EQ(reader.enabled() && reader.read(folder).ok(), !urlOnAUrl)
+        << folder << ": " << testing::readerSays(reader, folder);
   }
   const std::string listed = agreed(listRequest());
   EXPECT_EQ(offered(listed), expected) << listed;
@@ -809,6 +812,297 @@ INSTANTIATE_TEST_SUITE_P(
                                                    {IncludedSetting::BranchesTrackMain, "_BranchesTrackMain"}}},
         Dimension<WorktreeState, bool>{&WorktreeState::xdg, {{false, "_ByTheUsers"}, {true, "_ByTheXdgFile"}}})),
     stateName<WorktreeState>);
+
+// ---------------------------------------------------------------------------
+// A branch of "odd" whose upstream is odd itself ("remote = ."): git's branch
+// list looks its merge name up as a revision, so a mark such as "@{u}" reads
+// other branches' settings and may stop git, and a name is tried at several
+// places, where git waits on a FIFO. Symbolic refs among odd's loose refs
+// are followed as the list resolves them. The reader reads odd only where
+// that lookup is plain; every reply is git's, a prune's too.
+
+// How odd's HEAD stands as its branch list runs.
+enum class OddHead { OnOther, OnMain, Detached, Unborn };
+
+class LocalUpstreamTest;
+
+struct LocalUpstreamState {
+  std::string name;
+  std::function<void(LocalUpstreamTest&)> make;
+  bool reads;                  // whether the reader reads odd
+  bool waits = false;          // git's branch list in odd waits until the deadline
+  OddHead head = OddHead::OnOther;
+  std::optional<bool> readsIdentity = std::nullopt;  // where that differs for odd alone
+  bool linked = false;
+};
+
+void PrintTo(const LocalUpstreamState& state, std::ostream* out) { *out << state.name; }
+
+class LocalUpstreamTest : public OtherRepositoryStates, public ::testing::WithParamInterface<LocalUpstreamState> {
+ public:
+  // A file in odd's git folder, in place of what is there; "fifo" makes a FIFO.
+  void put(const std::string& place, const std::string& content) {
+    const std::string file = odd + "/.git/" + place;
+    fs::remove(file);
+    if (content != "fifo") return writeFile(file, content);
+    fs::create_directories(fs::path(file).parent_path());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << file;
+  }
+  // A link at `place` to a FIFO.
+  void linkToAFifo(const std::string& place) {
+    put("fifo", "fifo");
+    fs::create_symlink(odd + "/.git/fifo", odd + "/.git/" + place);
+  }
+  void own(const std::string& text) { append(odd + "/.git/config", text); }
+  void users(const std::string& text) { append(globalFile(), text); }
+  // `text` in a file that the user's file includes under `condition`.
+  void included(const std::string& condition, const std::string& text) {
+    writeFile(home + "/local.inc", text);
+    users("[includeIf \"" + condition + "\"]\n\tpath = local.inc\n");
+  }
+  std::string gitFolder() const { return odd + "/.git"; }
+  // odd's branch "loc"; with `merge`, tracking it in odd itself.
+  void local(const std::optional<std::string>& merge = std::nullopt) {
+    put("refs/heads/loc", head + "\n");
+    if (merge) own("[branch \"loc\"]\n\tremote = .\n\tmerge = " + *merge + "\n");
+  }
+  // odd's branch "ff", a symbolic ref to `target`.
+  void symbolic(const std::string& target) { put("refs/heads/ff", "ref: " + target + "\n"); }
+
+  std::string head;  // odd's main
+};
+
+TEST_P(LocalUpstreamTest, TheReaderReadsOnlyWhereGitLooksUpPlainlyAndRepliesAreGits) {
+  const LocalUpstreamState& state = GetParam();
+  makeWorkspace(state.linked);
+  head = testing::readFile(odd + "/.git/refs/heads/main");
+  head.erase(head.find_last_not_of('\n') + 1);
+  put("refs/heads/other", head + "\n");
+  switch (state.head) {
+    case OddHead::OnOther: put("HEAD", "ref: refs/heads/other\n"); break;
+    case OddHead::OnMain: break;
+    case OddHead::Detached: put("HEAD", head + "\n"); break;
+    case OddHead::Unborn: put("HEAD", "ref: refs/heads/unborn\n"); break;
+  }
+  state.make(*this);
+  if (HasFatalFailure()) return;
+
+  const PlainRepositoryReader reader(env);
+  ASSERT_TRUE(reader.enabled()) << testing::readerRefusal(reader);
+  EXPECT_TRUE(reader.read(app).ok()) << testing::readerSays(reader, app);
+  EXPECT_EQ(reader.read(odd).ok(), state.reads) << testing::readerSays(reader, odd);
+  if (state.linked) {
+    const std::string linked = path("w/odd-linked");
+    EXPECT_EQ(reader.read(linked).ok(), state.reads) << testing::readerSays(reader, linked);
+  } else {
+    EXPECT_EQ(reader.readIdentity(odd).ok(), state.readsIdentity.value_or(state.reads));
+  }
+  // git would wait until the run's deadline, with the reader off as on.
+  if (state.waits) return;
+  // Where the reader gives odd up, git is asked about it with the reader on
+  // as off, whichever folder the reader was given: once is enough.
+  if (state.linked && !state.reads) return;
+  expectGitsAnswer();
+  const std::string pruned = agreed({"prune-worktrees", "--config", config(), "--prune-token", "0", app, "main"});
+  const std::optional<std::string> stop = gitStops(odd);
+  EXPECT_EQ(errorOf(pruned), stop ? "resolve watched repositories: " + odd + ": " + *stop
+                                  : "missing worktrees changed; review cleanup again")
+      << pruned;
+}
+
+std::vector<LocalUpstreamState> localUpstreamStates() {
+  using T = LocalUpstreamTest;
+  const auto merge = [](const char* name) { return [name](T& t) { t.local(name); }; };
+  const std::string localInc = "[branch \"loc\"]\n\tremote = .\n\tmerge = @{u}\n";
+  std::vector<LocalUpstreamState> states = {
+      // what users have
+      {"PlainBranch", merge("refs/heads/main"), true},
+      {"PlainBranchThatIsGone", merge("refs/heads/gone"), true},
+      {"LocalRemoteReplacedByTheRepositorysLastValue",
+       [](T& t) {
+         t.local("@{u}");
+         t.own("[branch \"loc\"]\n\tremote = origin\n");
+       },
+       true},
+      // marks, read as revisions
+      {"ShortName", merge("main"), false},
+      {"Upstream", merge("@{u}"), false},
+      {"UpstreamInFull", merge("@{upstream}"), false},
+      {"UpstreamOfHead", merge("HEAD@{u}"), false},
+      {"UpstreamOfAnotherBranch", merge("other@{u}"), false},
+      {"UpstreamOfNoBranch", merge("nope@{u}"), false},
+      {"UpstreamOfAFullName", merge("refs/heads/main@{u}"), false},
+      {"UpstreamDetached", merge("@{u}"), false, false, OddHead::Detached},
+      {"UpstreamUnborn", merge("@{u}"), false, false, OddHead::Unborn},
+      {"UpstreamAfterAPlainBranch",
+       [](T& t) {
+         t.local("refs/heads/main");
+         t.own("[branch \"loc\"]\n\tmerge = @{u}\n");
+       },
+       false},
+      {"PushPushingNothing",
+       [](T& t) {
+         t.local("@{push}");
+         t.users("[push]\n\tdefault = nothing\n");
+       },
+       false, false, OddHead::OnMain},
+      {"PushToTheDefaultRemote",
+       [](T& t) {
+         t.local("@{push}");
+         t.own("[remote]\n\tpushDefault = nowhere\n");
+       },
+       false, false, OddHead::OnMain},
+      {"PushToTheBranchsRemote",
+       [](T& t) {
+         t.local("@{push}");
+         t.own("[branch \"main\"]\n\tpushRemote = nowhere\n");
+       },
+       false, false, OddHead::OnMain},
+      {"PushByTheRemotesRefspec",
+       [](T& t) {
+         t.local("@{push}");
+         t.own("[remote \"origin\"]\n\tpush = refs/heads/main:refs/heads/elsewhere\n");
+       },
+       false, false, OddHead::OnMain},
+      {"PreviousBranch", merge("@{-1}"), false},
+      {"SymbolicBranch",
+       [](T& t) {
+         t.local("refs/heads/alias");
+         t.put("refs/heads/alias", "ref: refs/heads/main\n");
+       },
+       false},
+      // lookups that meet a FIFO
+      {"ShortNameMeetsAFifoTag",
+       [](T& t) {
+         t.local("main");
+         t.put("refs/tags/main", "fifo");
+       },
+       false, true},
+      {"ShortNameMeetsAFifoRemoteHead",
+       [](T& t) {
+         t.local("main");
+         t.put("refs/remotes/main/HEAD", "fifo");
+       },
+       false, true},
+      {"PlainBranchMeetsAFifoTag",
+       [](T& t) {
+         t.local("refs/heads/main");
+         t.put("refs/tags/refs/heads/main", "fifo");
+       },
+       false, true},
+      {"PlainBranchMeetsAFile",
+       [](T& t) {
+         t.local("refs/heads/main");
+         t.put("refs/remotes/refs/heads/main", t.head + "\n");
+       },
+       false},
+      {"PreviousBranchMeetsAFifoReflog",
+       [](T& t) {
+         t.local("@{-1}");
+         t.put("logs/HEAD", "fifo");
+       },
+       false, true},
+      // the local upstream in the user's files
+      {"InTheUsersFile",
+       [](T& t) {
+         t.local();
+         t.users("[branch \"loc\"]\n\tremote = .\n\tmerge = @{u}\n");
+       },
+       false},
+      {"RemoteInTheUsersFileMergeInTheRepositorys",
+       [](T& t) {
+         t.local();
+         t.users("[branch \"loc\"]\n\tremote = .\n");
+         t.own("[branch \"loc\"]\n\tmerge = @{u}\n");
+       },
+       false},
+      {"PlainBranchInTheUsersFile",
+       [](T& t) {
+         t.local();
+         t.users("[branch \"loc\"]\n\tremote = .\n\tmerge = refs/heads/main\n");
+       },
+       true},
+      {"InTheUsersFileReplacedByTheRepositorys",
+       [](T& t) {
+         t.local();
+         t.users("[branch \"loc\"]\n\tremote = .\n\tmerge = @{u}\n");
+         t.own("[branch \"loc\"]\n\tremote = origin\n");
+       },
+       true},
+      {"IncludedOnTheBranch",
+       [localInc](T& t) {
+         t.local();
+         t.included("onbranch:other", localInc);
+       },
+       false},
+      {"IncludedInTheGitFolder",
+       [localInc](T& t) {
+         t.local();
+         t.included("gitdir:" + t.gitFolder(), localInc);
+       },
+       false},
+      // symbolic loose refs, followed as the branch list resolves them
+      {"SymbolicToAFifo",
+       [](T& t) {
+         t.symbolic("refs/tags/ff");
+         t.put("refs/tags/ff", "fifo");
+       },
+       false, true},
+      {"SymbolicToALinkToAFifo",
+       [](T& t) {
+         t.symbolic("refs/tags/ff");
+         t.linkToAFifo("refs/tags/ff");
+       },
+       false, true},
+      {"SymbolicWithoutASpaceToAFifo",
+       [](T& t) {
+         t.put("refs/heads/ff", "ref:refs/tags/ff\n");
+         t.put("refs/tags/ff", "fifo");
+       },
+       false, true},
+      {"TopLevelSymbolicToAFifo",
+       [](T& t) {
+         t.put("refs/zz", "ref: refs/tags/ff\n");
+         t.put("refs/tags/ff", "fifo");
+       },
+       false, true},
+      {"SymbolicToACommit",
+       [](T& t) {
+         t.symbolic("refs/tags/ff");
+         t.put("refs/tags/ff", t.head + "\n");
+       },
+       true},
+      {"SymbolicToNothing", [](T& t) { t.symbolic("refs/tags/ff"); }, true},
+      {"SymbolicToABranch", [](T& t) { t.symbolic("refs/heads/main"); }, true},
+      {"SymbolicToASymbolicRef",
+       [](T& t) {
+         t.symbolic("refs/tags/ff");
+         t.put("refs/tags/ff", "ref: refs/heads/main\n");
+       },
+       false},
+      {"SymbolicToAFolder",
+       [](T& t) {
+         t.symbolic("refs/tags/ff");
+         t.put("refs/tags/ff/x", t.head + "\n");
+       },
+       false},
+      {"SymbolicToAWorktreesOwnRef", [](T& t) { t.symbolic("refs/bisect/ff"); }, false},
+      {"BrokenBranch", [](T& t) { t.put("refs/heads/broken", "garbage\n"); }, false, false, OddHead::OnOther, true},
+      {"SymbolicToHead", [](T& t) { t.put("refs/heads/broken", "ref: HEAD\n"); }, false},
+  };
+  std::vector<LocalUpstreamState> both;
+  for (const bool linked : {false, true}) {
+    for (LocalUpstreamState state : states) {
+      state.linked = linked;
+      state.name += linked ? "_WithWorktree" : "_Alone";
+      both.push_back(std::move(state));
+    }
+  }
+  return both;
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, LocalUpstreamTest, ::testing::ValuesIn(localUpstreamStates()),
+                         stateName<LocalUpstreamState>);
 
 }  // namespace
 }  // namespace orvane::engine

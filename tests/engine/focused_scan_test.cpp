@@ -7,6 +7,7 @@
 #include "engine/plain_repository.h"
 #include "engine/scan.h"
 #include "tests/engine/golden_workspace.h"
+#include "tests/engine/reader_verdict.h"
 
 namespace orvane::engine {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(FocusedScanTest, OnlyTheRepositoryHoldingThePathIsInspectedAndEveryErrorS
   // Read from their files, plain repositories cost nothing at all: only the
   // bare one, found through its worktree, is still asked.
   const PlainRepositoryReader reader(environment());
-  ASSERT_TRUE(reader.enabled()) << reader.refusal();
+  ASSERT_TRUE(reader.enabled()) << testing::readerRefusal(reader);
   engine.plainRepositories = &reader;
   counter.reset();
   JsonWriter again;

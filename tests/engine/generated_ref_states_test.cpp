@@ -21,6 +21,7 @@
 
 #include "engine/plain_repository.h"
 #include "tests/engine/golden_workspace.h"
+#include "tests/engine/reader_verdict.h"
 
 namespace orvane::engine {
 namespace {
@@ -251,8 +252,22 @@ class GeneratedRefStateTest : public testing::GoldenWorkspace, public ::testing:
 
   void SetUp() override {
     app = path("w/app");
-    buildOnce("refs", [this] { build(); });
+    // odd, where the state needs it, is built with the rest and copied too.
+    const std::optional<bool> other = otherRepository(GetParam().variation);
+    buildOnce(!other ? "refs" : *other ? "refs-other-linked" : "refs-other-alone", [&] {
+      build();
+      if (other) makeOther(*other);
+    });
+    if (other) odd = path("w/odd");
     std::ifstream(path("older")) >> older;
+  }
+
+  // Whether the state needs odd, and odd with a linked worktree.
+  static std::optional<bool> otherRepository(const Variation& variation) {
+    if (const auto* entry = std::get_if<RefsEntry>(&variation)) return entry->linked;
+    const auto* packed = std::get_if<PackedName>(&variation);
+    if (packed && packed->in != PackedIn::Requested) return packed->in == PackedIn::OtherLinked;
+    return std::nullopt;
   }
 
   void build() {
@@ -335,7 +350,6 @@ class GeneratedRefStateTest : public testing::GoldenWorkspace, public ::testing:
 
   // True when git's branch list in odd would wait on a FIFO.
   bool make(const RefsEntry& e) {
-    makeOther(e.linked);
     const std::string gitDir = odd + "/.git/";
     const std::string file = gitDir + e.place;
     fs::create_directories(fs::path(file).parent_path());
@@ -364,10 +378,7 @@ class GeneratedRefStateTest : public testing::GoldenWorkspace, public ::testing:
 
   void make(const PackedName& p) {
     std::string repo = app;
-    if (p.in != PackedIn::Requested) {
-      makeOther(p.in == PackedIn::OtherLinked);
-      repo = odd;
-    }
+    if (p.in != PackedIn::Requested) repo = odd;
     git(repo, {"pack-refs", "--all"});
     const std::string file = repo + "/.git/packed-refs";
     std::ifstream in(file);
@@ -459,15 +470,15 @@ TEST_P(GeneratedRefStateTest, RepliesAreTheSameWithTheFileReaderOnAndOffAndAgree
                                     ? app
                                     : odd;
     const PlainRepositoryReader reader(counter.environment());
-    ASSERT_TRUE(reader.enabled()) << reader.refusal();
-    EXPECT_EQ(reader.read(changed).has_value(), GetParam().reads) << "whether the reader reads " << changed;
+    ASSERT_TRUE(reader.enabled()) << testing::readerRefusal(reader);
+    EXPECT_EQ(reader.read(changed).ok(), GetParam().reads) << "whether the reader reads " << changed;
   }
 
   if (gitWaits) {
     // git would wait until the run's deadline: the reader must give up, so
     // that the engine asks git there exactly as with the reader off.
     const PlainRepositoryReader reader(environment());
-    ASSERT_TRUE(reader.enabled()) << reader.refusal();
+    ASSERT_TRUE(reader.enabled()) << testing::readerRefusal(reader);
     EXPECT_FALSE(reader.read(odd)) << "the reader answered for " << odd;
     EXPECT_FALSE(reader.readIdentity(odd)) << "the reader answered the identity of " << odd;
     if (fs::exists(path("w/odd-linked"))) {

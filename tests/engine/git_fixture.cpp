@@ -31,6 +31,14 @@ std::vector<std::string> isolatedEnvironment(const std::string& home) {
   };
 }
 
+// For the git the fixture itself runs to build a test's repositories: no
+// file is synced to the disk, and no commit, fetch or push starts git's
+// housekeeping in processes of its own. git hands these on to the git it
+// starts (a push's receiving end among them); the engine's own calls keep
+// the settings of the test's files.
+const std::vector<std::string> kFixtureGitOptions = {"-c", "core.fsync=none", "-c", "maintenance.auto=false",
+                                                     "-c", "receive.autogc=false"};
+
 // Gives every folder under `folder` (not through links) its owner's full
 // permissions, so that all of it can be removed, whatever a test left.
 void makeRemovable(const fs::path& folder) {
@@ -45,9 +53,13 @@ void makeRemovable(const fs::path& folder) {
 
 // Removes `path` and everything in it as far as it can, never throwing.
 void removeEverything(const fs::path& path) {
+  // Most tests leave nothing locked: the permissions are walked only when
+  // the plain removal is refused.
+  std::error_code failed;
+  fs::remove_all(path, failed);
+  if (!failed) return;
   makeRemovable(path);
-  std::error_code ignored;
-  fs::remove_all(path, ignored);
+  fs::remove_all(path, failed);
 }
 
 // One folder for the whole test program. Each test has a folder of its own,
@@ -125,7 +137,9 @@ std::string GitFixture::path(const std::string& relative) const { return root + 
 std::vector<std::string> GitFixture::environment() const { return isolatedEnvironment(home); }
 
 std::string GitFixture::git(const std::string& dir, const std::vector<std::string>& args) {
-  Result<std::string> result = runner.run(Deadline::after(kRunDeadline), dir, args);
+  std::vector<std::string> quick = kFixtureGitOptions;
+  quick.insert(quick.end(), args.begin(), args.end());
+  Result<std::string> result = runner.run(Deadline::after(kRunDeadline), dir, quick);
   if (!result) {
     std::string command = "git";
     for (const std::string& arg : args) command += " " + arg;

@@ -135,13 +135,18 @@ std::string GoldenWorkspace::reply(const std::vector<std::string>& args, bool re
 }
 
 std::string GoldenWorkspace::reply(const std::vector<std::string>& args, bool readFiles,
-                                   const std::vector<std::string>& environment) {
-  ProcessGitRunner engineRunner(environment);
+                                   const std::vector<std::string>& environment) const {
   StringOutput out;
-  RunSeams seams{environment, &engineRunner};
+  RunSeams seams{environment, &runnerFor(environment)};
   seams.readRepositoryFiles = readFiles;
   execute(args, out, seams);
   return out.text;
+}
+
+ProcessGitRunner& GoldenWorkspace::runnerFor(const std::vector<std::string>& environment) const {
+  std::unique_ptr<ProcessGitRunner>& runner = runners_[environment];
+  if (!runner) runner = std::make_unique<ProcessGitRunner>(environment);
+  return *runner;
 }
 
 }  // namespace orvane::engine::testing

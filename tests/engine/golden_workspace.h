@@ -4,6 +4,8 @@
 // dates so that its object names are the same on every run, and a way to ask
 // the engine about it while counting the git processes it starts.
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,14 +34,19 @@ class GoldenWorkspace : public GitFixture {
   /// `readFiles` false asks git about every repository.
   std::string reply(const std::vector<std::string>& args, bool readFiles = true);
   /// The same with the engine and its git run under `environment`.
-  static std::string reply(const std::vector<std::string>& args, bool readFiles,
-                           const std::vector<std::string>& environment);
+  std::string reply(const std::vector<std::string>& args, bool readFiles,
+                    const std::vector<std::string>& environment) const;
+  /// The runner of every git this test starts under `environment`, the
+  /// engine's included: one for all of them, as a runner forks a helper of
+  /// its own (a copy of this whole program) the first time it starts git.
+  ProcessGitRunner& runnerFor(const std::vector<std::string>& environment) const;
 
   GitCallCounter counter;
 
  private:
   void nextDate();
   int commits_ = 0;
+  mutable std::map<std::vector<std::string>, std::unique_ptr<ProcessGitRunner>> runners_;
 };
 
 }  // namespace orvane::engine::testing

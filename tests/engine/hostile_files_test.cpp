@@ -17,6 +17,7 @@
 #include "engine/child_process.h"
 #include "engine/plain_repository.h"
 #include "tests/engine/golden_workspace.h"
+#include "tests/engine/reader_verdict.h"
 
 namespace orvane::engine {
 namespace {
@@ -183,8 +184,8 @@ class OpenWatch {
 TEST_P(HostileFilesTest, TheOddRepositoryGetsItsErrorAndTheRepliesAreThoseWithTheReaderOff) {
   makeState(GetParam().name);
   const PlainRepositoryReader reader(environment());
-  ASSERT_TRUE(reader.enabled()) << reader.refusal();
-  const auto read = reader.readOrExplain(path(GetParam().folder));
+  ASSERT_TRUE(reader.enabled()) << testing::readerRefusal(reader);
+  const auto read = reader.read(path(GetParam().folder));
   EXPECT_EQ(read.ok(), GetParam().reads) << (read ? "read" : read.error().message);
   const OpenWatch watch(outside);
   for (const std::vector<std::string>& args : requests()) {

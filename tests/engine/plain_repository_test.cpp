@@ -14,6 +14,7 @@
 #include "engine/command.h"
 #include "engine/worktree_list.h"
 #include "tests/engine/golden_workspace.h"
+#include "tests/engine/reader_verdict.h"
 
 namespace orvane::engine {
 
@@ -54,7 +55,7 @@ TEST_F(PlainRepositoryTest, ReadsTheIdentityAndTheWorktreeListAsGitPrintsThem) {
   git(path("w/wt-zeta"), {"checkout", "-q", "loose"});
   writeFile(main + "/.git/worktrees/wt-alpha/HEAD", "ref: refs/heads/not-born-yet\n");
   for (const std::string& folder : {main, path("w/wt-Mid"), path("elsewhere/linked")}) {
-    auto read = reader().readOrExplain(folder);
+    auto read = reader().read(folder);
     ASSERT_TRUE(read.ok()) << folder << ": " << read.error().message;
     const PlainRepository told = askGit(folder);
     EXPECT_EQ(read->identity, told.identity) << folder;
@@ -97,7 +98,7 @@ TEST_F(PlainRepositoryTest, PackedRefsAreReadAsGitReadsThemOrNotAtAll) {
   };
   for (const Case& c : cases) {
     writeFile(main + "/.git/packed-refs", c.packed);
-    auto read = reader().readOrExplain(main);
+    auto read = reader().read(main);
     EXPECT_EQ(read.ok(), c.plain) << c.what << ": " << (read.ok() ? "read" : read.error().message);
     if (read.ok()) {
       EXPECT_EQ(read->listed, askGit(main).listed) << c.what;
@@ -108,7 +109,7 @@ TEST_F(PlainRepositoryTest, PackedRefsAreReadAsGitReadsThemOrNotAtAll) {
 TEST_F(PlainRepositoryTest, TheUsersConfigurationOrEnvironmentCanTurnTheReaderOff) {
   const std::string gitconfig = home + "/.gitconfig";
   const std::string kept = git(root, {"config", "--global", "--list"});
-  ASSERT_TRUE(reader().enabled()) << reader().refusal();
+  ASSERT_TRUE(reader().enabled()) << testing::readerRefusal(reader());
   struct Case {
     const char* what;
     std::string file;
@@ -141,7 +142,7 @@ TEST_F(PlainRepositoryTest, TheUsersConfigurationOrEnvironmentCanTurnTheReaderOf
   writeFile(home + "/plain-extra", "[alias]\n\tst = status\n");
   for (const Case& c : cases) {
     writeFile(gitconfig, c.file);
-    EXPECT_EQ(reader().enabled(), c.enabled) << c.what << ": " << reader().refusal();
+    EXPECT_EQ(reader().enabled(), c.enabled) << c.what << ": " << testing::readerRefusal(reader());
   }
   writeFile(gitconfig, "");
   std::vector<std::string> env = environment();
@@ -208,7 +209,7 @@ TEST_F(PlainRepositoryTest, TheUsersFilesAreTheOnesGitReads) {
     writeFile(c.file, (c.file == gitconfig ? kept : "") + c.text);
     const bool gitStarts = ProcessGitRunner(env).run(Deadline::after(kRunDeadline), repo, {"rev-parse"}).ok();
     const PlainRepositoryReader reader(env);
-    EXPECT_EQ(reader.enabled(), gitStarts) << c.what << ": " << reader.refusal();
+    EXPECT_EQ(reader.enabled(), gitStarts) << c.what << ": " << testing::readerRefusal(reader);
     writeFile(c.file, c.file == gitconfig ? kept : "");
   }
 }
@@ -227,8 +228,8 @@ TEST_F(PlainRepositoryTest, TheUsersFilesAreReadThroughLinks) {
   for (const char* local : {"[alias]\n\tst = status\n", "[core]\n\tabbrev = bogus\n"}) {
     writeFile(home + "/.gitconfig.local", local);
     const bool gitStarts = runner.run(Deadline::after(kRunDeadline), repo, {"rev-parse"}).ok();
-    EXPECT_EQ(reader().enabled(), gitStarts) << local << reader().refusal();
-    EXPECT_EQ(reader().read(repo).has_value(), gitStarts) << local;
+    EXPECT_EQ(reader().enabled(), gitStarts) << local << testing::readerRefusal(reader());
+    EXPECT_EQ(reader().read(repo).ok(), gitStarts) << local;
   }
   fs::remove(home + "/.gitconfig.local");
   ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
@@ -342,7 +343,7 @@ TEST_F(PlainRepositoryTest, AUsualUsersFileCostsAListNoMoreGitThanASmallOne) {
                 "[includeIf \"hasconfig:remote.*.url:https://github.com/**\"]\n\tpath = ~/.gitconfig-github\n"
                 "[include]\n\tpath = ~/.gitconfig.local\n");
   const PlainRepositoryReader reader(env);
-  ASSERT_TRUE(reader.enabled()) << reader.refusal();
+  ASSERT_TRUE(reader.enabled()) << testing::readerRefusal(reader);
   counter.reset();
   EXPECT_EQ(reply(list, true, env), small);
   EXPECT_EQ(counter.count(), smallCount) << "git processes of the list with the usual file";
@@ -352,7 +353,7 @@ TEST_F(PlainRepositoryTest, AUsualUsersFileCostsAListNoMoreGitThanASmallOne) {
   writeFile(path("etc/gitconfig"), "[core]\n\texcludesFile = ~/.gitignore\n[include]\n\tpath = ~/.gitconfig.local\n");
   std::erase(env, "GIT_CONFIG_NOSYSTEM=1");
   env.push_back("GIT_CONFIG_SYSTEM=" + path("etc/gitconfig"));
-  EXPECT_TRUE(PlainRepositoryReader(env).enabled()) << PlainRepositoryReader(env).refusal();
+  EXPECT_TRUE(PlainRepositoryReader(env).enabled()) << testing::readerRefusal(PlainRepositoryReader(env));
   counter.reset();
   EXPECT_EQ(reply(list, true, env), small);
   EXPECT_EQ(counter.count(), smallCount) << "git processes of the list with the system file";
@@ -376,11 +377,6 @@ void PrintTo(const OddState& state, std::ostream* out) { *out << state.name; }
 
 class OddRepositoryTest : public PlainRepositoryTest, public ::testing::WithParamInterface<OddState> {
  protected:
-  static std::string explained(const PlainRepositoryReader& reader, const std::string& folder) {
-    auto read = reader.readOrExplain(folder);
-    return read ? "read" : read.error().message;
-  }
-
   void append(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::app) << text; }
 
   void makeState(std::string state, const std::string& odd) {
@@ -563,9 +559,9 @@ TEST_P(OddRepositoryTest, RepliesAreTheSameWithTheFileReaderOnAndOff) {
   });
   makeState(GetParam().name, odd);
   const PlainRepositoryReader reader(counter.environment());
-  ASSERT_TRUE(reader.enabled()) << reader.refusal();
-  EXPECT_EQ(reader.read(odd).has_value(), GetParam().readsOdd) << "odd: " << explained(reader, odd);
-  EXPECT_EQ(reader.read(app).has_value(), GetParam().readsApp) << "app: " << explained(reader, app);
+  ASSERT_TRUE(reader.enabled()) << testing::readerRefusal(reader);
+  EXPECT_EQ(reader.read(odd).ok(), GetParam().readsOdd) << "odd: " << testing::readerSays(reader, odd);
+  EXPECT_EQ(reader.read(app).ok(), GetParam().readsApp) << "app: " << testing::readerSays(reader, app);
 
   counter.reset();
   const std::string on = replies(true);

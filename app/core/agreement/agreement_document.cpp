@@ -1,6 +1,6 @@
 #include "app/core/agreement/agreement_document.h"
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 
 #include <QDate>
 #include <QLocale>
@@ -55,7 +55,7 @@ QString readLastUpdated(const QString& markdown) {
     if (trimmed.startsWith(kDatePrefix)) dateLines.append(trimmed);
   }
   if (dateLines.size() != 1) {
-    throw EngineFailure(QStringLiteral(
+    throw UserFacingFailure(QStringLiteral(
         "The bundled EULA is missing its Last updated date. Reinstall Orvane."));
   }
   QString value = dateLines.front().mid(kDatePrefix.size());
@@ -63,7 +63,7 @@ QString readLastUpdated(const QString& markdown) {
   // insists on the one canonical spelling.
   QDate date = QLocale::c().toDate(value, kDateFormat);
   if (!date.isValid() || QLocale::c().toString(date, kDateFormat) != value) {
-    throw EngineFailure(QStringLiteral(
+    throw UserFacingFailure(QStringLiteral(
         "The bundled EULA has an invalid Last updated date. Reinstall Orvane."));
   }
   return value;

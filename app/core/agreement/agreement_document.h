@@ -38,7 +38,7 @@ struct AgreementBlock {
 /// identifies its version; acceptance is remembered under that date.
 class AgreementDocument {
  public:
-  /// Throws EngineFailure when the text has not exactly one date line, or
+  /// Throws UserFacingFailure when the text has not exactly one date line, or
   /// when its date is not a canonical "d MMMM yyyy" English date.
   explicit AgreementDocument(QString markdown);
 

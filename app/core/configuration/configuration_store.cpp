@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/foundation/error_description.h"
 #include "app/core/foundation/json_reader.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 [[noreturn]] void failWithErrno(const char* what, const std::string& path) {
   const int code = errno;
-  throw EngineFailure(QStringLiteral("%1 %2: %3")
+  throw UserFacingFailure(QStringLiteral("%1 %2: %3")
                                     .arg(QLatin1String(what), QFile::decodeName(path.c_str()),
                                          QString::fromLocal8Bit(std::strerror(code))));
 }
@@ -159,7 +159,7 @@ Configuration ConfigurationStore::loadForChange() const {
   try {
     return load();
   } catch (const std::exception& error) {
-    throw EngineFailure(QStringLiteral("Nothing is saved while ") + url_ +
+    throw UserFacingFailure(QStringLiteral("Nothing is saved while ") + url_ +
                         QStringLiteral(" cannot be read: ") + errorDescription(error));
   }
 }

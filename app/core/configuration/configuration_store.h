@@ -34,12 +34,12 @@ class ConfigurationStore {
   const QString& url() const { return url_; }
 
   /// Defaults when nothing exists at `url`. A file that cannot be read throws
-  /// EngineFailure naming the file and the cause, one that cannot be decoded
+  /// UserFacingFailure naming the file and the cause, one that cannot be decoded
   /// DecodingError; a broken file is never replaced.
   Configuration load() const;
 
   /// load(), for a change to be made to what it returns: a file that cannot
-  /// be read or decoded throws EngineFailure saying that nothing is saved,
+  /// be read or decoded throws UserFacingFailure saying that nothing is saved,
   /// with the file's path and the cause.
   Configuration loadForChange() const;
 
@@ -51,12 +51,12 @@ class ConfigurationStore {
 
   /// Writes the default configuration when nothing is at `url`, as save
   /// does; a file that appears meanwhile is never replaced. Throws
-  /// EngineFailure.
+  /// UserFacingFailure.
   void createWhenMissing() const;
 
   /// Creates missing folders with mode 0700, writes pretty-printed JSON with
   /// sorted keys into a temporary file of mode 0600 beside the target and
-  /// renames it over the target. Throws EngineFailure; on failure
+  /// renames it over the target. Throws UserFacingFailure; on failure
   /// the previous file stays as it was.
   void save(const Configuration& configuration) const;
 

@@ -23,10 +23,9 @@ SafetySettings overrideOf(const RepositoryOverrides& overrides, const QString& r
 
 void setOverride(RepositoryOverrides& overrides, const QString& repository,
                  const SafetySettings& settings) {
-  const QString key = entryKey(repository);
-  overrides.removeIf([&](const RepositoryOverrides::iterator& entry) {
-    return entryKey(entry.key()) == key;
-  });
+  // Another key of the same repository keeps its switches: the engine refuses
+  // the two together, and the user chooses which one goes.
+  if (const std::optional<QString> key = overrideKey(overrides, repository)) overrides.remove(*key);
   if (settings != SafetySettings()) overrides.insert(repository, settings);
 }
 

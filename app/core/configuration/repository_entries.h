@@ -5,7 +5,8 @@
 // that holds its path, however the path is spelled (a trailing "/", a
 // subfolder, a linked worktree, a link), and refuses two overrides for one
 // repository; so every writer finds the entries naming a repository with
-// sameRepository() and leaves one, under the repository path it has.
+// sameRepository(), and an override is rewritten under the repository path
+// it has.
 
 #include <QMap>
 #include <QString>
@@ -27,8 +28,9 @@ std::optional<QString> overrideKey(const RepositoryOverrides& overrides, const Q
 /// The override in force for the repository holding `repository`, all unset when there is none.
 SafetySettings overrideOf(const RepositoryOverrides& overrides, const QString& repository);
 
-/// Replaces every key naming the repository with `repository`, holding
-/// `settings`; settings all unset leave no key for it.
+/// Replaces the key overrideKey() gives for the repository with `repository`,
+/// holding `settings`; settings all unset remove that key. Another key of the
+/// same repository stays as it is: its switches are the user's too.
 void setOverride(RepositoryOverrides& overrides, const QString& repository,
                  const SafetySettings& settings);
 

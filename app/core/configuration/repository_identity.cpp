@@ -82,18 +82,22 @@ std::optional<Found> found(const QString& path) {
   }
 }
 
-/// The folders of the linked worktrees registered in a common folder, in
-/// name order of their registrations.
-QStringList linkedWorktrees(const QString& common) {
-  QStringList worktrees;
+/// The linked worktrees registered in a common folder, in name order of
+/// their registrations; a registration git could not use is left out.
+QList<LinkedWorktree> registeredWorktrees(const QString& common) {
+  QList<LinkedWorktree> worktrees;
   const QDir registrations(joined(common, QStringLiteral("worktrees")));
   const QDir::Filters subfolders = QDir::Dirs | QDir::NoDotAndDotDot;
+  const QLatin1String branchRef("ref: refs/heads/");
   for (const QString& name : registrations.entryList(subfolders, QDir::Name)) {
     const QString registration = registrations.filePath(name);
     std::optional<QString> written = firstLine(joined(registration, QStringLiteral("gitdir")));
     if (!written || !written->endsWith(QLatin1String("/.git"))) continue;
     written->chop(5);
-    worktrees.append(resolvedAgainst(registration, *written));
+    const std::optional<QString> head = firstLine(joined(registration, QStringLiteral("HEAD")));
+    const bool onBranch = head && head->startsWith(branchRef);
+    worktrees.append({resolvedAgainst(registration, *written),
+                      onBranch ? head->mid(branchRef.size()) : QString()});
   }
   return worktrees;
 }
@@ -122,10 +126,16 @@ std::optional<QString> repositoryWorktreeOf(const QString& path) {
   const std::optional<Found> repository = found(path);
   if (!repository) return std::nullopt;
   if (repository->dotGit) return repository->folder;
-  for (const QString& worktree : linkedWorktrees(repository->common)) {
-    if (QFileInfo::exists(joined(worktree, QStringLiteral(".git")))) return worktree;
+  for (const LinkedWorktree& worktree : registeredWorktrees(repository->common)) {
+    if (QFileInfo::exists(joined(worktree.folder, QStringLiteral(".git")))) return worktree.folder;
   }
   return std::nullopt;
+}
+
+QList<LinkedWorktree> linkedWorktreesOf(const QString& path) {
+  const std::optional<Found> repository = found(path);
+  if (!repository) return {};
+  return registeredWorktrees(repository->common);
 }
 
 }  // namespace orvane

@@ -5,6 +5,7 @@
 // common folder; the application compares entries the same way, reading
 // git's own files instead of running git.
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -38,5 +39,18 @@ std::optional<QString> repositoryPathOf(const QString& path);
 /// for a path inside a git folder itself, one of its linked worktrees. None
 /// when the repository has no such folder.
 std::optional<QString> repositoryWorktreeOf(const QString& path);
+
+/// A linked worktree as git records it in the repository's common folder.
+struct LinkedWorktree {
+  QString folder;  // canonical as far as it exists; a folder gone keeps its record
+  QString branch;  // the name below refs/heads/ it has checked out; empty when detached
+
+  bool operator==(const LinkedWorktree&) const = default;
+};
+
+/// The linked worktrees registered in the repository holding `path`, those
+/// whose folders are gone included, in name order of their records; none
+/// when the path lies in no repository.
+QList<LinkedWorktree> linkedWorktreesOf(const QString& path);
 
 }  // namespace orvane

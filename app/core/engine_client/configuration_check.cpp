@@ -1,6 +1,6 @@
 #include "app/core/engine_client/configuration_check.h"
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/foundation/error_description.h"
 #include "app/core/engine_client/temporary_configuration.h"
 

@@ -6,7 +6,7 @@
 #include "app/core/discovery/discovery_cancellation.h"
 #include "app/core/discovery/discovery_event.h"
 #include "app/core/engine_client/engine_client.h"
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/engine_client/engine_launch.h"
 #include "app/core/engine_client/engine_reply.h"
 #include "app/core/foundation/json_reader.h"
@@ -42,7 +42,7 @@ class DiscoveryLines {
     try {
       const nlohmann::json document = parseJson(line);
       if (auto message = engineErrorMessage(document)) {
-        failure_ = std::make_exception_ptr(EngineFailure(*message));
+        failure_ = std::make_exception_ptr(UserFacingFailure(*message));
         return true;
       }
       const DiscoveryEvent event = DiscoveryEvent::fromJson(JsonReader(document));
@@ -86,7 +86,7 @@ void EngineClient::discover(const QStringList& folders, DiscoveryCancellation& c
   cancellation.check();
   if (lines.failure()) std::rethrow_exception(lines.failure());
   if (exit.succeeded() && lines.complete()) return;
-  throw EngineFailure(QStringLiteral(
+  throw UserFacingFailure(QStringLiteral(
       "Repository search stopped before it finished. Try adding the folder again."));
 }
 

@@ -6,7 +6,7 @@
 #include <QSet>
 
 #include "app/core/discovery/discovery_cancellation.h"
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/engine_client/engine_launch.h"
 #include "app/core/engine_client/engine_reply.h"
 #include "app/core/foundation/json_reader.h"
@@ -70,7 +70,7 @@ EngineActionOutcome EngineClient::act(const QString& verb, const Repository& rep
                                       bool approvePublish,
                                       const std::optional<QString>& discardToken,
                                       bool automatic) const {
-  if (!actionVerbs().contains(verb)) throw EngineFailure(QStringLiteral("Unknown action"));
+  if (!actionVerbs().contains(verb)) throw UserFacingFailure(QStringLiteral("Unknown action"));
   QStringList arguments{verb, QStringLiteral("--config"), configURL};
   if (confirmation) arguments << QStringLiteral("--confirm") << *confirmation;
   if (approvePublish) arguments << QStringLiteral("--approve-publish");
@@ -87,7 +87,7 @@ QByteArray EngineClient::run(const QStringList& arguments,
                              DiscoveryCancellation* cancellation) const {
   const QFileInfo helper(helperURL);
   if (!helper.isFile() || !helper.isExecutable()) {
-    throw EngineFailure(QStringLiteral(
+    throw UserFacingFailure(QStringLiteral(
         "The bundled orvane-engine helper is missing. Rebuild or reinstall Orvane."));
   }
   const ProcessRequest request = engineRequest(helperURL, arguments, environment);
@@ -110,7 +110,7 @@ QByteArray EngineClient::run(const QStringList& arguments,
   if (exit.normalExit && exit.code == 1 && engineErrorMessage(output)) {
     throw EngineRefusal(message);
   }
-  throw EngineFailure(message);
+  throw UserFacingFailure(message);
 }
 
 }  // namespace orvane

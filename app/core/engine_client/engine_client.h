@@ -58,7 +58,7 @@ struct EngineClient {
                 const std::function<void(const DiscoveryEvent&)>& receive) const;
 
  private:
-  /// The engine's whole output after an exit with status 0; EngineFailure
+  /// The engine's whole output after an exit with status 0; UserFacingFailure
   /// otherwise, or DiscoveryCancelled once `cancellation` was cancelled.
   QByteArray run(const QStringList& arguments, DiscoveryCancellation* cancellation = nullptr) const;
 };

@@ -30,8 +30,10 @@ OnboardingSettings onboardingSettings(const Configuration& configuration,
 /// exclusions, order, and the safety overrides and production flags of the
 /// policies that changed. A lifted exclusion goes under every spelling that
 /// names its repository; one kept stays as it is written. A changed override
-/// replaces every key naming its repository with one under the repository's
-/// path; a repository no longer production loses every entry naming it.
+/// replaces the key in force for its repository with one under the
+/// repository's path, and leaves any other key naming it (which the engine
+/// refuses beside it) for the user to remove; a repository no longer
+/// production loses every entry naming it.
 /// config.json has no key for guarded branch patterns, so they stay out of it.
 Configuration configurationWith(const Configuration& current, const OnboardingSettings& before,
                                 const OnboardingSettings& after);

@@ -6,7 +6,7 @@
 #include <QThreadPool>
 
 #include "app/core/engine_client/configuration_check.h"
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/setup/onboarding_configuration.h"
 
 namespace orvane {
@@ -97,14 +97,14 @@ void OnboardingConfigurationCommit::checked(const OnboardingFinish& finish, cons
       try {
         std::rethrow_exception(failure);
       } catch (const std::exception& unchecked) {
-        throw EngineFailure(checkFailureText(unchecked));
+        throw UserFacingFailure(checkFailureText(unchecked));
       }
     }
     // Written only over the file that was merged into, never over a change
     // made while the engine looked.
     if (store_->load() != merged.current) {
       if (round < kRounds) return attempt(finish, outcome, round + 1);
-      throw EngineFailure(QStringLiteral(
+      throw UserFacingFailure(QStringLiteral(
           "The settings kept changing while setup saved them. Try again."));
     }
     store_->save(merged.next);

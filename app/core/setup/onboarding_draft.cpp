@@ -42,6 +42,17 @@ void OnboardingDraft::dropReviewsOf(const QString& repositoryID) {
   reviews_.removeIf([&](const OnboardingReview& r) { return r.repositoryID == repositoryID; });
 }
 
+void OnboardingDraft::listWatched(const QList<OnboardingRepository>& repositories) {
+  if (!isEditing()) return;
+  bool listed = false;
+  for (const OnboardingRepository& watched : repositories) {
+    if (!base_.existingRepositoryIDs.contains(watched.id) || row(watched.id)) continue;
+    repositories_.append(OnboardingRow{.repository = watched, .alreadyWatching = true});
+    listed = true;
+  }
+  if (listed) countChange();
+}
+
 std::optional<OnboardingJob> OnboardingDraft::addRoot(const QString& path) {
   const QString canonical = FileSystemPath::canonical(path);
   if (!isEditing()) return std::nullopt;
@@ -108,8 +119,10 @@ QList<OnboardingJob> OnboardingDraft::removeRoot(const OnboardingScope& scope) {
   roots_.removeIf([&](const OnboardingRoot& r) { return r.id == rootID; });
   QSet<QString> orphans;
   for (OnboardingRow& found : repositories_) {
-    found.sources.remove(rootID);
-    if (found.sources.isEmpty()) orphans.insert(found.id());
+    // A repository watched already is listed whichever root found it.
+    if (found.sources.remove(rootID) && found.sources.isEmpty() && !found.alreadyWatching) {
+      orphans.insert(found.id());
+    }
   }
   // In list order, so the returned jobs follow the rows.
   for (const OnboardingRow& found : std::as_const(repositories_)) {

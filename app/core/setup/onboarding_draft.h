@@ -51,7 +51,8 @@ struct OnboardingRow {
   OnboardingRepository repository;  // as first reported
   /// Already watched before setup: never chosen, moved, removed or given a policy.
   bool alreadyWatching = false;
-  QSet<QUuid> sources{};  // the roots that reported it; never empty
+  /// The roots that reported it; empty only for a row watched before setup.
+  QSet<QUuid> sources{};
   OnboardingCheckStatus check = OnboardingCheckStatus::Pending;
   std::optional<OnboardingInspection> inspection{};
   std::optional<QString> error{};  // of the last failed inspection
@@ -80,6 +81,11 @@ class OnboardingDraft {
   const std::optional<QString>& saveError() const { return saveError_; }
   const QMap<OnboardingScope, OnboardingJob>& liveJobs() const { return liveJobs_; }
 
+  /// Lists the repositories watched before setup among the rows, as the
+  /// last scan shows them, before any folder is searched: each one the
+  /// base watches that no row holds yet, already watched and found by no
+  /// root. Such a row stays when a root that also found it is removed.
+  void listWatched(const QList<OnboardingRepository>& repositories);
   /// A search of a folder no root already names in any form of its path.
   std::optional<OnboardingJob> addRoot(const QString& path);
   /// A new search of a root whose search is not live.
@@ -89,7 +95,8 @@ class OnboardingDraft {
   /// Ends the scope's live job and returns it for cancelling.
   QList<OnboardingJob> stop(const OnboardingScope& scope);
   QList<OnboardingJob> suspend();
-  /// Removes a root and the rows only it reported; returns the jobs to cancel.
+  /// Removes a root and the rows only it reported, but for those watched
+  /// already; returns the jobs to cancel.
   QList<OnboardingJob> removeRoot(const OnboardingScope& scope);
   /// Removes a row for the rest of the setup; returns its inspection to cancel.
   QList<OnboardingJob> removeRepository(const QString& repositoryID);
@@ -123,7 +130,7 @@ class OnboardingDraft {
   bool queueReview(const QString& repositoryID, const QString& findingID);
 
   // Finishing.
-  /// Stops every live job and enters saving; throws EngineFailure unless editing.
+  /// Stops every live job and enters saving; throws UserFacingFailure unless editing.
   OnboardingFinish prepareFinish();
   /// The outcome of saving `finish`; ignored unless it is the finish being saved.
   void saveFailed(const QString& message, const OnboardingFinish& finish);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/setup/onboarding_draft.h"
 
 namespace orvane {
@@ -160,7 +160,7 @@ bool OnboardingDraft::queueReview(const QString& repositoryID, const QString& fi
 }
 
 OnboardingFinish OnboardingDraft::prepareFinish() {
-  if (!isEditing()) throw EngineFailure(QStringLiteral("This setup is not editable."));
+  if (!isEditing()) throw UserFacingFailure(QStringLiteral("This setup is not editable."));
   // Every root still searching becomes partial here, so none is offered as
   // a parent folder without a complete search.
   const QList<OnboardingJob> stopped = suspend();

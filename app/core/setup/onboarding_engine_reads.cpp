@@ -3,9 +3,10 @@
 #include <QSet>
 
 #include "app/core/discovery/discovery_event.h"
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/foundation/error_description.h"
 #include "app/core/configuration/file_system_path.h"
+#include "app/core/configuration/repository_identity.h"
 #include "app/core/engine_client/temporary_configuration.h"
 
 namespace orvane {
@@ -153,7 +154,7 @@ OnboardingInspection inspectionFrom(const OnboardingRepository& repository,
   addUnreadable(findings, report.errors, repository.path);
   addUnreadable(findings, report.warnings.value_or(QList<ScanIssue>{}), repository.path);
   if (entries.isEmpty() && report.errors.isEmpty()) {
-    throw EngineFailure(QStringLiteral("No repository was found at ") + repository.path +
+    throw UserFacingFailure(QStringLiteral("No repository was found at ") + repository.path +
                         QStringLiteral(" any more."));
   }
 
@@ -169,10 +170,21 @@ OnboardingInspection inspectionFrom(const OnboardingRepository& repository,
     addBranchFindings(findings, entry);
   }
   if (!entries.isEmpty()) {
-    for (const QString& missing : entries.first().missingWorktrees.value_or(QStringList{})) {
+    const QStringList missingWorktrees = entries.first().missingWorktrees.value_or(QStringList{});
+    for (const QString& missing : missingWorktrees) {
       findings.add(Kind::MissingWorktree, missing,
                    QStringLiteral("The worktree folder ") + missing +
                        QStringLiteral(" is gone; git still keeps its record."));
+    }
+    // Their branches are the repository's too; what waits on them no scan counted.
+    if (!missingWorktrees.isEmpty()) {
+      QSet<QString> missing;
+      for (const QString& path : missingWorktrees) missing.insert(FileSystemPath::canonical(path));
+      for (const LinkedWorktree& worktree : linkedWorktreesOf(repository.id)) {
+        if (!worktree.branch.isEmpty() && missing.contains(FileSystemPath::canonical(worktree.folder))) {
+          inspection.branches.append(OnboardingBranch{worktree.branch, std::nullopt});
+        }
+      }
     }
   }
   for (const CleanupCandidate& candidate : candidates.value_or(QList<CleanupCandidate>{})) {

@@ -51,7 +51,7 @@ bool inspectsAlike(const SafetySettings& a, const SafetySettings& b);
 
 /// What a scan of the repository's folder and its cleanup list (none when
 /// the scan's errors kept it from being listed) tell about it. A branch
-/// without upstream has no waiting count. Throws EngineFailure when the scan
+/// without upstream has no waiting count. Throws UserFacingFailure when the scan
 /// did not find the repository.
 OnboardingInspection inspectionFrom(const OnboardingRepository& repository,
                                     const ScanReport& report,

@@ -1,8 +1,10 @@
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
 
 #include "app/core/configuration/file_system_path.h"
+#include "app/core/discovery/walk_reach.h"
 #include "app/core/setup/onboarding_finish.h"
 
 namespace orvane {
@@ -54,16 +56,40 @@ QStringList sorted(const QSet<QString>& ids) {
   return list;
 }
 
-/// Appends each candidate folder not yet watched under any spelling, as written.
-void addWatchedFolders(QStringList& watched, const QStringList& candidates) {
-  QSet<QString> known;
-  for (const QString& folder : watched) known.insert(FileSystemPath::canonical(folder));
-  for (const QString& candidate : candidates) {
-    const QString canonical = FileSystemPath::canonical(candidate);
-    if (known.contains(canonical)) continue;
-    known.insert(canonical);
-    watched.append(candidate);
+/// Of `candidates`, in their order, those the walk of no folder in `kept`
+/// reaches, each added to `kept` in turn, outer folders first: a folder
+/// inside one kept is found through it, and watching it too would be a
+/// second entry for what one finds.
+QStringList unreached(QStringList& kept, const QStringList& candidates) {
+  QList<qsizetype> outerFirst;
+  QList<qsizetype> depths;
+  for (qsizetype i = 0; i < candidates.size(); ++i) {
+    outerFirst.append(i);
+    depths.append(FileSystemPath::canonical(candidates[i]).count(QLatin1Char('/')));
   }
+  std::stable_sort(outerFirst.begin(), outerFirst.end(),
+                   [&](qsizetype a, qsizetype b) { return depths[a] < depths[b]; });
+  QSet<qsizetype> taken;
+  for (const qsizetype i : outerFirst) {
+    if (anyWalkReaches(kept, candidates[i])) continue;
+    kept.append(candidates[i]);
+    taken.insert(i);
+  }
+  QStringList result;
+  for (qsizetype i = 0; i < candidates.size(); ++i) {
+    if (taken.contains(i)) result.append(candidates[i]);
+  }
+  return result;
+}
+
+/// The folders to watch beside `watched`, as written: the repository
+/// folders that neither a watched folder nor a parent folder finds, then
+/// the parent folders that no watched folder finds.
+QStringList foldersToWatch(const QStringList& watched, const QStringList& parents,
+                           const QStringList& repositories) {
+  QStringList kept = watched;
+  const QStringList addedParents = unreached(kept, parents);
+  return unreached(kept, repositories) + addedParents;
 }
 
 }  // namespace
@@ -107,10 +133,9 @@ OnboardingSettings OnboardingFinish::merging(const OnboardingSettings& current) 
     if (!current.existingRepositoryIDs.contains(id)) result.excludedRepositories.insert(id);
   }
 
-  QStringList candidates;
-  for (const OnboardingRepository& repository : selected) candidates.append(repository.path);
-  candidates.append(parentFolders);
-  addWatchedFolders(result.watchedFolders, candidates);
+  QStringList repositoryFolders;
+  for (const OnboardingRepository& repository : selected) repositoryFolders.append(repository.path);
+  result.watchedFolders += foldersToWatch(current.watchedFolders, parentFolders, repositoryFolders);
   return result;
 }
 

@@ -1,31 +1,52 @@
 #include "app/core/setup/onboarding_repairs.h"
 
-#include <algorithm>
-
 namespace orvane {
 
+void OnboardingRepairs::record(const OnboardingReview& review, Outcome outcome,
+                               const QString& error) {
+  entries_.removeIf([&](const Entry& entry) { return review.covers(entry.review); });
+  entries_.append({review, outcome, error});
+}
+
 void OnboardingRepairs::succeeded(const OnboardingReview& review) {
-  failed_.removeIf([&](const auto& failure) { return review.covers(failure.first); });
-  if (!succeeded_.contains(review)) succeeded_.append(review);
+  record(review, Outcome::Repaired);
 }
 
 void OnboardingRepairs::failed(const OnboardingReview& review, const QString& error) {
-  failed_.removeIf([&](const auto& failure) { return review.covers(failure.first); });
-  failed_.append({review, error});
+  record(review, Outcome::Failed, error);
+}
+
+void OnboardingRepairs::unavailable(const OnboardingReview& review) {
+  record(review, Outcome::Unavailable);
+}
+
+const OnboardingRepairs::Entry* OnboardingRepairs::entryFor(const OnboardingReview& review) const {
+  for (auto entry = entries_.crbegin(); entry != entries_.crend(); ++entry) {
+    if (entry->review.covers(review)) return &*entry;
+  }
+  return nullptr;
 }
 
 bool OnboardingRepairs::settles(const QString& repositoryID,
                                 const OnboardingFinding& finding) const {
   const std::optional<OnboardingReview> asked = reviewOf(repositoryID, finding);
-  return asked && std::any_of(succeeded_.cbegin(), succeeded_.cend(),
-                              [&](const OnboardingReview& ran) { return ran.covers(*asked); });
+  return asked && outcome(*asked) == Outcome::Repaired;
+}
+
+std::optional<OnboardingRepairs::Outcome> OnboardingRepairs::outcome(
+    const OnboardingReview& review) const {
+  const Entry* entry = entryFor(review);
+  return entry ? std::optional(entry->outcome) : std::nullopt;
 }
 
 std::optional<QString> OnboardingRepairs::failure(const OnboardingReview& review) const {
-  for (const auto& [failed, error] : failed_) {
-    if (failed.covers(review)) return error;
-  }
-  return std::nullopt;
+  const Entry* entry = entryFor(review);
+  return entry && entry->outcome == Outcome::Failed ? std::optional(entry->error) : std::nullopt;
+}
+
+bool OnboardingRepairs::waits(const OnboardingReview& review) const {
+  const std::optional<Outcome> last = outcome(review);
+  return !last || *last == Outcome::Failed;
 }
 
 }  // namespace orvane

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/core/configuration/repository_identity.h"
+#include "app/core/discovery/walk_reach.h"
 #include "shared/configuration_refusals.h"
 
 namespace orvane {
@@ -45,6 +46,22 @@ QList<StrayEntry> duplicateOverrides(const Configuration& configuration) {
   return duplicates;
 }
 
+/// The repositories an exclusion keeps out of a scan that would find them:
+/// they are there, in reach of a watched folder. Their entries wait for the
+/// day they are watched again; an exclusion of a repository that is gone or
+/// out of reach holds nothing.
+QSet<QString> heldByExclusions(const Configuration& configuration) {
+  QSet<QString> held;
+  for (const QString& entry : configuration.excludedRepos) {
+    const std::optional<QString> identity = repositoryIdentity(entry);
+    const std::optional<QString> found = repositoryWorktreeOf(entry);
+    if (identity && found && anyWalkReaches(configuration.watchedFolders, *found)) {
+      held.insert(*identity);
+    }
+  }
+  return held;
+}
+
 QString quotedList(const QList<StrayEntry>& entries) {
   QStringList quoted;
   for (const StrayEntry& entry : entries) quoted.append(QLatin1Char('"') + entry.text + '"');
@@ -56,7 +73,7 @@ QString quotedList(const QList<StrayEntry>& entries) {
 }  // namespace
 
 QList<StrayEntry> strayEntries(const Configuration& configuration, const QStringList& reported) {
-  QSet<QString> found;
+  QSet<QString> found = heldByExclusions(configuration);
   for (const QString& repoPath : reported) found.insert(entryKey(repoPath));
   QList<StrayEntry> stray;
   for (const QString& key : configuration.repoSafety.keys()) {

@@ -3,7 +3,8 @@
 // Entries of config.json that the settings would not show otherwise: a
 // safety override or a production entry of a repository that was deleted,
 // moved out of the watched folders or made unreadable, and overrides that
-// name one repository twice. The engine resolves every entry at each run and
+// name one repository twice. The entries of an excluded repository are not
+// among them: they protect it again once it is watched again. The engine resolves every entry at each run and
 // refuses the run for some of them, so they are listed by their text, to be
 // removed one by one.
 
@@ -25,7 +26,9 @@ struct StrayEntry {
 };
 
 /// The overrides (in key order) and then the production entries (in file
-/// order) of `configuration` that name none of the `reported` repository paths.
+/// order) of `configuration` that name none of the `reported` repository
+/// paths, nor a repository that an exclusion keeps out of the scan while a
+/// watched folder reaches it.
 QList<StrayEntry> strayEntries(const Configuration& configuration, const QStringList& reported);
 
 /// The entries of `configuration` that the engine's refusal `message` comes

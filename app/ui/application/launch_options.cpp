@@ -2,32 +2,44 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 namespace orvane {
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("LaunchOptions", text); }
 
+LaunchOptions refused(QString why) {
+  LaunchOptions options;
+  options.outcome = LaunchOptions::Outcome::Refused;
+  options.refusal = std::move(why);
+  return options;
+}
+
 }  // namespace
 
 LaunchOptions parseLaunchOptions(const QStringList& arguments) {
   LaunchOptions options;
+  std::optional<QString> answer;  // "--help", "-h" or "--version", as written first
   for (const QString& word : arguments) {
     if (word == QLatin1String("--setup")) {
       options.setup = true;
-    } else if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
-      options.outcome = LaunchOptions::Outcome::Help;
-      return options;
-    } else if (word == QLatin1String("--version")) {
-      options.outcome = LaunchOptions::Outcome::Version;
-      return options;
+    } else if (word == QLatin1String("--help") || word == QLatin1String("-h") ||
+               word == QLatin1String("--version")) {
+      if (!answer) answer = word;
     } else {
-      options.outcome = LaunchOptions::Outcome::Refused;
-      options.refusal = word.startsWith(QLatin1Char('-'))
-                            ? tr("orvane: unknown option \"%1\"").arg(word)
-                            : tr("orvane: unexpected argument \"%1\"").arg(word);
-      return options;
+      return refused(word.startsWith(QLatin1Char('-'))
+                         ? tr("orvane: unknown option \"%1\"").arg(word)
+                         : tr("orvane: unexpected argument \"%1\"").arg(word));
     }
   }
+  if (!answer) return options;
+  // An answer is all such a line asks for: anything beside it was meant otherwise.
+  for (const QString& word : arguments) {
+    if (word != *answer) return refused(tr("orvane: \"%1\" cannot be used with \"%2\"").arg(*answer, word));
+  }
+  options.outcome = *answer == QLatin1String("--version") ? LaunchOptions::Outcome::Version
+                                                          : LaunchOptions::Outcome::Help;
   return options;
 }
 
@@ -39,7 +51,9 @@ QString launchHelp() {
             "remotes, from the system tray.\n\n"
             "  --setup    open the setup assistant as well\n"
             "  --help     show this help and exit\n"
-            "  --version  show the version and exit\n");
+            "  --version  show the version and exit\n\n"
+            "Qt's own options, such as -platform NAME, -style NAME and -session ID, are taken\n"
+            "as by every Qt application.\n");
 }
 
 }  // namespace orvane

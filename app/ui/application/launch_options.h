@@ -1,8 +1,11 @@
 #pragma once
 
 // What the orvane command line asks for. The application knows one option,
-// "--setup"; "--help" and "--version" answer and end at once. Anything else
-// is refused before the application starts.
+// "--setup"; "--help" and "--version" answer and end at once, and take
+// nothing beside them. Qt's own options ("-session ID", which a session
+// manager passes when it restores the application, "-style NAME",
+// "-platform NAME") are Qt's to take first; anything left is refused before
+// the application starts.
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +22,8 @@ struct LaunchOptions {
 };
 
 /// Reads the words after the program's name, left to right; the first one
-/// that is not an option of the application refuses the whole line.
+/// that is not an option of the application refuses the whole line, and so
+/// does any word beside "--help" or "--version".
 LaunchOptions parseLaunchOptions(const QStringList& arguments);
 
 /// "usage: orvane [--setup]".

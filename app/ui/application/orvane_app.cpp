@@ -126,6 +126,12 @@ void OrvaneApp::openSettings() {
   settingsWindow_->activateWindow();
 }
 
+void OrvaneApp::leaveSettingsPrompt(bool elsewhere) {
+  if (settingsPromptElsewhere_ == elsewhere) return;
+  settingsPromptElsewhere_ = elsewhere;
+  if (auto* view = qobject_cast<SettingsView*>(settingsShown_.data())) view->followActionPrompt();
+}
+
 void OrvaneApp::openSetup() {
   if (setup_) {
     setup_->bringUp();
@@ -197,7 +203,11 @@ QWidget* OrvaneApp::menuContent() {
 
 QWidget* OrvaneApp::settingsContent() {
   if (model_->hasAcceptedAgreement()) {
-    if (Updater* updater = model_->updater()) return new SettingsView(*model_, *updater);
+    if (Updater* updater = model_->updater()) {
+      auto* view = new SettingsView(*model_, *updater);
+      view->setPromptShownElsewhere([this] { return settingsPromptElsewhere_; });
+      return view;
+    }
     return waitingSummary(*model_, QStringLiteral("settingsView"));
   }
   auto* view = new AgreementView(*model_);

@@ -53,6 +53,9 @@ class OrvaneApp : public QObject {
   void openMenu();
   /// Opens the "settings" window, or fronts it.
   void openSettings();
+  /// While another window shows the model's settings prompt, the settings
+  /// window shows no sheet for it; it does again once that ends.
+  void leaveSettingsPrompt(bool elsewhere);
   /// Opens the setup assistant once the agreement is accepted, or fronts the
   /// one open; after the user closed it, a new one.
   void openSetup();
@@ -87,6 +90,7 @@ class OrvaneApp : public QObject {
   QPointer<QWidget> menuShown_;
   QPointer<QWidget> settingsShown_;
   bool showingAccepted_ = false;
+  bool settingsPromptElsewhere_ = false;
   // Last, as it works on the model and the windows until it goes.
   std::unique_ptr<SetupAssistant> setup_;
 };

@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/foundation/error_description.h"
 #include "app/core/foundation/json_reader.h"
 #include "app/core/presentation/menu_presentation.h"
@@ -59,14 +59,14 @@ AppModel::~AppModel() = default;
 QString AppModel::resource(const QString& name) const {
   const QString path = resourcesFolder_ + QLatin1Char('/') + name;
   if (!resourcesFolder_.isEmpty() && QFileInfo(path).isFile()) return path;
-  throw EngineFailure(QStringLiteral("The bundled ") + name +
+  throw UserFacingFailure(QStringLiteral("The bundled ") + name +
                       QStringLiteral(" is missing. Reinstall orvane."));
 }
 
 QString AppModel::agreementResource() const {
   try {
     return resource(QStringLiteral("EULA.md"));
-  } catch (const EngineFailure&) {
+  } catch (const UserFacingFailure&) {
     return {};
   }
 }
@@ -75,13 +75,13 @@ void AppModel::readAgreement(const std::shared_ptr<AgreementStore>& store) {
   try {
     QFile file(resource(QStringLiteral("EULA.md")));
     if (!file.open(QIODevice::ReadOnly)) {
-      throw EngineFailure(QStringLiteral("The bundled EULA.md could not be read: ") +
+      throw UserFacingFailure(QStringLiteral("The bundled EULA.md could not be read: ") +
                           file.errorString());
     }
     QStringDecoder decoder(QStringConverter::Utf8);
     QString text = decoder.decode(file.readAll());
     if (decoder.hasError()) {
-      throw EngineFailure(QStringLiteral("The bundled EULA.md is not UTF-8 text."));
+      throw UserFacingFailure(QStringLiteral("The bundled EULA.md is not UTF-8 text."));
     }
     AgreementDocument document(std::move(text));
     setAgreementDocument(document);

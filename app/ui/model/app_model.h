@@ -230,9 +230,10 @@ class AppModel : public QObject {
 
   // Settings.
   /// No path: the defaults of every repository. A path: the override of the
-  /// repository holding it, which replaces every key naming that repository
-  /// with one under the path (all unset removes them); written once the
-  /// engine accepts the file it gives. `settings` is the record on show with
+  /// repository holding it, which replaces the key in force for that
+  /// repository with one under the path (all unset removes it), leaving any
+  /// other key of it to the user; written once the engine accepts the file
+  /// it gives. `settings` is the record on show with
   /// the user's change: only the switches it changes are written, into the
   /// record the file holds then.
   void setSafety(const SafetySettings& settings, const std::optional<QString>& repositoryPath);
@@ -244,7 +245,7 @@ class AppModel : public QObject {
   /// settings change is written: nothing when the file holds it already,
   /// otherwise the file and then the model take it, the timer restarts and a
   /// rescan follows. Throws the store's error (also when the file cannot be
-  /// read any more), or EngineFailure before the configuration is loaded;
+  /// read any more), or UserFacingFailure before the configuration is loaded;
   /// the configuration stays as it was then.
   void saveConfiguration(const Configuration& configuration);
 
@@ -291,7 +292,7 @@ class AppModel : public QObject {
 
  private:
   // Start-up.
-  /// The path of a resource file; throws EngineFailure when it is missing.
+  /// The path of a resource file; throws UserFacingFailure when it is missing.
   QString resource(const QString& name) const;
   void readAgreement(const std::shared_ptr<AgreementStore>& store);
   void startAfterAgreement();

@@ -1,7 +1,7 @@
 // The refresh loop: the timer, rescans with their follow-up, and applying
 // one refresh's result.
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/foundation/error_description.h"
 #include "app/core/scan/repository_ordering.h"
 #include "app/ui/model/app_model.h"

@@ -5,7 +5,7 @@
 
 #include "app/core/engine_client/configuration_check.h"
 #include "app/core/configuration/repository_entries.h"
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/foundation/error_description.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/model/refresh_timer.h"
@@ -58,7 +58,8 @@ bool AppModel::save(const ConfigurationChange& change) {
 
 void AppModel::saveConfiguration(const Configuration& configuration) {
   if (!hasAcceptedAgreement_ || !configurationLoaded_) {
-    throw EngineFailure(QStringLiteral("The configuration is not loaded, so nothing can be saved."));
+    throw UserFacingFailure(
+        QStringLiteral("The configuration is not loaded, so nothing can be saved."));
   }
   saveChange([configuration](const Configuration&) { return configuration; });
 }

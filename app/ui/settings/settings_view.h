@@ -60,6 +60,12 @@ class SettingsView : public QScrollArea {
   SafetySettings editedSafety() const;
   void writeSafety(const SafetySettings& settings);
 
+  /// Whether another window shows the model's settings prompt; while it does,
+  /// this view shows no sheet for it.
+  void setPromptShownElsewhere(std::function<bool()> shownElsewhere);
+  /// Shows or closes the sheet after what `setPromptShownElsewhere` answers changed.
+  void followActionPrompt() { syncActionSheet(); }
+
   /// The repository list's height for `count` rows: 52 each, 80 to 260.
   static int repositoryListHeight(qsizetype count);
 
@@ -113,6 +119,7 @@ class SettingsView : public QScrollArea {
   Updater& updater_;
   QString updateHost_;
   FolderOpener openFolder_;
+  std::function<bool()> promptShownElsewhere_;
   QString safetyRepository_;
   bool refreshPending_ = false;
   bool dragRetryPending_ = false;

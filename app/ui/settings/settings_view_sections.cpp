@@ -351,10 +351,18 @@ void SettingsView::fillUpdates() {
   updaterError_->setVisible(updater_.errorMessage().has_value());
 }
 
+void SettingsView::setPromptShownElsewhere(std::function<bool()> shownElsewhere) {
+  promptShownElsewhere_ = std::move(shownElsewhere);
+  syncActionSheet();
+}
+
 void SettingsView::syncActionSheet() {
-  const std::optional<ActionPrompt>& prompt = model_.settingsActionPrompt();
+  std::optional<ActionPrompt> prompt = model_.settingsActionPrompt();
+  // Left pending for the window that shows it.
+  if (promptShownElsewhere_ && promptShownElsewhere_()) prompt.reset();
   // A different prompt, also one that changed, replaces the sheet; none closes it.
   if (actionSheet_ && (!prompt || actionSheet_->prompt() != *prompt)) {
+    actionSheet_->disconnect(this);
     actionSheet_->hide();
     actionSheet_->deleteLater();
     actionSheet_ = nullptr;

@@ -1,6 +1,7 @@
 #include "app/ui/setup/live_onboarding_host.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include "app/core/engine_client/configuration_check.h"
 #include "app/core/setup/onboarding_configuration.h"
@@ -24,6 +25,17 @@ QStringList scannedRepositories(const AppModel& model) {
     if (!paths.contains(row.repoPath)) paths.append(row.repoPath);
   }
   return paths;
+}
+
+QList<OnboardingRepository> watchedRepositories(const AppModel& model) {
+  QList<OnboardingRepository> watched;
+  QSet<QString> listed;
+  for (const Repository& row : model.repositories()) {
+    if (listed.contains(row.repoPath)) continue;
+    listed.insert(row.repoPath);
+    watched.append(OnboardingRepository{row.repoPath, row.repoPath, row.name});
+  }
+  return watched;
 }
 
 std::unique_ptr<OnboardingCoordinator> makeLiveOnboarding(AppModel& model,
@@ -60,6 +72,7 @@ std::unique_ptr<OnboardingCoordinator> makeLiveOnboarding(AppModel& model,
       .settings = [&model, scanned, named] {
         return onboardingSettings(model.configuration(), scanned(), named);
       },
+      .watchedRepositories = [&model] { return watchedRepositories(model); },
       .chooseFolders = [&presenter](OnboardingHostServices::FolderChoice done) {
         presenter.chooseFolders(kFolderPanelMessage, std::move(done));
       },

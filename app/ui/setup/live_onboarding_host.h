@@ -29,6 +29,9 @@ struct LiveOnboardingOptions {
 
 /// The repository paths of `model`'s last scan, each once, in report order.
 QStringList scannedRepositories(const AppModel& model);
+/// The repositories of `model`'s last scan as setup lists them: each by its
+/// repository path, in report order.
+QList<OnboardingRepository> watchedRepositories(const AppModel& model);
 
 /// A setup over `model`'s configuration as it is now: folder searches and
 /// inspections through its engine client, inspections and review answers

@@ -3,7 +3,7 @@
 #include <QFutureWatcher>
 #include <QPointer>
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/foundation/error_description.h"
 #include "app/core/setup/onboarding_engine_reads.h"
 
@@ -90,6 +90,8 @@ OnboardingCoordinator::OnboardingCoordinator(OnboardingHostServices services, QO
     : QObject(parent),
       services_(std::move(services)),
       draft_(services_.settings(), QUuid::createUuid()) {
+  if (services_.watchedRepositories) draft_.listWatched(services_.watchedRepositories());
+  inspectMore();
   buildSnapshot();
 }
 
@@ -291,9 +293,13 @@ void OnboardingCoordinator::saveEnded(const OnboardingFinish& finish,
 }
 
 void OnboardingCoordinator::reviewRepairs() {
-  if (draft_.phase() == OnboardingPhase::Saved && services_.reviewRepairs) {
-    services_.reviewRepairs(draft_.reviews());
+  if (draft_.phase() != OnboardingPhase::Saved || !services_.reviewRepairs) return;
+  // A repair that ran, or one found gone, is not asked for again.
+  QList<OnboardingReview> waiting;
+  for (const OnboardingReview& review : draft_.reviews()) {
+    if (repairs_.waits(review)) waiting.append(review);
   }
+  if (!waiting.isEmpty()) services_.reviewRepairs(waiting);
 }
 
 void OnboardingCoordinator::repairEnded(const OnboardingReview& review,
@@ -303,6 +309,11 @@ void OnboardingCoordinator::repairEnded(const OnboardingReview& review,
   } else {
     repairs_.succeeded(review);
   }
+  emit repairsChanged();
+}
+
+void OnboardingCoordinator::repairUnavailable(const OnboardingReview& review) {
+  repairs_.unavailable(review);
   emit repairsChanged();
 }
 

@@ -35,6 +35,9 @@ struct OnboardingHostServices {
   std::shared_ptr<OnboardingReviewService> reviews;
   /// The persisted settings as setup sees them; read once, when setup begins.
   std::function<OnboardingSettings()> settings;
+  /// The repositories watched already, as the last scan shows them; read
+  /// once, when setup begins, to be listed before any folder is searched.
+  std::function<QList<OnboardingRepository>()> watchedRepositories;
   using FolderChoice = std::function<void(std::optional<QStringList>)>;
   /// Lets the user choose folders; calls back with them, or none when cancelled.
   std::function<void(FolderChoice)> chooseFolders;
@@ -109,9 +112,12 @@ class OnboardingCoordinator : public QObject {
   /// Saves: prepares the finish, cancels its reads and commits it, also one
   /// with nothing chosen, whose repositories left out are saved as such.
   void finish();
+  /// Asks for the repairs of the reviews still waiting for one.
   void reviewRepairs();
   /// The repair of `review` has run; `failure` says why it failed.
   void repairEnded(const OnboardingReview& review, const std::optional<QString>& failure);
+  /// The repair of `review` was not offered: what it was about is gone.
+  void repairUnavailable(const OnboardingReview& review);
   void openMenu();
   /// The window closes: the setup ends, saved or not.
   void close();

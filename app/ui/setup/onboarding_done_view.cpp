@@ -1,5 +1,7 @@
 #include "app/ui/setup/onboarding_done_view.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -207,6 +209,7 @@ QString OnboardingDoneView::reviewLine(const OnboardingDraft& draft,
 OnboardingReviewLine::OnboardingReviewLine(QWidget* parent)
     : QWidget(parent),
       line_(setup::text({}, QStringLiteral("reviewLine"))),
+      outcome_(setup::secondaryText({}, QStringLiteral("reviewOutcome"), TextSize::Caption)),
       failure_(selectable(
           errorColoured(styledLabel({}, TextSize::Caption, QStringLiteral("reviewFailure"))))) {
   setObjectName(QStringLiteral("reviewEntry"));
@@ -214,11 +217,23 @@ OnboardingReviewLine::OnboardingReviewLine(QWidget* parent)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
   column->addWidget(line_);
+  column->addWidget(outcome_);
   column->addWidget(failure_);
 }
 
-void OnboardingReviewLine::display(const QString& line, const std::optional<QString>& failure) {
+void OnboardingReviewLine::display(const QString& line, const OnboardingRepairs& repairs,
+                                   const OnboardingReview& review) {
   line_->setText(line);
+  const std::optional<OnboardingRepairs::Outcome> outcome = repairs.outcome(review);
+  QString note;
+  if (outcome == OnboardingRepairs::Outcome::Repaired) {
+    note = tr("Repaired.");
+  } else if (outcome == OnboardingRepairs::Outcome::Unavailable) {
+    note = tr("Nothing left to repair: the last scan no longer shows it.");
+  }
+  outcome_->setText(note);
+  outcome_->setVisible(!note.isEmpty());
+  const std::optional<QString> failure = repairs.failure(review);
   failure_->setText(failure.value_or(QString()));
   failure_->setVisible(failure.has_value());
 }
@@ -275,8 +290,10 @@ void OnboardingDoneView::display(const OnboardingDraft& draft,
       positions, [](qsizetype) { return new OnboardingReviewLine; },
       [&](OnboardingReviewLine* line, qsizetype i) {
         const OnboardingReview& review = draft.reviews()[i];
-        line->display(reviewLine(draft, review), repairs.failure(review));
+        line->display(reviewLine(draft, review), repairs, review);
       });
+  const bool repairsWait = std::any_of(draft.reviews().cbegin(), draft.reviews().cend(),
+                                       [&](const OnboardingReview& r) { return repairs.waits(r); });
 
   saveError_->setVisible(draft.saveError().has_value());
   saveErrorText_->setText(draft.saveError().value_or(QString()));
@@ -287,7 +304,8 @@ void OnboardingDoneView::display(const OnboardingDraft& draft,
     button->setEnabled(state.canFinish);
   }
   finish_->setText(state.finishTitle);
-  reviewRepairs_->setVisible(saved && !draft.reviews().isEmpty());
+  // Once every review was repaired or found gone, a click would do nothing.
+  reviewRepairs_->setVisible(saved && repairsWait);
   openMenu_->setVisible(saved && bool(actions_.openMenu));
   done_->setVisible(saved);
   setKeyButtons(saved ? nullptr : cancel_, saved ? done_ : finish_);

@@ -56,16 +56,19 @@ class OnboardingDoneRepositoryCard : public QGroupBox {
   QLabel* message_;
 };
 
-/// One requested review: its line and, once its repair failed, why.
+/// One requested review: its line and, once its repair was asked for, what
+/// became of it: repaired, found gone, or why it failed.
 class OnboardingReviewLine : public QWidget {
   Q_OBJECT
 
  public:
   explicit OnboardingReviewLine(QWidget* parent = nullptr);
-  void display(const QString& line, const std::optional<QString>& failure);
+  void display(const QString& line, const OnboardingRepairs& repairs,
+               const OnboardingReview& review);
 
  private:
   QLabel* line_;
+  QLabel* outcome_;
   QLabel* failure_;
 };
 

@@ -66,7 +66,7 @@ bool OnboardingReviewRunner::offerNext() {
     if (!prompt) {
       // The refresh may bring what the rows on show lack (a repository setup just added).
       if (model_.isRefreshing()) return false;
-      waiting_.removeFirst();
+      emit reviewUnavailable(waiting_.takeFirst());
       continue;
     }
     offered_.emplace(waiting_.takeFirst(), prompt->id());

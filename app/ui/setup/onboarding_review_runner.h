@@ -1,8 +1,8 @@
 #pragma once
 
 // The repairs requested during setup, run after it was saved: one at a time,
-// each as a confirmation of the application's own action, shown in the
-// settings window, on the repository as its latest scan shows it. Pruning
+// each as a confirmation of the application's own action, in the settings
+// prompt, on the repository as its latest scan shows it. Pruning
 // removes every missing worktree record of a repository at once, so a
 // repository's prunes are offered as one.
 
@@ -23,7 +23,8 @@ class OnboardingReviewRunner : public QObject {
   Q_OBJECT
 
  public:
-  /// `showConfirmation` brings the window that shows the model's settings prompt to the front.
+  /// `showConfirmation` shows the model's settings prompt, or, while there is
+  /// none yet, brings the window it will show in to the front.
   OnboardingReviewRunner(AppModel& model, std::function<void()> showConfirmation,
                          QObject* parent = nullptr);
 
@@ -43,6 +44,8 @@ class OnboardingReviewRunner : public QObject {
   /// The action `review` was offered for was confirmed and has ended;
   /// `failure` says why it failed, none when it succeeded.
   void reviewEnded(const OnboardingReview& review, const std::optional<QString>& failure);
+  /// `review` is not offered: the rows on show hold nothing it is about.
+  void reviewUnavailable(const OnboardingReview& review);
 
  private:
   /// Offers the first waiting review that can be offered now; true when it did.

@@ -189,6 +189,7 @@ QStringList OnboardingScreenshots::write(const QString& directory) {
         .commits = nullptr,
         .reviews = nullptr,
         .settings = [] { return OnboardingSettings(QStringLiteral("1"), {}); },
+        .watchedRepositories = {},
         .chooseFolders = {},
         .openFolder = {},
         .openMenu = {},

@@ -7,12 +7,14 @@
 // user closes it, until setup is asked for again.
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
 
 namespace orvane {
 
+class ActionConfirmation;
 class OnboardingCoordinator;
 class OnboardingReviewRunner;
 class OnboardingWindow;
@@ -40,12 +42,23 @@ class SetupAssistant : public QObject {
   void open(const QStringList& engineNamedRepositories);
   void closed();
   void front();
+  /// Shows the repair on offer over the setup window while it is open, in
+  /// the settings window after it closed.
+  void showConfirmation();
+  /// Keeps the sheet over the setup window on the model's settings prompt.
+  void followConfirmation();
+  /// The sheet over the setup window, or none; the settings window leaves the
+  /// prompt to it while there is one.
+  void setConfirmation(ActionConfirmation* confirmation);
 
   OrvaneApp& app_;
   std::shared_ptr<WindowPresenter> presenter_;
   std::unique_ptr<OnboardingReviewRunner> reviews_;
   std::unique_ptr<OnboardingCoordinator> coordinator_;
   std::unique_ptr<OnboardingWindow> window_;
+  /// The repair on offer, over the setup window; a child of it.
+  QPointer<ActionConfirmation> confirmation_;
+  bool confirming_ = false;
   bool opening_ = false;
   bool closed_ = false;
 };

@@ -30,7 +30,11 @@ QString GitWorld::git(const QString& dir, const QStringList& arguments) const {
   process.setProcessEnvironment(env);
   process.setWorkingDirectory(dir);
   process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start("git", arguments);
+  // Nothing synced to the disk and no housekeeping in processes of its own,
+  // for the world's own git only (git hands these on to the git it starts).
+  process.start("git", QStringList{"-c", "core.fsync=none", "-c", "maintenance.auto=false", "-c",
+                                   "receive.autogc=false"} +
+                           arguments);
   process.waitForFinished(-1);
   const QString output = QString::fromUtf8(process.readAll()).trimmed();
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {

@@ -12,6 +12,7 @@
 
 #include "app/platform/agreement_file_store.h"
 #include "app/platform/desktop_agreement_store.h"
+#include "tests/app/core/patience.h"
 
 namespace orvane {
 namespace {
@@ -111,7 +112,7 @@ void lockKeyring() {
                  QStringLiteral("/org/freedesktop/secrets"),
                  QStringLiteral("org.freedesktop.Secret.Service.Lock"),
                  QStringLiteral("array:objpath:/org/freedesktop/secrets/collection/login")});
-  ASSERT_TRUE(process.waitForFinished(10000));
+  ASSERT_TRUE(process.waitForFinished(int(testing::patience().count()))) << "dbus-send did not end";
   ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 }
 

@@ -25,10 +25,6 @@ namespace {
 
 using testing::patience;
 
-bool waitFor(const std::function<bool()>& done) {
-  return QTest::qWaitFor(done, static_cast<int>(patience().count()));
-}
-
 // A launch in a process of its own, over the test's runtime folder.
 struct Launch {
   /// `patience`: how long it waits for a holder that does not answer.
@@ -51,7 +47,7 @@ struct Launch {
   bool ended() const { return process.state() == QProcess::NotRunning; }
   /// Waits until it holds the instance or has ended.
   bool settle() {
-    return waitFor([this] { return holds() || ended(); });
+    return testing::waitQuietly([this] { return holds() || ended(); }, "the launch to hold the instance or end");
   }
 
   QProcess process;
@@ -77,7 +73,7 @@ TEST(SingleInstanceTest, TheFirstLaunchHoldsAndALaterOneHandsItsRequestToIt) {
     ASSERT_TRUE(second.settle()) << "the second launch did not end";
     EXPECT_EQ(second.lines(), QStringList({"handed"}));
     EXPECT_EQ(second.process.exitCode(), 0);
-    ASSERT_TRUE(waitFor([&] { return !requests.isEmpty(); })) << "no request arrived";
+    ASSERT_TRUE(testing::waitQuietly([&] { return !requests.isEmpty(); }, "a request"));
     EXPECT_EQ(received(requests), QStringList({"setup"}));
   }
   // Once the first has ended, the next launch holds.
@@ -106,7 +102,7 @@ TEST(SingleInstanceTest, AKilledHolderLeavesNothingThatStopsTheNextLaunch) {
   Launch later(folder, "setup");
   ASSERT_TRUE(later.settle());
   EXPECT_EQ(later.lines(), QStringList({"handed"}));
-  ASSERT_TRUE(waitFor([&] { return !requests.isEmpty(); })) << "no request arrived";
+  ASSERT_TRUE(testing::waitQuietly([&] { return !requests.isEmpty(); }, "a request"));
   EXPECT_EQ(received(requests), QStringList({"setup"}));
 }
 
@@ -131,7 +127,7 @@ TEST(SingleInstanceTest, LaunchesAtTheSameInstantEndWithExactlyOneRunning) {
     }
   }
   ASSERT_NE(holder, nullptr) << "no launch holds the instance";
-  ASSERT_TRUE(waitFor([&] { return holder->lines().size() == 4; }))
+  ASSERT_TRUE(testing::waitQuietly([&] { return holder->lines().size() == 4; }, "the holder's four lines"))
       << holder->lines().join(", ").toStdString();
   QStringList got = holder->lines().mid(1);
   got.sort();
@@ -149,7 +145,7 @@ TEST(SingleInstanceTest, ALaunchWhileTheHolderQuitsWaitsForItToEndAndThenHolds) 
   constexpr std::chrono::milliseconds kPatience(200);
   Launch later(folder, "setup", kPatience);
   // Turned away again and again, for longer than its patience: it still waits.
-  ASSERT_TRUE(waitFor([&] { return turnedAway.count() >= 12; }))
+  ASSERT_TRUE(testing::waitQuietly([&] { return turnedAway.count() >= 12; }, "twelve launches turned away"))
       << later.process.readAllStandardError().toStdString();
   EXPECT_FALSE(later.ended()) << later.process.readAllStandardError().toStdString();
   EXPECT_TRUE(later.lines().isEmpty());

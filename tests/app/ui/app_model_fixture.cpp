@@ -1,9 +1,6 @@
 #include "tests/app/ui/app_model_fixture.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -43,37 +40,6 @@ FileStamp stampOf(const QString& path) {
   QFile file(path);
   if (file.open(QIODevice::ReadOnly)) stamp.content = file.readAll();
   return stamp;
-}
-
-namespace {
-
-/// Processes events until `done` holds; the text of the failure when it
-/// still does not after the tests' patience.
-std::optional<std::string> await(const std::function<bool()>& done, const std::string& what) {
-  const std::chrono::milliseconds limit = patience();
-  QDeadlineTimer deadline(limit);
-  while (!done()) {
-    if (deadline.hasExpired()) {
-      return "Gave up waiting for " + what + " after " + std::to_string(limit.count() / 1000.0) +
-             " s.";
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-bool waitUntil(const std::function<bool()>& done, const std::string& what) {
-  if (const auto failure = await(done, what)) throw GaveUp(*failure);
-  return true;
-}
-
-bool waitQuietly(const std::function<bool()>& done, const std::string& what) {
-  const auto failure = await(done, what);
-  if (failure) ADD_FAILURE() << *failure;
-  return !failure;
 }
 
 ModelHarness::ModelHarness()

@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <memory>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "app/core/agreement/memory_agreement_store.h"
 #include "app/ui/model/app_model.h"
 #include "tests/app/core/fake_engine.h"
+#include "tests/app/core/patience.h"
 #include "tests/app/core/temp_folder.h"
 #include "tests/app/ui/recording_update_framework.h"
 
@@ -78,19 +78,6 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 FileStamp stampOf(const QString& path);
-
-/// A wait gave up. Thrown, so that a test cannot go on without what it
-/// waited for (and crash on it); GoogleTest reports it as the test's failure.
-class GaveUp : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-/// Processes events until `done` holds; throws GaveUp naming `what` was
-/// awaited when it still does not after the tests' patience. True otherwise.
-bool waitUntil(const std::function<bool()>& done, const std::string& what = "the condition");
-/// The same for a destructor: records the failure and returns false instead.
-bool waitQuietly(const std::function<bool()>& done, const std::string& what);
 
 class ModelHarness {
  public:

@@ -51,7 +51,7 @@ class ApplicationPalette {
   ~ApplicationPalette() { QApplication::setPalette(saved_); }
   void set(const QPalette& palette) const {
     QApplication::setPalette(palette);
-    QCoreApplication::processEvents();
+    testing::waitUntilIdle("the widgets to take the application's palette");
   }
 
  private:
@@ -64,7 +64,7 @@ class MenuColours : public ::testing::Test {
     menu = std::make_unique<MenuContent>(world.model(), *world.model().updater(),
                                          MenuEnvironment{}, std::nullopt, 800.0);
     menu->show();
-    QCoreApplication::processEvents();
+    testing::waitUntilIdle("the menu to show");
   }
   QLabel* label(const QString& name) const {
     auto* found = visibleChild<QLabel>(menu.get(), name);
@@ -96,7 +96,7 @@ class MenuColours : public ::testing::Test {
 TEST_F(MenuColours, SecondaryTextsAreDimmedAndReadableInBothAppearances) {
   for (bool dark : {false, true}) {
     menu->setPalette(appearancePalette(dark));
-    QCoreApplication::processEvents();
+    testing::waitUntilIdle("the menu to take the palette");
     expectDimmedAndReadable(dark ? "dark" : "light");
   }
 }
@@ -104,7 +104,7 @@ TEST_F(MenuColours, SecondaryTextsAreDimmedAndReadableInBothAppearances) {
 TEST_F(MenuColours, DarkPictureDrawsTheDimmedTextsLightEnoughToRead) {
   menu->setPalette(appearancePalette(true));
   menu->setAutoFillBackground(true);
-  QCoreApplication::processEvents();
+  testing::waitUntilIdle("the menu to take the dark palette");
   QImage image(menu->size() * 2, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(2);
   menu->render(&image);
@@ -149,7 +149,7 @@ TEST(ViewColours, DimmedTextInAListFollowsTheItemTextColour) {
   column->addWidget(path);
   list.setItemWidget(item, cell);
   list.show();
-  QCoreApplication::processEvents();
+  testing::waitUntilIdle("the list to show");
   EXPECT_EQ(ink(name), QColor(0, 0, 160));
   EXPECT_NE(ink(path), QColor(0, 0, 160));
   EXPECT_GT(ink(path).blue(), ink(path).red());  // a dimmed blue, not a grey from the window text
@@ -165,7 +165,7 @@ TEST(ViewColours, ErrorRedReadsOnLightAndDark) {
     QLabel* error = errorColoured(styledLabel("remote refused", TextSize::Body, "error"));
     column->addWidget(error);
     window.show();
-    QCoreApplication::processEvents();
+    testing::waitUntilIdle("the window to show");
     SCOPED_TRACE(dark);
     EXPECT_GT(ink(error).red(), 2 * ink(error).green());
     EXPECT_GE(contrastRatio(ink(error), palette.color(QPalette::Window)), 4.5);

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+
 #include "app/ui/model/app_model.h"
 #include "tests/app/core/temp_folder.h"
 #include "tests/app/ui/app_model_fixture.h"
@@ -24,6 +26,11 @@ inline const QByteArray kLongPath =
     "/w/clients/northwind-traders/platform-services/internal-tools/release-engineering/"
     "deployment-orchestration-service";
 inline const QByteArray kLongBranch = "feature/rework-of-the-release-pipeline-with-staged-rollouts";
+
+/// Well past the 200 ms after which a row closes its preview once the
+/// pointer has left both: how long a test that shows a preview staying open
+/// watches it.
+inline constexpr std::chrono::milliseconds kWellPastTheCloseDelay{1000};
 
 /// One cleanup candidate as the engine lists it.
 nlohmann::json candidate(const QString& path, const QString& branch, bool dirty = false);

@@ -1,6 +1,6 @@
 #include "app/core/agreement/agreement_document.h"
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 
 #include <QFile>
 
@@ -18,7 +18,7 @@ QString failureOf(const QString& markdown) {
   try {
     AgreementDocument document(markdown);
     return QStringLiteral("accepted with date ") + document.lastUpdated();
-  } catch (const EngineFailure& failure) {
+  } catch (const UserFacingFailure& failure) {
     return failure.message();
   }
 }

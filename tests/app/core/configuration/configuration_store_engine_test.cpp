@@ -10,12 +10,13 @@
 #include "app/core/configuration/configuration_store.h"
 #include "app/core/foundation/json_reader.h"
 #include "app/core/scan/scan_report.h"
+#include "tests/app/core/patience.h"
 #include "tests/app/core/temporary_folder.h"
 
 namespace orvane {
 namespace {
 
-class ConfigurationStoreEngineTest : public testing::Test {
+class ConfigurationStoreEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.ok());
@@ -37,7 +38,7 @@ class ConfigurationStoreEngineTest : public testing::Test {
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    process.waitForFinished(60000);
+    EXPECT_TRUE(process.waitForFinished(int(testing::patience().count()))) << program.toStdString() << " did not end";
     const QByteArray output = process.readAll();
     if (status) {
       *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

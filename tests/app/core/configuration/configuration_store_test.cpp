@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/foundation/json_reader.h"
 #include "tests/app/core/temporary_folder.h"
 
@@ -48,7 +48,7 @@ Configuration fullConfiguration() {
   return configuration;
 }
 
-class ConfigurationStoreTest : public testing::Test {
+class ConfigurationStoreTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(folder.ok()); }
   TemporaryFolder folder;
@@ -134,13 +134,13 @@ TEST_F(ConfigurationStoreTest, UnreadableItemFailsWithItsPath) {
   try {
     store.load();
     FAIL() << "loaded a folder";
-  } catch (const EngineFailure& failure) {
+  } catch (const UserFacingFailure& failure) {
     EXPECT_EQ(failure.message(), "Could not read " + store.url() + ": Is a directory");
   }
   // A link to nothing is an item too: it fails instead of giving the defaults.
   const ConfigurationStore dangling(folder.path("link.json"));
   ASSERT_EQ(::symlink("missing.json", QFile::encodeName(dangling.url()).constData()), 0);
-  EXPECT_THROW(dangling.load(), EngineFailure);
+  EXPECT_THROW(dangling.load(), UserFacingFailure);
 }
 
 TEST_F(ConfigurationStoreTest, AnUpdateChangesTheFileAsItIsAndWritesNothingWhenNothingChanges) {
@@ -175,7 +175,7 @@ TEST_F(ConfigurationStoreTest, AnUpdateOfAFileThatCannotBeReadWritesNothingAndNa
       return configuration;
     });
     ADD_FAILURE() << "updated a broken file";
-  } catch (const EngineFailure& failure) {
+  } catch (const UserFacingFailure& failure) {
     EXPECT_EQ(failure.message(), "Nothing is saved while " + store.url() +
                                      " cannot be read: interval_seconds must be positive");
   }
@@ -211,7 +211,7 @@ QString saveWithoutPrivileges(const ConfigurationStore& store, const Configurati
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) message = "no setuid";
     try {
       if (message == "saved") store.save(configuration);
-    } catch (const EngineFailure& failure) {
+    } catch (const UserFacingFailure& failure) {
       message = failure.message().toUtf8();
     }
     (void)!::write(channel[1], message.constData(), size_t(message.size()));
@@ -249,7 +249,7 @@ TEST_F(ConfigurationStoreTest, FailedReplaceRemovesTheTemporaryFile) {
   try {
     store.save(Configuration());
     FAIL() << "replaced a folder";
-  } catch (const EngineFailure& failure) {
+  } catch (const UserFacingFailure& failure) {
     EXPECT_EQ(failure.message(), "Could not replace " + store.url() + ": Is a directory");
   }
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -13,7 +13,7 @@ namespace orvane {
 namespace {
 
 /// A real folder "real/sub" reached also through the link "link" -> "real".
-class FileSystemPathTest : public testing::Test {
+class FileSystemPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.ok());

@@ -49,8 +49,11 @@ TEST(RepositoryEntriesTest, AnOverrideIsReadAndReplacedUnderTheRepositoryHowever
        {{b, kTags}}},
       {"a linked worktree", a, {{world.path("ws/a-side/"), kRebase}}, kRebase, {{a, both}}, {}},
       {"a link", a, {{world.path("ws/a-link"), kRebase}}, kRebase, {{a, both}}, {}},
+      // The other key is left for the user to remove: its switches are not lost.
       {"two keys, the exact one shown", a, {{a + "/src", kTags}, {a, kRebase}}, kRebase,
-       {{a, both}}, {}},
+       {{a + "/src", kTags}, {a, both}}, {{a + "/src", kTags}}},
+      {"two keys, the first shown", a, {{a + "/src", kTags}, {world.path("ws/a-side"), kRebase}},
+       kRebase, {{a, both}, {a + "/src", kTags}}, {{a + "/src", kTags}}},
       {"another repository only", a, {{b, kTags}}, {}, {{a, both}, {b, kTags}}, {{b, kTags}}},
       {"a folder gone, by its text", gone, {{gone + "/", kRebase}, {a, kTags}}, kRebase,
        {{gone, both}, {a, kTags}}, {{a, kTags}}},

@@ -19,11 +19,19 @@ dir=${FAKE_ENGINE_DIR:?}
 # its group is not enough: bash holds the signal back while it forks, and a
 # child forked just then can miss it. The launcher gives each run a process
 # group of its own, which holds exactly what the run started.
+# Nothing here or below forks a command substitution: bash runs the trap only
+# once the substitution it reads has ended, and a copy of the shell that
+# missed the signal can keep it from ending for good.
 stop() {
-  if [ "$(cut -d' ' -f5 /proc/$$/stat)" = $$ ]; then kill -KILL 0; fi
-  kill -KILL $(jobs -p)
+  local stat
+  read -r stat < /proc/$$/stat
+  # "pid (name) state ppid pgrp ...", where the name may hold spaces.
+  local -a fields=(${stat##*) })
+  if [ "${fields[2]}" = $$ ]; then kill -KILL 0; fi
+  ((${#children[@]})) && kill -KILL "${children[@]}"
   exit 143
 }
+children=()
 trap stop TERM
 # The shell's own notices (such as "Terminated" for a child it waited for)
 # would join the output; only what the steps write reaches it, through 3.
@@ -33,9 +41,13 @@ verb=$1
 # gives each its own numbers.
 exec 4>"$dir/lock"
 flock 4
-n=$(($(ls "$dir" | grep -c '^run-') + 1))
+shopt -s nullglob
+runs=("$dir"/run-*)
+n=$((${#runs[@]} + 1))
 : > "$dir/run-$n"
-k=$(($(cat "$dir/claimed.$verb" 2>/dev/null || echo 0) + 1))
+k=0
+read -r k < "$dir/claimed.$verb"
+k=$((k + 1))
 echo "$k" > "$dir/claimed.$verb"
 flock -u 4
 printf '%s' "${PATH-<unset>}" > "$dir/path-$n"
@@ -44,7 +56,9 @@ echo $$ >> "$dir/pids"
 printf '%s\n' "$@" > "$dir/args-$n.tmp" && mv "$dir/args-$n.tmp" "$dir/call-$n"
 # Counted once its call is on record, so a run that is counted can be read.
 flock 4
-if (($(cat "$dir/count.$verb" 2>/dev/null || echo 0) < k)); then echo "$k" > "$dir/count.$verb"; fi
+counted=0
+read -r counted < "$dir/count.$verb"
+if ((counted < k)); then echo "$k" > "$dir/count.$verb"; fi
 flock -u 4
 exec 4>&-
 steps=$dir/steps
@@ -57,16 +71,15 @@ while read -r step arg; do
     out) cat "$dir/$arg" 2>&3 ;;
     err) cat "$dir/$arg" >&3 2>&3 ;;
     # In the background, so that a stop signal ends the wait at once.
-    sleep) sleep "$arg" & wait $! ;;
+    sleep) sleep "$arg" & children+=($!); wait $! ;;
     exit) exit "$arg" ;;
     hang)
+      # A copy of this shell that misses the signal is ended with the group.
       sleep 60 &
-      # Go on only once the background child runs sleep itself: a signal that
-      # reached it while it was still a copy of this shell could be lost.
-      for _ in $(seq 500); do [ "$(cat /proc/$!/comm 2>/dev/null)" = sleep ] && break; done
+      children+=($!)
       echo $! >> "$dir/pids" ;;
     wait) wait ;;
-    await) for _ in $(seq 1200); do [ -e "$dir/$arg" ] && break; sleep 0.1 & wait $!; done ;;
+    await) for _ in {1..1200}; do [ -e "$dir/$arg" ] && break; sleep 0.1 & children+=($!); wait $!; done ;;
     kill) kill -KILL $$ ;;
     keep-config) cp "$3" "$dir/config-seen" 2>&3 && cp "$3" "$dir/config-seen-$n" 2>&3 ;;
   esac

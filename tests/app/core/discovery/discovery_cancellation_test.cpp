@@ -4,29 +4,49 @@
 
 #include <QProcess>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
+#include <fstream>
 #include <future>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "app/core/engine_client/qt_process_launcher.h"
 #include "tests/app/core/fake_engine.h"
+#include "tests/app/core/patience.h"
 
 namespace orvane {
 namespace {
 
 const ProcessRequest kSleep{"/bin/sleep", {"60"}, {{"PATH", "/usr/bin:/bin"}}};
 
-// Announces that a launch has begun, then takes its time over it.
+// Whether the thread `id` of this process sleeps in the kernel, as one
+// waiting for a lock does.
+bool sleeping(pid_t id) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
+  const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t name = line.rfind(')');
+  return name != std::string::npos && line.compare(name, 3, ") S") == 0;
+}
+
+// Announces that a launch has begun, and goes on with it only once the
+// thread `canceller` has begun to cancel and waits for the launch to end.
 class SlowLauncher : public ProcessLauncher {
  public:
   std::unique_ptr<ChildProcess> launch(const ProcessRequest& request) override {
     entered.set_value();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(testing::pollUntil([this] { return cancelling && sleeping(canceller); }))
+        << "the cancel never came to wait for the launch";
     auto child = QtProcessLauncher().launch(request);
     group = child->processGroup();
     return child;
   }
   std::promise<void> entered;
+  pid_t canceller = ::gettid();
+  std::atomic<bool> cancelling = false;
   pid_t group = 0;
 };
 
@@ -36,6 +56,7 @@ TEST(DiscoveryCancellationTest, CancelDuringTheLaunchStopsTheLaunchedChild) {
   std::unique_ptr<ChildProcess> child;
   std::thread worker([&] { child = cancellation.start(launcher, kSleep); });
   launcher.entered.get_future().wait();
+  launcher.cancelling = true;
   cancellation.cancel();  // waits for the launch, then finds the child
   worker.join();
   ASSERT_TRUE(child);
@@ -94,7 +115,10 @@ TEST(DiscoveryCancellationTest, CancelSignalsAGroupNeverALoneProcessOfTheSameNum
   DiscoveryCancellation cancellation;
   const auto child = cancellation.start(launcher, kSleep);
   cancellation.cancel();
-  EXPECT_FALSE(bystander.waitForFinished(300)) << "an unrelated process was signalled";
+  // A signal sent by the cancel would have ended it long before this.
+  EXPECT_TRUE(testing::holdsFor([&] { return bystander.state() == QProcess::Running; },
+                                "the unrelated process to run on, untouched by the cancel",
+                                std::chrono::milliseconds(1000)));
   bystander.kill();
   bystander.waitForFinished();
 }

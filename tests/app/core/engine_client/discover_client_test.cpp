@@ -7,7 +7,7 @@
 #include <QFile>
 
 #include "app/core/engine_client/engine_client.h"
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/foundation/json_reader.h"
 #include "tests/app/core/fake_engine.h"
 #include "tests/app/core/qt_printers.h"
@@ -33,7 +33,7 @@ struct DiscoverySearch {
       client.discover(folders, cancellation, [&](const DiscoveryEvent& event) {
         events.append(event);
       });
-    } catch (const EngineFailure& failure) {
+    } catch (const UserFacingFailure& failure) {
       message = failure.message();
     } catch (const std::exception& error) {
       message = QString("other: ") + error.what();
@@ -212,7 +212,8 @@ TEST(DiscoverClientTest, SetUpFailuresLeaveNoTemporaryFolder) {
   engine.folder.write("plain", "");
   client = engine.client();
   client.temporaryFolder = engine.folder.filePath("plain");
-  EXPECT_THROW(client.discover({"/w"}, cancellation, [](const DiscoveryEvent&) {}), EngineFailure);
+  EXPECT_THROW(client.discover({"/w"}, cancellation, [](const DiscoveryEvent&) {}),
+               UserFacingFailure);
   EXPECT_EQ(engine.runs(), 0);
 }
 

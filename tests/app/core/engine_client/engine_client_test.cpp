@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/foundation/json_reader.h"
 #include "tests/app/core/fake_engine.h"
 #include "tests/app/core/qt_printers.h"
@@ -32,10 +32,10 @@ template <typename Call>
 QString failureOf(Call call) {
   try {
     call();
-  } catch (const EngineFailure& failure) {
+  } catch (const UserFacingFailure& failure) {
     return failure.message();
   }
-  return "<no EngineFailure>";
+  return "<no UserFacingFailure>";
 }
 
 TEST(EngineClientTest, EveryRequestFailsWithoutAnExecutableEngine) {

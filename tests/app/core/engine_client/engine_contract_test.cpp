@@ -8,7 +8,7 @@
 #include "app/core/discovery/discovery_cancellation.h"
 #include "app/core/discovery/discovery_event.h"
 #include "app/core/engine_client/engine_client.h"
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/discovery/repository_selection.h"
 #include "app/core/scan/workspace_refresh.h"
 #include "tests/app/core/fake_engine.h"
@@ -57,7 +57,7 @@ TEST(EngineContractTest, EngineErrorReachesTheUserAsItsMessage) {
   try {
     world.client().scan();
     FAIL() << "the scan succeeded";
-  } catch (const EngineFailure& failure) {
+  } catch (const UserFacingFailure& failure) {
     EXPECT_TRUE(failure.message().contains("unknown_key")) << failure.message().toStdString();
   }
 }
@@ -117,7 +117,7 @@ TEST(EngineContractTest, PruneWithAStaleTokenIsRefused) {
   const EngineClient client = world.client();
   Repository entry = *find(client.scan(), app, "main");
   entry.pruneToken = QString(64, '0');
-  EXPECT_THROW(client.act("prune-worktrees", entry, std::nullopt), EngineFailure);
+  EXPECT_THROW(client.act("prune-worktrees", entry, std::nullopt), UserFacingFailure);
 }
 
 TEST(EngineContractTest, DiscoverFeedsASelection) {

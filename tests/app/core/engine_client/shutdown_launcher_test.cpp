@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QThread>
 
 #include <future>
 
@@ -35,12 +33,9 @@ std::future<ProcessExit> finish(ShutdownLauncher& launcher, const ProcessRequest
 
 // Waits until the engine stand-in has started a run of each of `verbs`.
 void waitForRuns(const FakeEngine& engine, const QStringList& verbs) {
-  QDeadlineTimer deadline(testing::patience());
   for (const QString& verb : verbs) {
-    while (!engine.folder.exists("count." + verb)) {
-      ASSERT_FALSE(deadline.hasExpired()) << "gave up waiting for a run of " << verb.toStdString();
-      QThread::msleep(10);
-    }
+    ASSERT_TRUE(testing::pollUntil([&] { return engine.folder.exists("count." + verb); }))
+        << "gave up waiting for a run of " << verb.toStdString();
   }
 }
 
@@ -49,7 +44,7 @@ TEST(ShutdownLauncherTest, ShuttingDownStopsReadersLetsActionsEndAndRefusesNewCh
   engine.steps("scan", "sleep 600\n");
   engine.steps("cleanup-list", "sleep 600\n");
   engine.reply("pushed", "{}\n");
-  engine.steps("push", "sleep 1\nout pushed\n");
+  engine.steps("push", "await go\nout pushed\n");  // until the test lets it end
   ShutdownLauncher launcher(std::make_shared<QtProcessLauncher>());
   auto scan = finish(launcher, run(engine, "scan"));
   auto list = finish(launcher, run(engine, "cleanup-list"));
@@ -61,6 +56,8 @@ TEST(ShutdownLauncherTest, ShuttingDownStopsReadersLetsActionsEndAndRefusesNewCh
   EXPECT_TRUE(launcher.isShutDown());
   EXPECT_FALSE(scan.get().succeeded());
   EXPECT_FALSE(list.get().succeeded());
+  EXPECT_TRUE(launcher.isActing());
+  engine.folder.write("go", "");
   EXPECT_TRUE(push.get().succeeded());  // an action is never cut short
   EXPECT_FALSE(launcher.isActing());
   EXPECT_THROW(launcher.launch(run(engine, "scan")), LaunchFailure);

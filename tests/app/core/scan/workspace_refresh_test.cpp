@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/engine_client/engine_client.h"
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/foundation/json_reader.h"
 #include "tests/app/core/fake_engine.h"
 #include "tests/app/core/qt_printers.h"
@@ -175,7 +175,7 @@ TEST(WorkspaceRefreshTest, OnlyFailedAutomaticCleanupsMeanNoSecondScan) {
 TEST(WorkspaceRefreshTest, FailingScansFailTheRefresh) {
   FakeEngine first;
   first.steps("scan", "exit 1\n");
-  EXPECT_THROW(first.client().refresh(Configuration()), EngineFailure);
+  EXPECT_THROW(first.client().refresh(Configuration()), UserFacingFailure);
   EXPECT_EQ(first.runs(), 1);
 
   FakeEngine second;

@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include "app/core/engine_client/configuration_check.h"
 #include "app/core/discovery/repository_name_search.h"
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/setup/onboarding_configuration_commit.h"
 #include "app/core/setup/onboarding_review_answers.h"
 #include "tests/app/core/fake_engine.h"
@@ -125,25 +122,18 @@ TEST(OnboardingConfigurationTest, ACommitMergesIntoTheConfigurationAsItIsWhenSav
   EXPECT_EQ(saved.size(), 2);
 
   OnboardingConfigurationCommit broken({.load = []() -> Configuration {
-                                          throw EngineFailure("config.json is unreadable");
+                                          throw UserFacingFailure("config.json is unreadable");
                                         },
                                         .save = [&](const Configuration& c) { saved.append(c); },
                                         .scannedRepositories = [] { return QStringList(); },
                                         .check = {}});
-  EXPECT_THROW(broken.commitFinish(finish).waitForFinished(), EngineFailure);
+  EXPECT_THROW(broken.commitFinish(finish).waitForFinished(), UserFacingFailure);
   EXPECT_EQ(saved.size(), 2);
 }
 
 /// Runs the event loop until `future` ends; false when it never does.
 bool ended(QFuture<OnboardingSettings> future) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!future.isFinished()) {
-    if (clock.elapsed() > testing::patience().count()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  return true;
+  return testing::waitQuietly([&] { return future.isFinished(); }, "the check of the settings to end");
 }
 
 TEST(OnboardingConfigurationTest, EntriesNameTheirRepositoryHoweverTheyAreSpelled) {
@@ -190,7 +180,7 @@ TEST(OnboardingConfigurationTest, EntriesNameTheirRepositoryHoweverTheyAreSpelle
     try {
       checkConfiguration(world.client(), refused);
       ADD_FAILURE() << "accepted: " << message.toStdString();
-    } catch (const EngineFailure& failure) {
+    } catch (const UserFacingFailure& failure) {
       EXPECT_TRUE(failure.message().startsWith(message)) << failure.message().toStdString();
     }
   }
@@ -335,7 +325,7 @@ TEST(OnboardingConfigurationTest, ACheckedCommitWritesOnlyWhatTheEngineAcceptsOv
   try {
     refused.waitForFinished();
     ADD_FAILURE() << "saved although refused";
-  } catch (const EngineFailure& failure) {
+  } catch (const UserFacingFailure& failure) {
     EXPECT_EQ(failure.message(),
               "orvane-engine would refuse these settings: duplicate overrides for the same "
               "repository");
@@ -411,7 +401,7 @@ TEST(OnboardingConfigurationTest, ASaveTheEngineCouldNotCheckSaysWhatFailedInste
     try {
       outcome.waitForFinished();
       ADD_FAILURE() << "saved although unchecked";
-    } catch (const EngineFailure& failure) {
+    } catch (const UserFacingFailure& failure) {
       EXPECT_TRUE(failure.message().startsWith(c.message)) << failure.message().toStdString();
     }
     EXPECT_TRUE(saved.isEmpty());

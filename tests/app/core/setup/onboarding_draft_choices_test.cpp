@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/setup/onboarding_draft.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/core/setup/onboarding_printers.h"
@@ -313,7 +313,7 @@ TEST_F(OnboardingDraftChoicesTest, WhileSavingOnlyTheOutcomeOfTheFinishBeingSave
   try {
     draft.prepareFinish();
     ADD_FAILURE() << "a second finish while saving";
-  } catch (const EngineFailure& failure) {
+  } catch (const UserFacingFailure& failure) {
     EXPECT_EQ(failure.message(), "This setup is not editable.");
   }
 

@@ -206,6 +206,25 @@ TEST_F(OnboardingDraftTest, ListsNewFindsChosenUnlessExcludedOrWatched) {
   EXPECT_EQ(draft.revision(), 5u);  // the root, then every accepted find, repeats included
 }
 
+TEST_F(OnboardingDraftTest, ListsWhatIsWatchedAlreadyBeforeAnyFolderIsSearched) {
+  draft.listWatched({repo("watched"), repo("new")});  // only what the base watches
+  ASSERT_EQ(draft.repositories().size(), 1);
+  EXPECT_TRUE(rowOf("watched").alreadyWatching);
+  EXPECT_TRUE(rowOf("watched").sources.isEmpty());
+  EXPECT_TRUE(draft.selectedIDs().isEmpty());
+  EXPECT_EQ(draft.revision(), 1u);
+  const OnboardingDraft listed = draft;
+  draft.listWatched({repo("watched")});
+  expectUnchanged(listed);
+
+  // A root that finds it too leaves it listed when the root goes.
+  const OnboardingJob job = search({"watched", "new"});
+  EXPECT_EQ(rowOf("watched").sources, QSet<QUuid>{job.scope.rootID()});
+  draft.removeRoot(job.scope);
+  ASSERT_EQ(draft.repositories().size(), 1);
+  EXPECT_EQ(draft.repositories()[0].id(), "watched");
+}
+
 TEST_F(OnboardingDraftTest, ContinuesOnlyARootWhoseSearchIsNotLive) {
   const OnboardingJob job = search({});
   const OnboardingDraft before = draft;

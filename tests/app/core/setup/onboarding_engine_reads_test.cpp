@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "app/core/setup/onboarding_engine_read_service.h"
 #include "tests/app/core/fake_engine.h"
 #include "tests/app/core/git_world.h"
@@ -99,7 +99,7 @@ TEST(OnboardingEngineReadsTest, WhatTheEngineCouldNotReadLeavesTheInspectionInco
   ASSERT_EQ(unreadable.findings.size(), 1);
   EXPECT_EQ(unreadable.findings[0].kind, Kind::FolderUnavailable);
   EXPECT_EQ(unreadable.findings[0].details, "lstat /w/a: no such file or directory");
-  EXPECT_THROW(inspectionFrom(kRepo, {{}, {}, {}}, QList<CleanupCandidate>{}), EngineFailure);
+  EXPECT_THROW(inspectionFrom(kRepo, {{}, {}, {}}, QList<CleanupCandidate>{}), UserFacingFailure);
 }
 
 QList<Payload> collect(const std::function<void(const OnboardingDelivery&)>& read) {
@@ -142,8 +142,8 @@ TEST(OnboardingEngineReadsTest, SearchesAndInspectsRealRepositoriesThroughTheEng
   const auto* result = std::get_if<OnboardingInspection>(&inspected[0]);
   ASSERT_TRUE(result) << inspected[0].index();
   EXPECT_TRUE(result->complete);
-  // main, done and feature; the branch of the vanished worktree has no entry.
-  EXPECT_EQ(result->branchCount(), 3);
+  // main, done, feature, and gone, checked out in the vanished worktree.
+  EXPECT_EQ(result->branchCount(), 4);
   EXPECT_EQ(result->waitingCount(), std::nullopt);  // feature was never published
   const QStringList findings = idsOf(*result);
   EXPECT_TRUE(findings.contains("missingWorktree:" + world.path("work/a-gone"))) << findings.join(", ").toStdString();

@@ -282,15 +282,54 @@ TEST(OnboardingFinishMergeTest, WatchesEachNewFolderOnceUnderAnySpelling) {
   };
   finish.parentFolders = {folder.filePath("link/./"), real + "/b", folder.filePath("gone")};
 
-  EXPECT_EQ(finish.merging(current).watchedFolders,
-            QStringList({real + "/a", folder.filePath("link/b"), folder.filePath("link/./"),
-                         folder.filePath("gone")}));
+  // The parent folder finds b, in either spelling, and real/b.
+  const QStringList watched{real + "/a", folder.filePath("link/./"), folder.filePath("gone")};
+  EXPECT_EQ(finish.merging(current).watchedFolders, watched);
 
   // Parent folders are watched also when no repository is chosen.
   finish.selected.clear();
-  EXPECT_EQ(
-      finish.merging(current).watchedFolders,
-      QStringList({real + "/a", folder.filePath("link/./"), real + "/b", folder.filePath("gone")}));
+  EXPECT_EQ(finish.merging(current).watchedFolders, watched);
+  finish.parentFolders = {real + "/b", folder.filePath("link/b/")};
+  EXPECT_EQ(finish.merging(current).watchedFolders, QStringList({real + "/a", real + "/b"}));
+}
+
+TEST(OnboardingFinishMergeTest, WatchesNoFolderThatAWatchedOrParentFolderFinds) {
+  testing::TempFolder folder;
+  const auto at = [&](const QString& relative) {
+    EXPECT_TRUE(QDir().mkpath(folder.filePath(relative)));
+    return folder.filePath(relative);
+  };
+  const QString ws = at("ws"), ws3 = at("ws3"), n1 = at("ws3/n1"), n2 = at("ws3/n2");
+  const QString sub = at("ws3/sub"), inner = at("ws3/sub/inner");
+  const QString hidden = at("ws3/.hidden/h"), deep = at("ws3/sub/1/2/3/4/5/deep");
+  const QString nested = at("lone/outer/nested"), outer = folder.filePath("lone/outer");
+  const QString watchedInner = at("ws/x");
+
+  OnboardingSettings current("1", {});
+  current.watchedFolders = {ws};
+  struct Case {
+    const char* what;
+    QStringList parents;
+    QStringList repositories;
+    QStringList added;
+  };
+  const QList<Case> cases{
+      {"chosen repositories of a parent folder", {ws3}, {n1, n2}, {ws3}},
+      {"a parent folder inside another", {sub, ws3}, {inner}, {ws3}},
+      {"what the parent's walk does not reach", {ws3}, {n1, hidden, deep}, {hidden, deep, ws3}},
+      {"a repository inside another", {}, {nested, outer}, {outer}},
+      {"a folder a watched folder finds", {watchedInner}, {watchedInner + "/r"}, {}},
+      {"no parent folder", {}, {n1, n2}, {n1, n2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OnboardingFinish finish = finishFrom(OnboardingSettings("1", {}));
+    for (const QString& path : c.repositories) {
+      finish.selected.append(OnboardingRepository{path + "-id", path, "r"});
+    }
+    finish.parentFolders = c.parents;
+    EXPECT_EQ(finish.merging(current).watchedFolders, QStringList{ws} + c.added);
+  }
 }
 
 }  // namespace

@@ -259,10 +259,12 @@ TEST_F(OnboardingSelectionTest, SearchIntentsStartAndCancelTheRightReads) {
   EXPECT_EQ(effect.cancelledJobs, QList<OnboardingJob>({src, again}));
   EXPECT_TRUE(draft.liveJobs().contains(inspecting.scope));
 
-  // Removing the source of a: its inspection goes with its row.
+  // Removing the source of a: its inspection goes with its row; w, watched
+  // already, stays listed.
   effect = apply(Intent::removeSource(draft.roots()[0].id));
   EXPECT_EQ(effect.cancelledJobs, QList<OnboardingJob>{inspecting});
-  EXPECT_TRUE(draft.repositories().isEmpty());
+  ASSERT_EQ(draft.repositories().size(), 1);
+  EXPECT_EQ(draft.repositories()[0].id(), "w");
 }
 
 TEST_F(OnboardingSelectionTest, ChoosingIntentsGoThroughTheDraft) {

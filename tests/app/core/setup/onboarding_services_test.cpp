@@ -8,7 +8,8 @@
 
 #include <memory>
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
+#include "tests/app/core/patience.h"
 #include "tests/app/core/qt_printers.h"
 
 namespace orvane {
@@ -55,7 +56,7 @@ TEST(OnboardingServicesTest, AReadDeliversItsEventsInOrderAndThenItsEnd) {
   service.promise->addResult(OnboardingEvent{job, OnboardingRepository{"/w/a", "/w/a", "a"}});
   service.promise->addResult(OnboardingEvent{job, OnboardingEvent::Finished{}});
   service.promise->finish();
-  ASSERT_TRUE(finished.wait(5000));
+  ASSERT_TRUE(testing::waitUntil([&] { return finished.count() > 0; }, "the watcher to hear the read's end"));
 
   ASSERT_EQ(received.size(), 3);
   EXPECT_EQ(received[0].job, job);
@@ -69,12 +70,12 @@ TEST(OnboardingServicesTest, AReadCanEndWithAnErrorOrBeCancelled) {
   const OnboardingJob job(QUuid::createUuid(), 2, OnboardingScope::inspection("/w/a"));
   OnboardingReadOperation failing = service.inspectRepository(job, {"/w/a", "/w/a", "a"});
   EXPECT_EQ(service.inspected, QStringList{"/w/a"});
-  service.promise->setException(std::make_exception_ptr(EngineFailure("git is not installed")));
+  service.promise->setException(std::make_exception_ptr(UserFacingFailure("git is not installed")));
   service.promise->finish();
   try {
     failing.events.waitForFinished();
     ADD_FAILURE() << "the read ended without its error";
-  } catch (const EngineFailure& failure) {
+  } catch (const UserFacingFailure& failure) {
     EXPECT_EQ(failure.message(), "git is not installed");
   }
 

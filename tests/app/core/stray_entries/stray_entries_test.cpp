@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 #include <ostream>
 
 #include "tests/app/core/git_world.h"
@@ -58,6 +60,32 @@ TEST_F(StrayEntriesTest, EntriesOfNoReportedRepositoryAreListedAsWritten) {
   EXPECT_EQ(strayEntries(configuration, {a}), expected);
   // Nothing reported: every entry is stray.
   EXPECT_EQ(strayEntries(configuration, {}).size(), 6);
+}
+
+TEST_F(StrayEntriesTest, AnExcludedRepositoryInReachKeepsItsEntries) {
+  const QString lib = world.makeRepo("ws/lib");
+  const QString hidden = world.makeRepo("ws/.cache/tool");
+  const QString outside = world.makeRepo("elsewhere/old");
+  const QString deep = world.makeRepo("ws/1/2/3/4/5/6/7");
+  Configuration excluding;
+  excluding.watchedFolders = {world.path("ws/")};
+  for (const QString& repository : {lib, hidden, outside, deep, gone}) {
+    excluding.excludedRepos.append(repository + "/");
+    excluding.repoSafety.insert(repository, tags());
+    excluding.productionRepos.append(repository);
+  }
+  // Only lib would be scanned without its exclusion: the others' entries
+  // protect nothing a scan finds.
+  QList<StrayEntry> expected;
+  for (const QString& repository : {deep, outside, gone, hidden}) {
+    expected.append({EntryKind::Override, repository});
+  }
+  for (const QString& repository : {hidden, outside, deep, gone}) {
+    expected.append({EntryKind::Production, repository});
+  }
+  std::sort(expected.begin(), expected.begin() + 4,
+            [](const StrayEntry& x, const StrayEntry& y) { return x.text < y.text; });
+  EXPECT_EQ(strayEntries(excluding, {a}), expected);
 }
 
 TEST_F(StrayEntriesTest, ARefusalIsTracedToTheEntriesItComesFrom) {

@@ -103,8 +103,9 @@ TEST(AgreementViewTest, ALongAgreementOpensAtItsTop) {
   AgreementView view(harness.start());
   view.resize(560, 480);
   view.show();
-  QCoreApplication::processEvents();
   const QScrollBar* bar = parts(view).document->verticalScrollBar();
+  testing::waitUntil([&] { return bar->maximum() > 0; }, "the laid-out agreement to scroll");
+  testing::waitUntilIdle("the agreement's layout");
   EXPECT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), 0);
 }

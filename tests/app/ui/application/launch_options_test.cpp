@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QProcess>
 
+#include "tests/app/core/patience.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/core/temp_folder.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 using Outcome = LaunchOptions::Outcome;
 
-TEST(LaunchOptions, KnowsSetupHelpAndVersionAndRefusesEverythingElse) {
+TEST(LaunchOptions, KnowsSetupHelpAndVersionAloneAndRefusesEverythingElse) {
   struct Case {
     QStringList words;
     Outcome outcome;
@@ -26,11 +27,16 @@ TEST(LaunchOptions, KnowsSetupHelpAndVersionAndRefusesEverythingElse) {
       {{"--setup", "--setup"}, Outcome::Run, true, {}},
       {{"--help"}, Outcome::Help, false, {}},
       {{"-h"}, Outcome::Help, false, {}},
-      {{"--setup", "--version"}, Outcome::Version, true, {}},
+      {{"--version", "--version"}, Outcome::Version, false, {}},
+      // An answer takes nothing beside it.
+      {{"--setup", "--version"}, Outcome::Refused, false,
+       "orvane: \"--version\" cannot be used with \"--setup\""},
+      {{"--help", "--version"}, Outcome::Refused, false,
+       "orvane: \"--help\" cannot be used with \"--version\""},
       {{"--bogus"}, Outcome::Refused, false, "orvane: unknown option \"--bogus\""},
       // The first word the application does not know decides, left to right.
       {{"--bogus", "--help"}, Outcome::Refused, false, "orvane: unknown option \"--bogus\""},
-      {{"--help", "--bogus"}, Outcome::Help, false, {}},
+      {{"--help", "--bogus"}, Outcome::Refused, false, "orvane: unknown option \"--bogus\""},
       {{"--setup=yes"}, Outcome::Refused, false, "orvane: unknown option \"--setup=yes\""},
       {{"-setup"}, Outcome::Refused, false, "orvane: unknown option \"-setup\""},
       {{"-platform", "offscreen"}, Outcome::Refused, false,
@@ -63,7 +69,7 @@ Launched launch(const QStringList& arguments) {
   QProcess process;
   process.setProcessEnvironment(environment);
   process.start(ORVANE_APP_PATH, arguments);
-  EXPECT_TRUE(process.waitForFinished(120000)) << "orvane did not end";
+  EXPECT_TRUE(process.waitForFinished(int(testing::patience().count()))) << "orvane did not end";
   EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList())
       << "orvane " << arguments.join(' ').toStdString() << " left files behind";
@@ -83,11 +89,39 @@ TEST(LaunchOptions, TheApplicationAnswersHelpAndVersionAndRefusesUnknownOptions)
   EXPECT_TRUE(version.out.startsWith("orvane ")) << version.out.toStdString();
   EXPECT_EQ(version.out.count('\n'), 1);
   EXPECT_EQ(version.err, "");
+}
 
-  const Launched bogus = launch({"--bogus"});
-  EXPECT_EQ(bogus.status, 2);
-  EXPECT_EQ(bogus.out, "");
-  EXPECT_EQ(bogus.err, "orvane: unknown option \"--bogus\"\nusage: orvane [--setup]\n");
+TEST(LaunchOptions, QtTakesItsOwnOptionsFirstAndWhatIsLeftDecides) {
+  struct Case {
+    QStringList arguments;
+    int status;
+    QString out;  // its first line
+    QString err;
+  };
+  const QString usage = "usage: orvane [--setup]\n";
+  const QList<Case> cases{
+      // What a session manager passes on restoring the application, and the like.
+      {{"-platform", "offscreen", "-session", "restored-1", "--version"}, 0, "orvane ", ""},
+      {{"-platform", "offscreen", "-style", "Fusion", "--help"}, 0, usage, ""},
+      {{"-platform", "offscreen", "--bogus"}, 2, "", "orvane: unknown option \"--bogus\"\n" + usage},
+      {{"-platform", "offscreen", "--help", "--bogus"}, 2, "",
+       "orvane: unknown option \"--bogus\"\n" + usage},
+      {{"-platform", "offscreen", "--help", "--setup"}, 2, "",
+       "orvane: \"--help\" cannot be used with \"--setup\"\n" + usage},
+      {{"-platform", "offscreen", "-session", "restored-1", "somewhere"}, 2, "",
+       "orvane: unexpected argument \"somewhere\"\n" + usage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const Launched launched = launch(c.arguments);
+    EXPECT_EQ(launched.status, c.status);
+    if (c.out.isEmpty()) {
+      EXPECT_EQ(launched.out, "");
+    } else {
+      EXPECT_TRUE(launched.out.startsWith(c.out)) << launched.out.toStdString();
+    }
+    EXPECT_EQ(launched.err, c.err);
+  }
 }
 
 }  // namespace

@@ -277,7 +277,8 @@ TEST(OrvaneAppTest, ALaunchAskingForSetupOpensOneSetupWindowAndFrontsItAfterward
 
 TEST(OrvaneAppTest, ALaunchAskingForSetupBeforeAcceptanceOpensItOnceAccepted) {
   AppHarness harness(false);
-  QCoreApplication::processEvents();  // the model's own start-up opens the agreement
+  waitUntil([&] { return !harness.model.presenter->calls.isEmpty(); },
+            "the model's own start-up to open the agreement");
   ASSERT_EQ(harness.model.presenter->calls, QStringList({"open agreement", "activate"}));
   harness.model.presenter->calls.clear();
   harness.app->answerLaunch(kSetupRequest);

@@ -164,13 +164,13 @@ TEST(MenuBeforeTheFirstScan, SaysNothingOfTheRepositoriesUntilAScanHasAnswered) 
   AppModel& model = harness.start();
   MenuContent shown(model, *model.updater(), MenuEnvironment{}, std::nullopt, std::nullopt);
   ASSERT_TRUE(model.isRefreshing());
-  QCoreApplication::processEvents();
+  testing::waitUntilIdle("the menu to follow the running scan");
   EXPECT_EQ(visibleText(*shown.header(), "summary"), "Checking repositories…");
   EXPECT_EQ(visibleText(*shown.repositoryList(), "emptyText"), "<none>");
 
   harness.engine.folder.write("go", "");
   ASSERT_TRUE(harness.settle());
-  QCoreApplication::processEvents();
+  testing::waitUntilIdle("the menu to follow the finished scan");
   EXPECT_EQ(visibleText(*shown.header(), "summary"), "Nothing waiting");
   EXPECT_EQ(visibleText(*shown.repositoryList(), "emptyText"), "No repositories found.");
 }

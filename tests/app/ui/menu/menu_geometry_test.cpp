@@ -88,8 +88,17 @@ class MenuGeometry : public ::testing::Test {
                            std::nullopt, std::nullopt);
     window->layout()->addWidget(menu);
     const QRect screen = available();
+    // The pointer away from where the menu opens: a test before may have left
+    // it over a row, where it would hold the list's order and hover a row.
+    QCursor::setPos(screen.bottomLeft());
     window->popUp(QRect(screen.right() - 30, screen.top(), 24, 24));
-    QCoreApplication::processEvents();
+    settle("the menu to lay out in its window");
+  }
+  /// Waits until the menu has applied every change it deferred and its
+  /// window has taken the size of what it holds.
+  void settle(const std::string& what) const {
+    testing::waitUntilIdle(what);
+    testing::waitUntil([&] { return window->size() == window->sizeHint(); }, what + ": the window's size");
   }
   RepositoryRow* rowAt(int index) const {
     return menu->repositoryList()->findChildren<RepositoryRow*>().at(index);
@@ -145,7 +154,7 @@ TEST_F(MenuGeometry, ConfirmationIsExactly420WideAndKeepsItsControlsInSight) {
                                      ActionPrompt{"delete-remote", longer, {}}}) {
     SCOPED_TRACE(prompt.verb.toStdString());
     world->model().setActionPrompt(prompt);
-    QCoreApplication::processEvents();
+    settle("the confirmation's sheet");
     auto* sheet = visibleChild<ActionConfirmation>(menu, "actionConfirmation");
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->width(), 420);
@@ -163,7 +172,7 @@ TEST_F(MenuGeometry, CleanupSheetTakesTheHeightOfItsContent) {
   for (int i = 0; i < 8; ++i) rows.append(row("/w/r" + QByteArray::number(i)));
   open(rows, json::array({candidate("/w/a-topic", "topic", true)}));
   world->model().setCleanupSelection(QString("/w/a"));
-  QCoreApplication::processEvents();
+  settle("the cleanup sheet");
   auto* sheet = visibleChild<CleanupSelection>(menu, "cleanupSelection");
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->height(), sheet->heightForWidth(sheet->width()));
@@ -202,17 +211,15 @@ void expectStacked(const MenuContent& menu, const QWidget& window) {
 TEST_F(MenuGeometry, TheWindowTakesTheHeightOfWhatItHoldsAfterEveryChange) {
   QByteArrayList many;
   for (int i = 0; i < 6; ++i) many.append(row("/w/r" + QByteArray::number(i), {{"ahead", 1}}));
+  // open() leaves the pointer away from the list, which would keep its rows in place.
   open(many);
-  // The pointer away from the list, which would keep its rows in place.
-  QCursor::setPos(available().bottomLeft());
   const int tall = window->height();
   // A cleanup, an error gone: rows go, and the window shrinks with them.
   world->scans({row("/w/r0", {{"ahead", 1}})});
   world->model().rescan();
   ASSERT_TRUE(world->settle());
   ASSERT_TRUE(testing::waitUntil([&] { return menu->rows().size() == 1; }, "the rows to go"));
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
+  settle("the menu to shrink without the rows");
   EXPECT_LT(window->height(), tall - 4 * 60);
   EXPECT_EQ(window->height(), window->sizeHint().height());
   expectStacked(*menu, *window);
@@ -220,37 +227,33 @@ TEST_F(MenuGeometry, TheWindowTakesTheHeightOfWhatItHoldsAfterEveryChange) {
   // An error in the header: the footer stays below the list's last row.
   world->model().setErrorMessage(QString(QStringLiteral("The engine exited without an error "
                                                          "message. ")).repeated(4));
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
+  settle("the header to show the error");
   expectStacked(*menu, *window);
   const QWidget* lastRow = menu->rows().constLast();
   EXPECT_LE(lastRow->mapTo(window.get(), QPoint(0, lastRow->height())).y(),
             menu->footer()->mapTo(window.get(), QPoint(0, 0)).y());
   world->model().setErrorMessage(std::nullopt);
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
+  settle("the header without the error");
   EXPECT_EQ(window->height(), window->sizeHint().height());
 }
 
 TEST_F(MenuGeometry, ClosedWithASheetUpAndOpenedAgainTheMenuKeepsItsSections) {
   open({row("/w/a", {{"ahead", 1}, {"production", true}, {"name", "prod"}})});
   world->model().setActionPrompt(ActionPrompt{"push", world->model().repositories().at(0), {}});
-  QCoreApplication::processEvents();
+  settle("the confirmation's sheet");
   const int withSheet = window->height();
   window->hide();
-  QCoreApplication::processEvents();
+  testing::waitUntilIdle("the menu to close");
   const QRect screen = available();
   window->popUp(QRect(screen.right() - 30, screen.top(), 24, 24));
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
+  settle("the menu to open again");
   EXPECT_EQ(window->height(), withSheet);
   expectStacked(*menu, *window);
   auto* sheet = visibleChild<ActionConfirmation>(menu, "actionConfirmation");
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(outside(window.get()), QStringList());
   world->model().dismissActionPrompt();
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
+  settle("the menu without the sheet");
   EXPECT_LT(window->height(), withSheet);
   expectStacked(*menu, *window);
 }
@@ -322,8 +325,7 @@ TEST_F(MenuGeometry, AMenuTallerThanTheScreenOpensBelowTheTrayIconWithinTheScree
   window->hide();
   const QRect low(screen.right() - 30, screen.bottom() - 23, 24, 24);
   window->popUp(low);
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
+  settle("the menu to open above the tray");
   EXPECT_LE(window->geometry().bottom(), low.top() - 1) << "the menu covers the tray icon";
   EXPECT_GE(window->geometry().top(), screen.top());
 }

@@ -53,24 +53,25 @@ class MenuKeyboard : public ::testing::Test {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QCursor::setPos(screen.bottomLeft());
     window->popUp(QRect(screen.right() - 30, screen.top(), 24, 24));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), int(testing::patience().count())))
+        << "the menu's window never became active";
   }
   QWidget* focused() const { return QApplication::focusWidget(); }
   /// Presses `key` on what has the keyboard, the window when nothing does.
   void press(Qt::Key key) const {
     QWidget* target = focused() ? focused() : window.get();
     QTest::keyClick(target, key);
-    QCoreApplication::processEvents();
+    testing::waitUntilIdle("what the key does");
   }
   /// Whether `control`, which has the keyboard, is drawn otherwise without it.
   bool showsFocus(QWidget* control) const {
     const QRect area(control->mapTo(window.get(), QPoint(-3, -3)), control->size() + QSize(6, 6));
     const QImage with = window->grab(area).toImage();
     control->clearFocus();
-    QCoreApplication::processEvents();
+    testing::waitUntilIdle("the control to lose the keyboard");
     const QImage without = window->grab(area).toImage();
     control->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
+    testing::waitUntilIdle("the control to have the keyboard again");
     return with != without;
   }
   QString nameOf(const QWidget* widget) const {
@@ -166,7 +167,7 @@ TEST_F(MenuKeyboard, EveryControlThatTakesTheKeyboardShowsIt) {
        json::array({candidate("/w/c-topic", "topic")}));
   for (bool dark : {false, true}) {
     window->setPalette(appearancePalette(dark));
-    QCoreApplication::processEvents();
+    testing::waitUntilIdle("the menu to take the palette");
     for (int i = 0; i < 6; ++i) {
       press(Qt::Key_Tab);
       QWidget* control = focused();
@@ -183,7 +184,7 @@ TEST_F(MenuKeyboard, ASheetTakesTheKeyboardAndKeepsIt) {
   // Tab once into the menu behind, as a user might before clicking.
   press(Qt::Key_Tab);
   world->model().setActionPrompt(ActionPrompt{"push", world->model().repositories().at(0), {}});
-  QCoreApplication::processEvents();
+  testing::waitUntilIdle("the confirmation's sheet");
   auto* sheet = visibleChild<ActionConfirmation>(menu, "actionConfirmation");
   ASSERT_NE(sheet, nullptr);
   ASSERT_EQ(focused(), sheet->findChild<QLineEdit*>("typedName")) << nameOf(focused()).toStdString();
@@ -205,7 +206,7 @@ TEST_F(MenuKeyboard, TheCleanupSheetReachesItsReviewAtOnce) {
   open({row("/w/c", {}, "main"), row("/w/c-topic", {}, "topic", "/w/c")},
        json::array({candidate("/w/c-topic", "topic")}));
   world->model().setCleanupSelection(QString("/w/c"));
-  QCoreApplication::processEvents();
+  testing::waitUntilIdle("the cleanup sheet");
   auto* sheet = visibleChild<CleanupSelection>(menu, "cleanupSelection");
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(sheet->isAncestorOf(focused()) || focused() == sheet) << nameOf(focused()).toStdString();

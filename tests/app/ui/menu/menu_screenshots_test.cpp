@@ -152,10 +152,15 @@ TEST(MenuScreenshotsTest, TheSettingsWindowIsDrawnWithEverySection) {
     // Tall enough to show the whole form without scrolling, measured again
     // as pickers and wrapped texts settle once shown.
     const int frame = 2 * view.frameWidth();
-    for (int round = 0; round < 4; ++round) {
-      QCoreApplication::processEvents();
-      view.setFixedHeight(view.widget()->heightForWidth(520 - frame) + frame);
-    }
+    testing::waitUntil(
+        [&] {
+          testing::waitUntilIdle("the settings form to lay out");
+          const int whole = view.widget()->heightForWidth(520 - frame) + frame;
+          if (view.height() == whole) return true;
+          view.setFixedHeight(whole);
+          return false;
+        },
+        "the window to keep the height of the whole form");
     const QImage image = MenuScreenshots::picture(view, dark, 520);
     EXPECT_FALSE(view.horizontalScrollBar()->isVisible()) << "the form is wider than its window";
     EXPECT_EQ(view.widget()->height(), view.viewport()->height()) << "the form is cut at the bottom";

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QScreen>
 
 #include "app/ui/view_style.h"
+#include "tests/app/core/patience.h"
 #include "tests/app/core/qt_printers.h"
 
 namespace orvane {
@@ -52,7 +52,9 @@ TEST(MenuWindowTest, APopupThatGrowsStaysOnTheScreen) {
   shown.window.popUp(QRect(screen.right() - 20, screen.bottom() - 20, 20, 20));
   EXPECT_TRUE(screen.contains(shown.window.geometry()));
   shown.content->setFixedHeight(screen.height() / 2);
-  QCoreApplication::processEvents();
+  testing::waitUntil([&] { return shown.window.height() > screen.height() / 2; },
+                     "the popup to grow with its content");
+  testing::waitUntilIdle("the grown popup's placement");
   EXPECT_GT(shown.window.height(), screen.height() / 2);
   EXPECT_TRUE(screen.contains(shown.window.geometry()))
       << ::testing::PrintToString(shown.window.geometry());
@@ -76,11 +78,11 @@ TEST(MenuWindowTest, APopupOpensAtTheSizeOfWhatChangedWhileItWasClosed) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   const QRect icon(screen.right() - 20, screen.top(), 20, 20);
   window.popUp(icon);
-  QCoreApplication::processEvents();
+  testing::waitUntilIdle("the popup to show");
   window.hide();
 
   message->setText(QString(QStringLiteral("A message of many words that wraps. ")).repeated(12));
-  QCoreApplication::processEvents();
+  testing::waitUntilIdle("the closed popup to hear of the longer message");
   window.popUp(icon);
   // Nothing overlaps: the message keeps its height and what follows stays inside the window.
   EXPECT_GE(message->height(), message->heightForWidth(300));

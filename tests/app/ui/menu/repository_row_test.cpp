@@ -315,11 +315,12 @@ TEST(RepositoryRow, PreviewOpensOnHoverAndClosesAfterTheDelay) {
   // Into the popover within the delay: it stays open.
   hover(shown, false);
   hoverPreview(shown, true);
-  QTest::qWait(300);
-  EXPECT_TRUE(shown.showingPreview());
+  EXPECT_TRUE(testing::holdsFor([&] { return shown.showingPreview(); },
+                                "the hovered preview to stay open, well past the close delay",
+                                testing::kWellPastTheCloseDelay));
   hoverPreview(shown, false);
   EXPECT_TRUE(shown.showingPreview());
-  EXPECT_TRUE(testing::waitUntil([&] { return !shown.showingPreview(); }));
+  EXPECT_TRUE(testing::waitUntil([&] { return !shown.showingPreview(); }, "the preview to close after the delay"));
   EXPECT_FALSE(shown.preview()->isVisible());
 
   // Nothing opens while a confirmation is on show.

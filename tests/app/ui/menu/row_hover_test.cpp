@@ -32,6 +32,7 @@ namespace orvane {
 namespace {
 
 using nlohmann::json;
+using testing::kWellPastTheCloseDelay;
 using testing::row;
 using testing::ViewWorld;
 
@@ -82,12 +83,12 @@ class RowHoverTest : public ::testing::Test {
   void open() {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     window->popUp(QRect(screen.right() - 30, screen.top(), 24, 24));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), int(testing::patience().count())))
+        << "the menu's window never showed";
     settle();
   }
-  void settle() const {
-    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
-  }
+  /// Waits until the menu has done what the last change asked of it.
+  void settle() const { testing::waitUntilIdle("the menu to follow the pointer and the model"); }
   QScrollArea* scroll() const { return menu->findChild<QScrollArea*>("listScroll"); }
   QList<RepositoryRow*> rows() const {
     return menu->repositoryList()->findChildren<RepositoryRow*>();
@@ -279,6 +280,11 @@ TEST_F(RowHoverTest, OnlyTheRowUnderThePointerIsTintedAndShowsItsPreview) {
     const QStringList only = expected.isEmpty() ? QStringList() : QStringList{expected};
     EXPECT_EQ(previewsShown(), only);
     for (bool dark : {false, true}) EXPECT_EQ(rowsTinted(dark), only) << (dark ? "dark" : "light");
+    if (!only.isEmpty()) {
+      EXPECT_TRUE(testing::holdsFor([&] { return previewsShown() == only; },
+                                    "the preview under the pointer to stay open, well past the row's close delay",
+                                    kWellPastTheCloseDelay));
+    }
   }
 }
 
@@ -468,8 +474,9 @@ TEST_F(RowHoverTest, ThePreviewStaysOpenUnderThePointerAndScrollsWithTheWheelAnd
   ASSERT_NE(preview, nullptr);
   // Onto the preview, as a hand moves: it stays open past the row's delay.
   QTest::mouseMove(preview, QPoint(preview->width() / 2, 40));
-  QTest::qWait(500);
-  ASSERT_TRUE(preview->isVisible()) << "the preview closed under the pointer";
+  ASSERT_TRUE(testing::holdsFor([&] { return preview->isVisible(); },
+                                "the preview under the pointer to stay open, well past the row's close delay",
+                                kWellPastTheCloseDelay));
   EXPECT_EQ(first->shownPreview(), preview);
 
   // The wheel over it scrolls it, and the menu stays open.

@@ -197,6 +197,53 @@ TEST(AppModelEngineTest, TwoOverridesOfOneRepositoryAreBothNamedAndEitherCanBeKe
   EXPECT_TRUE(model->strayEntries().isEmpty());
 }
 
+TEST(AppModelEngineTest, AChangeToOneOfTwoOverridesOfARepositoryLosesNoSwitchOfTheOther) {
+  RefusedWorld refused;
+  const QString worktree = refused.world.path("ws/a-wt");
+  refused.world.git(refused.a, {"worktree", "add", "-q", worktree, "-b", "side"});
+  SafetySettings rebase;
+  rebase.pullRebase = true;
+  Configuration configuration = refused.watching();
+  configuration.repoSafety = {{refused.a, rebase}, {worktree, pushingTags()}};
+  std::unique_ptr<AppModel> model = refused.start(configuration);
+  ASSERT_TRUE(model->errorMessage().value_or("").startsWith(
+      "duplicate overrides for the same repository"));
+
+  // The switch the user turns on goes to the override on show; the engine
+  // refuses the pair still, so nothing is written and nothing is lost.
+  SafetySettings edited = rebase;
+  edited.deleteRemote = true;
+  model->setSafety(edited, refused.a);
+  RefusedWorld::settle(*model);
+  EXPECT_EQ(refused.stored().repoSafety, configuration.repoSafety);
+  EXPECT_EQ(model->errorMessage(),
+            "The change was not saved: orvane-engine would refuse these settings: duplicate "
+            "overrides for the same repository\nThis comes from the safety overrides \"" +
+                refused.a + "\" and \"" + worktree +
+                "\" in config.json, which name the same repository. You can remove all but one "
+                "in Settings.");
+}
+
+TEST(AppModelEngineTest, AnExcludedRepositoryKeepsItsEntriesOutOfTheStrayOnes) {
+  RefusedWorld refused;
+  Configuration configuration = refused.watching();
+  configuration.excludedRepos = {refused.b};
+  configuration.productionRepos = {refused.b};
+  configuration.repoSafety = {{refused.b, pushingTags()}};
+  std::unique_ptr<AppModel> model = refused.start(configuration);
+  ASSERT_EQ(model->errorMessage(), std::nullopt);
+  ASSERT_EQ(model->repositories().size(), 1);
+  EXPECT_TRUE(model->strayEntries().isEmpty());
+
+  // Out of every watched folder's reach, the exclusion protects nothing.
+  configuration.watchedFolders = {refused.a};
+  refused.world.save(configuration);  // by hand: the model follows the file
+  const QList<StrayEntry> stray{{StrayEntry::Kind::Override, refused.b},
+                                {StrayEntry::Kind::Production, refused.b}};
+  EXPECT_TRUE(testing::waitUntil([&] { return model->strayEntries() == stray; },
+                                 "the entries of the repository out of reach to be stray"));
+}
+
 /// Gives a folder no permissions for the life of the guard.
 class Unreadable {
  public:

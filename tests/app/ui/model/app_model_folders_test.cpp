@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -28,12 +26,6 @@ QByteArray issue(const QByteArray& path) {
   return R"({"issue":{"path":")" + path + R"(","error":"permission denied"}})" + "\n";
 }
 const QByteArray kDone = "{\"done\":true}\n";
-
-// Lets queued deliveries arrive for a while.
-void processEventsFor(int milliseconds) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // A started model whose engine answers every folder search with `lines`.
 struct SearchHarness {
@@ -194,7 +186,7 @@ TEST(AppModelFoldersTest, CancellingARunningSearchRemovesItAndStopsTheEngine) {
   const QList<qint64> processes = h.harness.engine.processes();
   for (qint64 pid : processes) EXPECT_TRUE(testing::processGone(pid));
   // Whatever the ended search still delivers is dropped.
-  processEventsFor(300);
+  testing::waitForBackgroundWork("the ended search");
   EXPECT_TRUE(h.model().repositorySelections().isEmpty());
   EXPECT_EQ(message.count(), 0);
 }
@@ -205,7 +197,7 @@ TEST(AppModelFoldersTest, ReleasingTheModelStopsItsRunningSearches) {
   ASSERT_TRUE(waitUntil([&] { return !h.model().repositorySelections()[0].repositories.isEmpty(); }));
   h.harness.model.reset();
   for (qint64 pid : h.harness.engine.processes()) EXPECT_TRUE(testing::processGone(pid));
-  processEventsFor(100);  // the search's end arrives for a model that is gone
+  testing::waitForBackgroundWork("the search's end, for a model that is gone");
 }
 
 TEST(AppModelFoldersTest, AddingNeedsAFinishedSearchWithSomethingChosen) {

@@ -4,8 +4,6 @@
 
 #include <QDir>
 #include <QSignalSpy>
-#include <QThread>
-#include <QThreadPool>
 
 #include "app/core/scan/branch_key.h"
 #include "app/core/configuration/configuration_store.h"
@@ -16,6 +14,8 @@
 namespace orvane {
 namespace {
 
+using namespace std::chrono_literals;
+using testing::holdsFor;
 using testing::ModelHarness;
 using testing::scanEntry;
 using testing::scanReport;
@@ -56,9 +56,9 @@ TEST(QtRefreshTimerTest, StartingAgainReplacesTheEarlierSchedule) {
   int second = 0;
   timer.start(1, [&] { ++first; });
   timer.start(1, [&] { ++second; });
-  ASSERT_TRUE(waitUntil([&] { return second > 0; }));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(first, 0);
+  ASSERT_TRUE(waitUntil([&] { return second > 0; }, "the second schedule's tick"));
+  // The first schedule was due before the second: it has had its moment.
+  EXPECT_TRUE(holdsFor([&] { return first == 0; }, "the replaced schedule not to tick", 200ms));
 }
 
 TEST(AppModelRefreshTest, RescansWhileBusyCollapseIntoOneFollowUp) {
@@ -70,9 +70,8 @@ TEST(AppModelRefreshTest, RescansWhileBusyCollapseIntoOneFollowUp) {
   model.rescan();
   ASSERT_TRUE(harness.settle());  // the follow-up starts as the first ends
   EXPECT_EQ(harness.scans(), 2);
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(model.isBusy());
-  EXPECT_EQ(harness.scans(), 2);
+  // Nothing more starts later on.
+  EXPECT_TRUE(holdsFor([&] { return !model.isBusy() && harness.scans() == 2; }, "no third scan", 300ms));
 }
 
 TEST(AppModelRefreshTest, ResultsFailuresAndScanErrorsOverTime) {
@@ -94,7 +93,8 @@ TEST(AppModelRefreshTest, ResultsFailuresAndScanErrorsOverTime) {
 
   // A failed refresh keeps what was shown and marks it stale.
   QSignalSpy repositories(&model, &AppModel::repositoriesChanged);
-  QThread::msleep(5);
+  // A later scan would have a later time.
+  ASSERT_TRUE(testing::pollUntil([&] { return QDateTime::currentDateTime() > *firstScan; }));
   model.rescan();
   ASSERT_TRUE(harness.settle());
   EXPECT_EQ(model.errorMessage(), "open config: no such file");
@@ -233,8 +233,8 @@ TEST(AppModelRefreshTest, ASettingsChangeDuringARefreshDropsItsResultAndRefreshe
   EXPECT_EQ(refreshing.count(), 1);  // true throughout, false once at the end
   EXPECT_EQ(busy.count(), 1);
   EXPECT_EQ(seen, QStringList({"/w/new"}));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(harness.scans(), 2);
+  // Nothing more starts later on.
+  EXPECT_TRUE(holdsFor([&] { return harness.scans() == 2; }, "no third scan", 300ms));
 }
 
 TEST(AppModelRefreshTest, AFollowUpAskedForDuringARefreshWaitsForTheActionItReleased) {
@@ -294,9 +294,7 @@ TEST(AppModelRefreshTest, AResultArrivingAfterTheModelIsGoneIsDropped) {
   harness.start();
   harness.model.reset();
   // The engine finishes and its result finds no model; nothing may touch it.
-  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(int(testing::patience().count())))
-      << "the engine run did not end";
-  QCoreApplication::processEvents();
+  testing::waitForBackgroundWork("the engine run");
   EXPECT_EQ(harness.scans(), 1);
 }
 

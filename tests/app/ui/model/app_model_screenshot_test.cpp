@@ -5,10 +5,13 @@
 
 #include "app/core/presentation/menu_screenshot_fixture.h"
 #include "app/ui/model/app_model.h"
+#include "tests/app/core/patience.h"
 #include "tests/app/core/qt_printers.h"
 
 namespace orvane {
 namespace {
+
+using namespace std::chrono_literals;
 
 MenuScreenshotFixture fixture(const QString& filename) {
   for (const MenuScreenshotFixture& candidate : MenuScreenshotFixture::all()) {
@@ -53,7 +56,9 @@ TEST(AppModelScreenshotTest, StaysInertWhenAskedToWork) {
   for (const Repository& repository : model.repositories()) model.activate(repository);
   model.request(QStringLiteral("push"), model.repositories().first());
   model.acceptAgreement();
-  QCoreApplication::processEvents();
+  // Whatever the requests started would have begun well within this.
+  EXPECT_TRUE(testing::holdsFor([&] { return busy.count() == 0 && prompts.count() == 0; },
+                                "the model to stay idle", 300ms));
   EXPECT_EQ(busy.count(), 0);
   EXPECT_EQ(prompts.count(), 0);
   EXPECT_FALSE(model.isBusy());

@@ -13,9 +13,17 @@
 namespace orvane {
 namespace {
 
+using namespace std::chrono_literals;
+using testing::holdsFor;
 using testing::ModelHarness;
 using testing::scanEntry;
 using testing::scanReport;
+
+/// The model's start-up task, on a later turn, opens the agreement's window.
+void waitForTheAgreementWindow(const ModelHarness& harness) {
+  testing::waitUntil([&] { return !harness.presenter->calls.isEmpty(); },
+                     "the start-up task to open the agreement's window");
+}
 
 const QString kStoreFailure = AgreementStoreFailure().message();
 
@@ -38,8 +46,8 @@ TEST(AppModelStartTest, FirstStartWritesTheDefaultConfigurationBeforeTheFirstRef
   EXPECT_EQ(harness.updates->starts, 1);
   EXPECT_FALSE(model.isStale());
   EXPECT_TRUE(model.lastScan().has_value());
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(harness.presenter->calls.isEmpty());
+  // The start-up task runs on the turn after construction; well past it, still no window.
+  EXPECT_TRUE(holdsFor([&] { return harness.presenter->calls.isEmpty(); }, "no window to open", 200ms));
 }
 
 TEST(AppModelStartTest, UnacceptedAgreementOpensOnlyItsWindowAfterConstruction) {
@@ -47,7 +55,7 @@ TEST(AppModelStartTest, UnacceptedAgreementOpensOnlyItsWindowAfterConstruction) 
   harness.agreement->accepted = "1 January 2020";  // an older version was accepted
   AppModel& model = harness.start();
   EXPECT_TRUE(harness.presenter->calls.isEmpty());  // not from inside the constructor
-  QCoreApplication::processEvents();
+  waitForTheAgreementWindow(harness);
   EXPECT_EQ(harness.presenter->calls, QStringList({"open agreement", "activate"}));
   EXPECT_FALSE(model.hasAcceptedAgreement());
   EXPECT_TRUE(model.canAcceptAgreement());
@@ -68,8 +76,8 @@ TEST(AppModelStartTest, AModelGoneBeforeItsStartUpTaskRunsOpensNoWindow) {
   harness.agreement->accepted.reset();
   harness.start();
   harness.model.reset();
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(harness.presenter->calls.isEmpty());
+  // Well past the turn the start-up task was posted for.
+  EXPECT_TRUE(holdsFor([&] { return harness.presenter->calls.isEmpty(); }, "no window to open", 200ms));
 }
 
 TEST(AppModelStartTest, ReadsTheAgreementBuiltIntoTheApplication) {
@@ -85,7 +93,7 @@ TEST(AppModelStartTest, ShowingTheAgreementAgainOnlyFrontsItsWindow) {
   ModelHarness harness;
   harness.agreement->accepted.reset();
   AppModel& model = harness.start();
-  QCoreApplication::processEvents();
+  waitForTheAgreementWindow(harness);
   model.showAgreement();
   EXPECT_EQ(harness.presenter->calls,
             QStringList({"open agreement", "activate", "front agreement", "activate"}));
@@ -96,7 +104,7 @@ TEST(AppModelStartTest, AcceptingClosesTheWindowClearsTheErrorAndStartsOnce) {
   harness.agreement->accepted.reset();
   harness.agreement->failSave = true;
   AppModel& model = harness.start();
-  QCoreApplication::processEvents();
+  waitForTheAgreementWindow(harness);
 
   model.acceptAgreement();  // the store refuses: still unaccepted, window open
   EXPECT_EQ(model.agreementError(), kStoreFailure);
@@ -144,7 +152,7 @@ TEST_P(AgreementFailureTest, ShowsTheErrorAndKeepsAgreeDisabled) {
   ModelHarness harness;
   GetParam().arrange(harness);
   AppModel& model = harness.start();
-  QCoreApplication::processEvents();
+  waitForTheAgreementWindow(harness);
   EXPECT_EQ(model.agreementError(), GetParam().error);
   EXPECT_EQ(model.agreementDocument().has_value(), GetParam().documentShown);
   EXPECT_FALSE(model.agreementGate().has_value());

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/platform/no_update_framework.h"
+#include "tests/app/core/patience.h"
 #include "tests/app/ui/recording_update_framework.h"
 
 namespace orvane {
@@ -121,8 +122,8 @@ TEST(UpdaterTest, AChangeAnnouncedOnAnotherThreadReachesTheMirrorOnItsOwn) {
   std::thread([&] { fixture.framework->announceCanCheck(true); }).join();
   EXPECT_FALSE(fixture.updater->canCheckForUpdates());  // not yet applied here
 
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(fixture.updater->canCheckForUpdates());
+  testing::waitUntil([&] { return fixture.updater->canCheckForUpdates(); },
+                     "the announcement to reach the main thread");
   EXPECT_EQ(canCheck.count(), 1);
 }
 

@@ -73,7 +73,7 @@ class SettingsWorld {
   /// Lets the view redraw after the model's announcements.
   void redraw() {
     harness.settle();
-    QCoreApplication::processEvents();
+    testing::waitUntilIdle("the settings to redraw");
   }
   template <typename T>
   T* find(const QString& name) {
@@ -94,7 +94,7 @@ class SettingsWorld {
   /// The repository paths of the order list from top to bottom, as drawn.
   QStringList listedPaths() {
     view->show();
-    QCoreApplication::processEvents();
+    testing::waitUntilIdle("the order list to lay out its rows");
     auto* list = find<QListWidget>("repositoryOrderList");
     QMap<int, QString> byTop;
     for (int i = 0; i < list->count(); ++i) {
@@ -249,7 +249,7 @@ TEST(SettingsViewTest, ADragInProgressKeepsItsListAndItsDropLandsAfterARescanCha
                    c = row("/w/c", "/w/c", "sea");
   SettingsWorld world({a, b, c});
   world.view->show();
-  QCoreApplication::processEvents();
+  testing::waitUntilIdle("the settings to show");
   auto* list = dynamic_cast<settings::RepositoryOrderList*>(
       world.find<QListWidget>("repositoryOrderList"));
   ASSERT_NE(list, nullptr);
@@ -345,7 +345,7 @@ TEST(SettingsViewTest, LongPathsAndIssueLinesWrapInFullWithinTheWindow) {
     SCOPED_TRACE(width);
     view.resize(width, 900);
     view.show();
-    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+    testing::waitUntilIdle("the settings to lay out at their width");
     EXPECT_LE(view.widget()->width(), view.viewport()->width()) << "the form is wider than its window";
     for (QWidget* widget : view.widget()->findChildren<QWidget*>()) {
       if (!widget->isVisibleTo(&view)) continue;
@@ -361,7 +361,7 @@ TEST(SettingsViewTest, LongPathsAndIssueLinesWrapInFullWithinTheWindow) {
     for (qint64 seconds : {qint64(60), qint64(3600), qint64(100000)}) {
       auto* stepper = world.find<IntervalStepper>("intervalStepper");
       stepper->setValue(seconds);
-      QCoreApplication::processEvents();
+      testing::waitUntilIdle("the stepper to show its value");
       const QLineEdit* box = stepper->findChild<QLineEdit*>();
       EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->text())) << seconds;
     }

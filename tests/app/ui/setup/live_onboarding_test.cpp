@@ -112,7 +112,8 @@ TEST_F(LiveOnboardingTest, ASetupSavesExactlyWhatWasChosenAndASecondOneMergesWit
   EXPECT_EQ(merged.repoSafety.value(b1), tags);
   EXPECT_EQ(setOf(merged.productionRepos), (QSet<QString>{a1, b2}));
   EXPECT_FALSE(merged.excludedRepos.contains(b2));
-  EXPECT_TRUE(merged.watchedFolders.contains(b2));
+  // clients is watched now and finds b2; the entry of b1 made before stays.
+  EXPECT_EQ(merged.watchedFolders, QStringList({b1, projects, clients}));
   ASSERT_TRUE(settleSetup([&] { return !model->isBusy(); }));
   EXPECT_EQ(model->configuration(), ConfigurationStore(world.configPath).load());
   EXPECT_TRUE(world.client().scan().errors.isEmpty());

@@ -14,6 +14,7 @@
 
 #include "app/core/configuration/configuration_store.h"
 #include "app/platform/tray_icon.h"
+#include "app/ui/menu/action_confirmation.h"
 #include "app/ui/application/orvane_app.h"
 #include "app/ui/setup/live_onboarding_host.h"
 #include "app/ui/setup/onboarding_window.h"
@@ -31,6 +32,23 @@ using Step = OnboardingCoordinator::Step;
 using testing::click;
 using testing::shownTexts;
 using testing::waitUntil;
+
+/// The window each confirmation sheet shown while it lives was shown over.
+class ShownSheets : public QObject {
+ public:
+  ShownSheets() { qApp->installEventFilter(this); }
+  ~ShownSheets() override { qApp->removeEventFilter(this); }
+  QList<QWidget*> over;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* sheet = qobject_cast<ActionConfirmation*>(watched);
+    if (sheet && event->type() == QEvent::Show) {
+      over.append(sheet->parentWidget() ? sheet->parentWidget()->window() : nullptr);
+    }
+    return false;
+  }
+};
 
 class LiveOnboardingWindowTest : public ::testing::Test, protected testing::SetupWorkspace {
  protected:
@@ -205,6 +223,14 @@ TEST_F(LiveOnboardingWindowTest, WhatTheEngineWatchesIsWatchedAlreadyAndTheDoneS
   handwritten.repositoryOrder = {a1};
   OnboardingCoordinator& setup = openSetup(handwritten);
   const OnboardingDraft& draft = setup.draft();
+  // Listed before any folder is searched: what the last scan shows.
+  const auto watchedShown = [&] {
+    QWidget* watching = testing::visibleChild<QWidget>(assistantStep(), "alreadyWatching");
+    return watching ? shownTexts(*watching, "rowName") : QStringList();
+  };
+  ASSERT_TRUE(waitUntil([&] { return watchedShown() == QStringList({"a1", "a2"}); },
+                        "the repositories watched already on the find step"));
+  EXPECT_EQ(shownTexts(*assistantStep(), "foundCount"), QStringList{"2 found"});
 
   // Cloned while setup is open: a3 before its search, a4 after it.
   const QString a3 = world.makeRepo("projects/a3");
@@ -245,17 +271,53 @@ TEST_F(LiveOnboardingWindowTest, TwoMissingWorktreesAreRepairedByOneConfirmation
   ASSERT_GE(before, 2);
 
   AppModel& model = app->model();
+  const ShownSheets sheets;
   click(control(assistantStep(), "reviewRepairs"));
   ASSERT_TRUE(waitUntil([&] { return model.settingsActionPrompt().has_value(); },
                         "the confirmation of the prune"));
   EXPECT_EQ(model.settingsActionPrompt()->verb, "prune-worktrees");
-  model.confirmAction(*model.settingsActionPrompt(), "");
+  // Over the setup window, which the user is looking at; no other window opens.
+  auto* sheet = assistant->window()->findChild<ActionConfirmation*>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_FALSE(app->settingsWindow()->isVisible());
+  click(control(sheet, "confirm"));
   ASSERT_TRUE(waitUntil([&] { return attention() == before - 2; }, "the done step's count"));
   ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }, "the rescan after the prune"));
-  QCoreApplication::processEvents();
   // One confirmation for both: none follows, and nothing failed.
-  EXPECT_FALSE(model.settingsActionPrompt().has_value());
+  EXPECT_TRUE(testing::holdsFor([&] { return !model.settingsActionPrompt().has_value(); },
+                                "no second confirmation, well past the rescan", std::chrono::milliseconds(300)));
   EXPECT_TRUE(testing::shownChildren<QWidget>(*assistantStep(), "reviewFailure").isEmpty());
+  EXPECT_EQ(world.git(a1, {"worktree", "list", "--porcelain"}).count("worktree "), 1);
+  // Each line says so, and nothing is left to review.
+  EXPECT_EQ(shownTexts(*assistantStep(), "reviewOutcome"),
+            QStringList({"Repaired.", "Repaired."}));
+  EXPECT_EQ(testing::visibleChild<QWidget>(assistantStep(), "reviewRepairs"), nullptr);
+  EXPECT_FALSE(app->settingsWindow()->isVisible());
+  // The settings window, hidden, showed no second sheet of its own meanwhile.
+  EXPECT_EQ(sheets.over, QList<QWidget*>{assistant->window()});
+}
+
+TEST_F(LiveOnboardingWindowTest, AConfirmationLeftOpenWhenSetupClosesMovesToTheSettingsWindow) {
+  const QString a1 = paths["a1"];
+  ASSERT_NO_FATAL_FAILURE(removedWorktrees(a1, {"a1-one"}));
+  ASSERT_NO_FATAL_FAILURE(saveWithAPruneOfEachMissingWorktree(a1, 1));
+  AppModel& model = app->model();
+  click(control(assistantStep(), "reviewRepairs"));
+  ASSERT_TRUE(waitUntil([&] { return assistant->window()->findChild<ActionConfirmation*>(); },
+                        "the confirmation over the setup window"));
+  const ActionPrompt asked = *model.settingsActionPrompt();
+
+  assistant->window()->close();
+  // Still pending, and asked in the settings window now.
+  QWidget* settings = app->settingsWindow();
+  const auto sheet = [&] { return testing::visibleChild<ActionConfirmation>(settings, "actionConfirmation"); };
+  ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }, "the sheet over the settings window"));
+  EXPECT_TRUE(settings->isVisible());
+  EXPECT_EQ(sheet()->prompt(), asked);
+  click(control(sheet(), "confirm"));
+  ASSERT_TRUE(waitUntil([&] { return !model.isBusy() && !model.settingsActionPrompt(); },
+                        "the prune and its rescan"));
   EXPECT_EQ(world.git(a1, {"worktree", "list", "--porcelain"}).count("worktree "), 1);
 }
 
@@ -277,7 +339,7 @@ TEST_F(LiveOnboardingWindowTest, APruneThatFailsShowsWhyOnTheLineOfEachMissingWo
   const auto failures = [&] { return shownTexts(*assistantStep(), "reviewFailure"); };
   ASSERT_TRUE(waitUntil([&] { return !failures().isEmpty(); }, "the prune's failure"));
   ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }, "the rescan after the prune"));
-  QCoreApplication::processEvents();
+  testing::waitUntilIdle("the step to show the rescan");
   // The one run was the repair of both: each line says why it failed, and both still count.
   ASSERT_EQ(failures().size(), 2);
   EXPECT_TRUE(failures()[0].contains("missing worktrees changed")) << failures()[0].toStdString();

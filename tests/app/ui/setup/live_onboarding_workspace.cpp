@@ -71,7 +71,8 @@ void expectFirstSetupSaved(const SetupWorkspace& workspace) {
                            "interval_seconds", "safety_defaults", "repo_safety",
                            "repository_order"}));
   const Configuration saved = ConfigurationStore(world.configPath).load();
-  EXPECT_EQ(setOf(saved.watchedFolders), (QSet<QString>{a1, b1, projects}));
+  // projects finds a1; b1 is watched alone, as clients is not.
+  EXPECT_EQ(saved.watchedFolders, (QStringList{b1, projects}));
   EXPECT_EQ(setOf(saved.excludedRepos), (QSet<QString>{a2, b2}));
   EXPECT_EQ(saved.productionRepos, QStringList{a1});
   SafetySettings tags;

@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <memory>
 
-#include "app/core/foundation/engine_failure.h"
+#include "app/core/foundation/user_facing_failure.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/core/setup/onboarding_values.h"
 #include "tests/app/ui/app_model_fixture.h"
@@ -28,11 +26,9 @@ bool settleHost(const std::function<bool()>& done, const std::string& what = "th
   return testing::waitUntil(done, what);
 }
 
-/// Lets whatever is queued arrive; for checking that something did not happen.
-void drain() {
-  QDeadlineTimer deadline(200);
-  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+/// How long a check that something does not happen watches: well past the
+/// turn on which a result handed to the host arrives.
+constexpr std::chrono::milliseconds kWellPastDelivery{300};
 
 class OnboardingCoordinatorTest : public ::testing::Test {
  protected:
@@ -42,6 +38,7 @@ class OnboardingCoordinatorTest : public ::testing::Test {
         .commits = commits,
         .reviews = reviews,
         .settings = [] { return OnboardingSettings("1", {"watched"}); },
+        .watchedRepositories = {},
         .chooseFolders = [this](OnboardingHostServices::FolderChoice done) { choices.append(done); },
         .openFolder = [this](const QString& path) { opened.append(path); },
         .openMenu = {},
@@ -187,8 +184,8 @@ TEST_F(OnboardingCoordinatorTest, CancellingStopsEveryReadAndCloses) {
   EXPECT_EQ(host->draft().phase(), OnboardingPhase::Closed);
   for (const ScriptedReads::Read& read : reads->reads) EXPECT_EQ(*read.cancels, 1) << read.what.toStdString();
   ScriptedReads::send(reads->of("/src"), repo("b"));
-  drain();
-  EXPECT_TRUE(host->draft().repositories().isEmpty());
+  EXPECT_TRUE(testing::holdsFor([&] { return host->draft().repositories().isEmpty(); },
+                                "the cancelled search's late find to stay out of the draft", kWellPastDelivery));
 }
 
 TEST_F(OnboardingCoordinatorTest, FinishSavesThroughTheCommitAndReportsItsOutcome) {
@@ -208,7 +205,7 @@ TEST_F(OnboardingCoordinatorTest, FinishSavesThroughTheCommitAndReportsItsOutcom
   EXPECT_TRUE(message.contains("the production setting of a")) << message.toStdString();
   EXPECT_TRUE(message.contains("the new branches setting of a")) << message.toStdString();
 
-  commits->failure = std::make_exception_ptr(EngineFailure("disk full"));
+  commits->failure = std::make_exception_ptr(UserFacingFailure("disk full"));
   host->finish();
   ASSERT_TRUE(settleHost([&] { return host->draft().saveError() == "disk full"; }));
 
@@ -252,8 +249,8 @@ TEST_F(OnboardingCoordinatorTest, ACleanupChoiceThatChangesWhatAnInspectionFinds
   // Choices an inspection does not depend on read nothing again.
   host->send(OnboardingSafetyIntent::customize("a", {.publish = PublishPolicy::Off}));
   host->send(OnboardingSafetyIntent::customize("a", {.cleanup = CleanupPolicy::Auto}));
-  drain();
-  EXPECT_EQ(reads->reads.size(), 2);
+  EXPECT_TRUE(testing::holdsFor([&] { return reads->reads.size() == 2; }, "no read to start again",
+                                kWellPastDelivery));
 
   // Cleanup turned off: checked again; the repair still found is queued again.
   host->send(OnboardingSafetyIntent::customize("a", {.cleanup = CleanupPolicy::Off}));
@@ -262,8 +259,9 @@ TEST_F(OnboardingCoordinatorTest, ACleanupChoiceThatChangesWhatAnInspectionFinds
   ScriptedReads::send(reads->of("a"), OnboardingInspection{{}, true, {gone}}, true);
   ASSERT_TRUE(settleHost([&] { return rowOf("a")->check == OnboardingCheckStatus::Complete; }));
   EXPECT_EQ(host->draft().reviews(), QList<OnboardingReview>{prune});
-  drain();
-  EXPECT_EQ(reads->reads.size(), 3);  // checked once under the new choice
+  // Checked once under the new choice.
+  EXPECT_TRUE(testing::holdsFor([&] { return reads->reads.size() == 3; }, "no further read",
+                                kWellPastDelivery));
 }
 
 TEST_F(OnboardingCoordinatorTest, KeepsReviewAnswersOnlyForTheRevisionTheyWereAskedFor) {
@@ -279,8 +277,8 @@ TEST_F(OnboardingCoordinatorTest, KeepsReviewAnswersOnlyForTheRevisionTheyWereAs
   host->requestReviewAvailability(review);
   host->send(OnboardingSafetyIntent::production("a", true));
   reviews->answer(0, OnboardingReviewAvailability::available(true));
-  drain();
-  EXPECT_TRUE(host->reviewStatuses().isEmpty());
+  EXPECT_TRUE(testing::holdsFor([&] { return host->reviewStatuses().isEmpty(); },
+                                "the outdated answer to stay unshown", kWellPastDelivery));
   // Queuing needs a current answer that offers it.
   host->send(OnboardingProblemIntent::queueReview("a", "m"));
   EXPECT_TRUE(host->draft().reviews().isEmpty());
@@ -297,6 +295,15 @@ TEST_F(OnboardingCoordinatorTest, KeepsReviewAnswersOnlyForTheRevisionTheyWereAs
   ASSERT_TRUE(settleHost([&] { return host->draft().phase() == OnboardingPhase::Saved; }));
   host->reviewRepairs();
   EXPECT_EQ(repaired, QList<OnboardingReview>{review});
+  // A repair that ran, or one found gone, is not asked for again.
+  host->repairEnded(review, QString("refused"));
+  host->reviewRepairs();
+  EXPECT_EQ(repaired, QList<OnboardingReview>({review, review}));
+  host->repairEnded(review, std::nullopt);
+  host->reviewRepairs();
+  host->repairUnavailable(review);
+  host->reviewRepairs();
+  EXPECT_EQ(repaired, QList<OnboardingReview>({review, review}));
 }
 
 TEST_F(OnboardingCoordinatorTest, NavigatesTheFiveSteps) {

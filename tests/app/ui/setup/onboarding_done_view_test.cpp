@@ -172,10 +172,23 @@ TEST(OnboardingDoneViewTest, ARepairThatRanCountsItsFindingAsSettledOrShowsWhyIt
             QStringList{"the branch has commits of its own; review cleanup again"});
   EXPECT_EQ(attention(), "1 findings need attention · 0 checks incomplete");
 
+  EXPECT_NE(visibleChild<QPushButton>(step.view.get(), "reviewRepairs"), nullptr);
+
   repairs.succeeded(review);  // run again, and done
   step.view->display(draft, step.context, {}, std::nullopt, repairs);
   EXPECT_TRUE(shownTexts(*step.view, "reviewFailure").isEmpty());
+  EXPECT_EQ(shownTexts(*step.view, "reviewOutcome"), QStringList{"Repaired."});
   EXPECT_EQ(attention(), "0 findings need attention · 0 checks incomplete");
+  // Nothing is left for "Review repairs" to do.
+  EXPECT_EQ(visibleChild<QPushButton>(step.view.get(), "reviewRepairs"), nullptr);
+
+  OnboardingRepairs gone;
+  gone.unavailable(review);
+  step.view->display(draft, step.context, {}, std::nullopt, gone);
+  EXPECT_EQ(shownTexts(*step.view, "reviewOutcome"),
+            QStringList{"Nothing left to repair: the last scan no longer shows it."});
+  EXPECT_EQ(attention(), "1 findings need attention · 0 checks incomplete");
+  EXPECT_EQ(visibleChild<QPushButton>(step.view.get(), "reviewRepairs"), nullptr);
 }
 
 TEST(OnboardingDoneViewTest, AReviewOfARemovedRepositoryNamesItsId) {

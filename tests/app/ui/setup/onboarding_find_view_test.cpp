@@ -121,10 +121,11 @@ TEST(OnboardingFindViewTest, EachControlSendsItsIntent) {
 
   step.host.sent.clear();
   step.view->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(step.view.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(step.view.get(), int(testing::patience().count())))
+      << "the step's window never became active";
   QTest::keyClick(step.view.get(), Qt::Key_Period, Qt::ControlModifier);
   // A shortcut presses its button after a short animation.
-  EXPECT_TRUE(testing::eventually([&] { return !step.host.sent.isEmpty(); }));
+  EXPECT_TRUE(testing::waitQuietly([&] { return !step.host.sent.isEmpty(); }, "the shortcut's intent"));
   EXPECT_EQ(step.host.sent, QList<Intent>{Intent::stopSearches()});
 
   FindStep stopped(OnboardingSampleDrafts::withIssues());
@@ -136,14 +137,15 @@ TEST(OnboardingFindViewTest, EachControlSendsItsIntent) {
 TEST(OnboardingFindViewTest, TypingSendsTheWholeTextAndClearingKeepsTheFocus) {
   FindStep step(OnboardingSampleDrafts::found());
   step.view->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(step.view.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(step.view.get(), int(testing::patience().count())))
+      << "the step's window never became active";
   auto* field = step.view->findChild<QLineEdit*>("filterField");
   EXPECT_EQ(field->placeholderText(), "Search name or folder");
   EXPECT_EQ(field->accessibleName(), "Filter found repositories");
   EXPECT_EQ(visibleChild<QPushButton>(step.view.get(), "clearSearch"), nullptr);
   // Ctrl+F moves the focus into the field.
   QTest::keyClick(step.view.get(), Qt::Key_F, Qt::ControlModifier);
-  EXPECT_TRUE(testing::eventually([&] { return field->hasFocus(); }));
+  EXPECT_TRUE(testing::waitQuietly([&] { return field->hasFocus(); }, "the field to take the keyboard"));
   QTest::keyClicks(field, "ap");
   EXPECT_EQ(step.host.sent, (QList<Intent>{Intent::filter("a"), Intent::filter("ap")}));
   EXPECT_EQ(shownTexts(*step.view, "rowName"), QStringList{"api"});

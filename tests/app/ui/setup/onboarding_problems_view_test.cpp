@@ -165,7 +165,7 @@ TEST(OnboardingProblemsViewTest, AFolderIssueKeepsItsEntryWhileMoreIssuesArrive)
   auto* ignore = visibleChild<QPushButton>(entry, "ignoreIssue");
   step.view->activateWindow();
   ignore->setFocus();
-  ASSERT_TRUE(testing::eventually([&] { return ignore->hasFocus(); }));
+  ASSERT_TRUE(testing::waitQuietly([&] { return ignore->hasFocus(); }, "the ignore button to take the keyboard"));
 
   ASSERT_TRUE(step.draft.receive({again, OnboardingIssue{"/home/ada/src/secret", "denied"}}));
   step.redraw();

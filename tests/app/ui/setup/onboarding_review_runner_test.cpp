@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include "app/ui/model/app_model.h"
 #include "tests/app/core/qt_printers.h"
@@ -61,9 +60,9 @@ TEST(OnboardingReviewRunnerTest, OffersEachRepairInTurnAsTheModelsOwnConfirmatio
   }
   EXPECT_EQ(offered, QStringList({"prune-worktrees", "publish", "cleanup"}));
   EXPECT_TRUE(runner.waiting().isEmpty());
-  QDeadlineTimer deadline(200);  // nothing more is offered
-  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  EXPECT_FALSE(model.settingsActionPrompt().has_value());
+  EXPECT_TRUE(testing::holdsFor([&] { return !model.settingsActionPrompt().has_value(); },
+                                "nothing more to be offered, well past the turn the next offer would come on",
+                                std::chrono::milliseconds(300)));
 }
 
 TEST(OnboardingReviewRunnerTest, DuringARefreshItAnswersAtOnceAndOffersWhatTheRowsOnShowHold) {
@@ -140,7 +139,7 @@ TEST(OnboardingReviewRunnerTest, SaysWhatEachConfirmedRepairCameToAndForgetsOneS
   ASSERT_TRUE(waitUntil([&] { return model.settingsActionPrompt().has_value(); }, "the cleanup"));
   const ActionPrompt asked = *model.settingsActionPrompt();
   model.dismissActionPrompt();
-  QCoreApplication::processEvents();
+  testing::waitUntilIdle("the runner to forget the repair cancelled in its sheet");
   model.request("cleanup", asked.repository, asked.candidate);
   ASSERT_TRUE(model.actionPrompt().has_value());
   model.confirmAction(*model.actionPrompt(), "");

@@ -44,6 +44,7 @@ struct ScriptedSetup {
         .commits = commits,
         .reviews = reviews,
         .settings = [] { return OnboardingSettings("1", {"watched"}); },
+        .watchedRepositories = {},
         .chooseFolders = [this](OnboardingHostServices::FolderChoice done) { choices.append(done); },
         .openFolder = [this](const QString& path) { calls << "open " + path; },
         .openMenu = [this] { calls << "menu"; },

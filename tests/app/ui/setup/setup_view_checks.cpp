@@ -2,10 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QScrollArea>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +11,7 @@
 
 #include "app/ui/setup/setup_widgets.h"
 #include "app/ui/view_style.h"
+#include "tests/app/core/patience.h"
 
 namespace orvane::testing {
 
@@ -113,9 +112,7 @@ QStringList unreadableLabels(const QWidget& view) {
   return names;
 }
 
-void settle() {
-  for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
-}
+void settle() { waitUntilIdle("the views' pending layouts and shows"); }
 
 QStringList shownTexts(const QWidget& view, const QString& name) {
   settle();
@@ -150,16 +147,6 @@ void choose(QComboBox* picker, const QString& entry) {
   ASSERT_GE(target, 0) << entry.toStdString();
   while (picker->currentIndex() < target) QTest::keyClick(picker, Qt::Key_Down);
   while (picker->currentIndex() > target) QTest::keyClick(picker, Qt::Key_Up);
-}
-
-bool eventually(const std::function<bool()>& done, int seconds) {
-  QDeadlineTimer deadline(seconds * 1000);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(5);
-  }
-  return true;
 }
 
 }  // namespace orvane::testing

@@ -43,7 +43,8 @@ QStringList shownTexts(const QWidget& view, const QString& name);
 /// The colour `label` paints its text with.
 QColor inkOf(const QWidget* label);
 
-/// Handles the pending events: widgets added to a shown parent show only then.
+/// Waits until the pending events are handled: widgets added to a shown
+/// parent show only then, and laid out after.
 void settle();
 
 /// Shown children of `view` of type T named `name`, in tree order.
@@ -67,9 +68,5 @@ void click(QWidget* widget);
 
 /// Moves `picker` to `entry` with the arrow keys, as a user would.
 void choose(QComboBox* picker, const QString& entry);
-
-/// Runs the event loop until `done` holds, for at most `seconds` (generous:
-/// the machine may be busy); false when it never held.
-bool eventually(const std::function<bool()>& done, int seconds = 60);
 
 }  // namespace orvane::testing
