@@ -35,6 +35,23 @@ QRect previewGeometry(const QRect& beside, const QSize& preview, const QRect& av
   return {x, y, width, preview.height()};
 }
 
+QRect wayToPreview(const QRect& row, const QRect& preview) {
+  int left = 0;
+  int right = 0;
+  if (preview.right() < row.left()) {
+    left = preview.right() + 1;
+    right = row.left() - 1;
+  } else if (row.right() < preview.left()) {
+    left = row.right() + 1;
+    right = preview.left() - 1;
+  } else {
+    return {};
+  }
+  const int top = std::min(row.top(), preview.top());
+  const int bottom = std::max(row.bottom(), preview.bottom());
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 CommitPreview::CommitPreview(const Repository& repository, QWidget* parent)
     : QScrollArea(parent) {
   setObjectName(QStringLiteral("commitPreview"));
@@ -76,16 +93,6 @@ void CommitPreview::turnWheel(const QWheelEvent& turn) {
                      ? -turn.pixelDelta().y()
                      : -turn.angleDelta().y() * QApplication::wheelScrollLines() * bar->singleStep() / 120;
   bar->setValue(bar->value() + by);
-}
-
-void CommitPreview::enterEvent(QEnterEvent* event) {
-  QScrollArea::enterEvent(event);
-  emit hoverChanged(true);
-}
-
-void CommitPreview::leaveEvent(QEvent* event) {
-  QScrollArea::leaveEvent(event);
-  emit hoverChanged(false);
 }
 
 }  // namespace orvane

@@ -24,6 +24,11 @@ inline constexpr QSize kPreviewSize(420, 300);
 /// leaves it readable.
 QRect previewGeometry(const QRect& beside, const QSize& preview, const QRect& available);
 
+/// The strip between `row` and the `preview` beside it (global coordinates),
+/// as tall as the two together: the way a pointer crosses from one to the
+/// other, which counts as the preview. Empty where the two are not side by side.
+QRect wayToPreview(const QRect& row, const QRect& preview);
+
 class CommitPreview : public QScrollArea {
   Q_OBJECT
 
@@ -34,14 +39,6 @@ class CommitPreview : public QScrollArea {
   void setRepository(const Repository& repository);
   /// Scrolls as a turn of the wheel over it would.
   void turnWheel(const QWheelEvent& turn);
-
- signals:
-  /// The pointer entered (true) or left (false) the popover.
-  void hoverChanged(bool inside);
-
- protected:
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
 };
 
 }  // namespace orvane

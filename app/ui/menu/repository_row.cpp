@@ -109,7 +109,6 @@ CommitPreview* RepositoryRow::preview() {
     // A window of its own that still takes the row's palette and font.
     preview_->setAttribute(Qt::WA_WindowPropagation);
     preview_->hide();
-    connect(preview_, &CommitPreview::hoverChanged, this, &RepositoryRow::setPreviewHovered);
   }
   return preview_;
 }

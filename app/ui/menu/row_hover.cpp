@@ -49,6 +49,8 @@ void RowHover::watch(RepositoryRow* row) {
       previewOpen_->closePreview();
     }
     previewOpen_ = row;
+    // Without the popup's grab the preview hears the pointer itself.
+    row->preview()->installEventFilter(this);
   });
 }
 
@@ -70,15 +72,22 @@ bool RowHover::eventFilter(QObject* watched, QEvent* event) {
         if (passToPreview(event)) return true;
         if (event->type() == QEvent::MouseMove) followPointer();
         break;
+      case QEvent::Leave:
+        followPointer();
+        break;
       default:
         break;
     }
     return QObject::eventFilter(watched, event);
   }
+  if (qobject_cast<CommitPreview*>(watched)) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) followPointer();
+    return QObject::eventFilter(watched, event);
+  }
   switch (event->type()) {
     case QEvent::Enter:
     case QEvent::Leave:
-      hover(rowUnderPointer(), true);
+      followPointer();
       break;
     case QEvent::Move:
     case QEvent::Resize:
@@ -137,10 +146,18 @@ RepositoryRow* RowHover::rowUnderPointer() const {
 
 RepositoryRow* RowHover::previewUnderPointer() const {
   if (!list_->isVisible()) return nullptr;
-  const QPoint pointer = QCursor::pos();
   // At most one preview is on show, the one that opened last.
   const CommitPreview* shown = previewOpen_ ? previewOpen_->shownPreview() : nullptr;
-  return shown && shown->geometry().contains(pointer) ? previewOpen_.data() : nullptr;
+  if (!shown) return nullptr;
+  const QPoint pointer = QCursor::pos();
+  if (shown->geometry().contains(pointer)) return previewOpen_;
+  // The way there, over the window's margin and the gap beside it, takes a
+  // slow hand longer than the row's delay. A plain window hears nothing of
+  // the pointer once it left, so there the way ends at the window's edge.
+  QRect way = wayToPreview(QRect(previewOpen_->mapToGlobal(QPoint(0, 0)), previewOpen_->size()),
+                           shown->geometry());
+  if (window_ && window_->windowType() != Qt::Popup) way &= window_->geometry();
+  return way.contains(pointer) ? previewOpen_.data() : nullptr;
 }
 
 void RowHover::hover(RepositoryRow* row, bool pointerMoved) {

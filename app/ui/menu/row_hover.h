@@ -7,8 +7,10 @@
 //
 // The same for a row's preview: while the menu is a popup, the popup takes
 // every event of the pointer, also over the preview beside it, so the
-// preview itself hears nothing. The pointer's moves over it count as
-// hovering it, and its wheel turns, presses and drags are passed on to it.
+// preview itself hears nothing. The pointer's moves over it, or on the
+// way to it from its row, count as hovering it, and its wheel turns, presses
+// and drags are passed on to it. Where the pointer is is the only source of
+// what it hovers, also for a preview that hears the pointer itself.
 
 #include <QObject>
 #include <QPointer>
@@ -35,7 +37,7 @@ class RowHover : public QObject {
   void updateLater();
   /// No row is hovered and no preview shows: the window is hiding.
   void clear();
-  /// Whether the pointer is over a preview on show.
+  /// Whether the pointer is over a preview on show or on its way there.
   bool pointerOnPreview() const;
 
  signals:
@@ -50,7 +52,8 @@ class RowHover : public QObject {
   /// Looks where the pointer moved to: off a row, onto the window's margin
   /// on its way to the preview beside it, the row's preview waits the delay.
   void followPointer();
-  /// The row whose preview on show is under the pointer.
+  /// The row whose preview on show is under the pointer, or the way from
+  /// the row to it.
   RepositoryRow* previewUnderPointer() const;
   /// `pointerMoved`: the pointer left the row itself and may be on its way
   /// to the preview, which then closes after the row's delay.

@@ -352,5 +352,24 @@ TEST(PreviewGeometry, BesideTheRowAndInsideTheScreen) {
   }
 }
 
+TEST(PreviewGeometry, TheWayFromTheRowToThePreviewIsTheStripBetweenThem) {
+  struct Case {
+    const char* name;
+    QRect row;
+    QRect preview;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"preview on the left", QRect(1152, 82, 270, 68), QRect(714, 82, 420, 300),
+       QRect(1134, 82, 18, 300)},
+      {"preview on the right, moved up", QRect(100, 800, 428, 80), QRect(532, 600, 420, 300),
+       QRect(528, 600, 4, 300)},
+      {"preview over the row", QRect(100, 100, 428, 80), QRect(400, 100, 420, 300), QRect()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wayToPreview(c.row, c.preview), c.expected) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace orvane

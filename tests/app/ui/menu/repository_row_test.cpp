@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -37,16 +36,9 @@ void showAside(QWidget& widget) {
 /// The pointer over the row or not, as the menu finds it.
 void hover(RepositoryRow& row, bool inside) { row.setHovered(inside); }
 
-/// The pointer crossing the preview, a window of its own.
-void hover(CommitPreview& preview, bool inside) {
-  if (inside) {
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QCoreApplication::sendEvent(&preview, &enter);
-  } else {
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(&preview, &leave);
-  }
-}
+/// The pointer over the row's preview, a window of its own, or not, as the
+/// menu finds it.
+void hoverPreview(RepositoryRow& row, bool inside) { row.setPreviewHovered(inside); }
 
 QStringList entries(const QWidget& shown) {
   QStringList texts;
@@ -322,11 +314,11 @@ TEST(RepositoryRow, PreviewOpensOnHoverAndClosesAfterTheDelay) {
 
   // Into the popover within the delay: it stays open.
   hover(shown, false);
-  hover(*shown.preview(), true);
+  hoverPreview(shown, true);
   EXPECT_TRUE(testing::holdsFor([&] { return shown.showingPreview(); },
                                 "the hovered preview to stay open, well past the close delay",
                                 testing::kWellPastTheCloseDelay));
-  hover(*shown.preview(), false);
+  hoverPreview(shown, false);
   EXPECT_TRUE(shown.showingPreview());
   EXPECT_TRUE(testing::waitUntil([&] { return !shown.showingPreview(); }, "the preview to close after the delay"));
   EXPECT_FALSE(shown.preview()->isVisible());
@@ -343,11 +335,11 @@ TEST(RepositoryRow, PreviewStaysOpenWhenThePointerReachesItBeforeTheRowHearsItLe
   showAside(shown);
   hover(shown, true);
   ASSERT_TRUE(shown.showingPreview());
-  hover(*shown.preview(), true);
+  hoverPreview(shown, true);
   hover(shown, false);
   EXPECT_FALSE(shown.closingPreview()) << "the preview closes under the pointer";
   EXPECT_TRUE(shown.preview()->isVisible());
-  hover(*shown.preview(), false);
+  hoverPreview(shown, false);
   EXPECT_TRUE(shown.closingPreview());
   EXPECT_TRUE(testing::waitUntil([&] { return !shown.showingPreview(); }, "the preview to close"));
 }

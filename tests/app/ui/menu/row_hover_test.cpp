@@ -505,34 +505,60 @@ TEST_F(RowHoverTest, ThePreviewStaysOpenUnderThePointerAndScrollsWithTheWheelAnd
   testing::waitUntil([&] { return !preview->isVisible(); }, "the preview to close");
 }
 
-TEST_F(RowHoverTest, ThePreviewStaysOpenWhileThePointerCrossesTheMenusMarginToItsScrollBar) {
+TEST_F(RowHoverTest, ThePreviewStaysOpenAllTheWayFromTheRowToItsScrollBarHoweverSlowTheHand) {
   start(withLongPreview(60));
   if (HasFatalFailure()) return;
   RepositoryRow* first = rowOf(0);
   pointAt(first);
   CommitPreview* preview = first->shownPreview();
   ASSERT_NE(preview, nullptr);
+  QScrollBar* bar = preview->verticalScrollBar();
+  const QPoint onBar = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 4));
   // The preview stands beside the window, so a hand on its way there
-  // crosses the window's own margin, which belongs to no row.
-  const int level = first->mapTo(window.get(), QPoint(0, 12)).y();
+  // crosses the window's own margin, which belongs to no row, then the gap
+  // between the two windows, which belongs to neither; a slow hand rests
+  // on each for longer than the row's delay.
+  const int level = first->mapTo(window.get(), QPoint(0, first->height() - 4)).y();
   const QPoint margin = window->mapToGlobal(QPoint(2, level));
-  QCursor::setPos(margin);
-  ASSERT_EQ(rowUnderPointer(), QString()) << "the margin is a row's";
+  const QPoint gap((preview->geometry().right() + window->geometry().left()) / 2,
+                   (margin.y() + onBar.y()) / 2);
   ASSERT_EQ(QApplication::widgetAt(margin)->window(), window.get()) << "no margin in the window";
   ASSERT_GT(margin.x(), preview->geometry().right()) << "the preview is not beside the margin";
-  sendToPopup(*window, QEvent::MouseMove, margin, Qt::NoButton);
-  settle();
-  EXPECT_TRUE(preview->isVisible()) << "the preview closed as the pointer crossed the margin";
-  EXPECT_TRUE(first->closingPreview()) << "no delay runs for the pointer on its way";
+  ASSERT_FALSE(window->geometry().contains(gap)) << "no gap between the preview and the window";
+  for (const QPoint& onTheWay : {margin, gap}) {
+    QCursor::setPos(onTheWay);
+    sendToPopup(*window, QEvent::MouseMove, onTheWay, Qt::NoButton);
+    settle();
+    ASSERT_EQ(rowUnderPointer(), QString()) << "the way crosses a row";
+    testing::waitUntil([&] { return !first->closingPreview(); }, "the row's delay to end");
+    ASSERT_TRUE(preview->isVisible()) << "the preview closed with the pointer on its way, at "
+                                      << onTheWay.x() << "," << onTheWay.y();
+  }
 
   // Resting on the preview's scroll bar keeps it open.
-  QScrollBar* bar = preview->verticalScrollBar();
-  const QPoint onBar = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
   QCursor::setPos(onBar);
   sendToPopup(*window, QEvent::MouseMove, onBar, Qt::NoButton);
   settle();
   EXPECT_TRUE(preview->isVisible());
   EXPECT_FALSE(first->closingPreview()) << "the preview closes under the pointer on its bar";
+  // A crossing the preview hears itself, as it does outside the popup's
+  // grab, changes nothing: where the pointer is decides.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(preview, &leave);
+  settle();
+  EXPECT_FALSE(first->closingPreview()) << "a leave the preview heard closes it under the pointer";
+
+  // Down the margin beside a row the preview does not reach: the pointer
+  // left both, and the preview closes after the delay.
+  RepositoryRow* lower = rowOf(6);
+  const int besideLower = lower->mapTo(window.get(), QPoint(0, lower->height() / 2)).y();
+  const QPoint away = window->mapToGlobal(QPoint(2, besideLower));
+  ASSERT_GT(away.y(), preview->geometry().bottom()) << "the preview reaches the lower row";
+  QCursor::setPos(away);
+  sendToPopup(*window, QEvent::MouseMove, away, Qt::NoButton);
+  settle();
+  EXPECT_TRUE(first->closingPreview()) << "the pointer away from the preview keeps it open";
+  testing::waitUntil([&] { return !preview->isVisible(); }, "the preview to close");
 }
 
 }  // namespace
