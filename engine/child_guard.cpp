@@ -73,6 +73,11 @@ void ChildGuard::end() {
 }
 
 void ChildGuard::watch(pid_t group) {
+  start();
+  tell(group);
+}
+
+void ChildGuard::start() {
   if (socket_ < 0 && !failed_) {
     int ends[2];
     failed_ = ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0;
@@ -91,7 +96,6 @@ void ChildGuard::watch(pid_t group) {
     }
     socket_ = ends[0];
   }
-  tell(group);
 }
 
 void ChildGuard::release(pid_t group) { tell(-group); }

@@ -22,6 +22,10 @@ class ChildGuard {
   ChildGuard(ChildGuard&& other) noexcept;
   ChildGuard& operator=(ChildGuard&& other) noexcept;
 
+  /// Starts the helper, if it is not running yet. Called before a child is
+  /// started, so that the slow fork of the helper does not leave the child
+  /// free to start children of its own before it is watched.
+  void start();
   /// From now on `group` is killed should the engine end. Without a helper
   /// (it could not be started) nothing happens.
   void watch(pid_t group);

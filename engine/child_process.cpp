@@ -70,6 +70,7 @@ std::string ChildOutcome::processError() const {
 
 ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline, int stopFd, ChildGuard* guard) {
   ChildOutcome outcome;
+  if (guard != nullptr) guard->start();
   SpawnedChild child = spawnChild(request);
   if (!child.error.empty()) {
     outcome.startError = child.error;
