@@ -10,7 +10,7 @@ namespace orvane::engine {
 namespace {
 
 // Everything between opening the log and writing its line.
-MaybeError runAction(const Engine& engine, const ActionRequest& request, ActionLog& log) {
+MaybeError checkAndAct(const Engine& engine, const ActionRequest& request, ActionLog& log) {
   auto canonicalPath = canonical(request.path);
   if (!canonicalPath) return canonicalPath.error();
   // The scan only reads; the action itself keeps git's ways.
@@ -58,7 +58,7 @@ ActionOutcome action(const Engine& engine, const ActionRequest& request) {
     outcome.error = wrapError("open action log", file.error());
     return outcome;
   }
-  outcome.error = runAction(engine, request, log);
+  outcome.error = checkAndAct(engine, request, log);
   // Whatever a stopped step made of its killed git, the action was cut short.
   if (stopRequested()) outcome.error = Error{kInterrupted};
 

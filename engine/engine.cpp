@@ -12,11 +12,7 @@ Result<std::string> Engine::git(const std::string& dir, const std::vector<std::s
   // The working folder would be cut at the NUL and name another folder.
   if (dir.find('\0') != std::string::npos) return Error{"path holds a NUL byte: " + quoted(dir)};
   if (readOnly == nullptr) return runner->run(ctx, dir, args);
-  Result<std::vector<std::string>> options = readOnly->optionsFor(*runner, ctx, dir);
-  if (!options) return options.error();
-  std::vector<std::string> guarded = std::move(options).value();
-  guarded.insert(guarded.end(), args.begin(), args.end());
-  return runner->run(ctx, dir, guarded);
+  return readOnly->run(*runner, ctx, dir, args);
 }
 
 std::optional<PlainRepository> Engine::readPlain(const std::string& dir) const {

@@ -219,6 +219,17 @@ bool mayDefineDrivers(const std::string& text) {
   return lower.find("filter") != std::string::npos || lower.find("include") != std::string::npos;
 }
 
+Result<std::string> ReadOnlyGit::run(GitRunner& runner, const Deadline& deadline, const std::string& dir,
+                                     const std::vector<std::string>& args) {
+  auto known = answers_.find({dir, args});
+  if (known != answers_.end()) return known->second;
+  Result<std::vector<std::string>> options = optionsFor(runner, deadline, dir);
+  if (!options) return options.error();
+  std::vector<std::string> guarded = std::move(options).value();
+  guarded.insert(guarded.end(), args.begin(), args.end());
+  return answers_.emplace(std::pair{dir, args}, runner.run(deadline, dir, guarded)).first->second;
+}
+
 Result<std::vector<std::string>> ReadOnlyGit::optionsFor(GitRunner& runner, const Deadline& deadline,
                                                          const std::string& dir) {
   auto known = byFolder_.find(dir);

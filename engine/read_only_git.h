@@ -67,6 +67,13 @@ bool mayDefineDrivers(const std::string& text);
 
 class ReadOnlyGit {
  public:
+  /// `git args...` in `dir` with the read-only options first. Nothing that
+  /// only reads changes a repository, so within one such piece of work each
+  /// command is started once per folder: a repeat gets the first answer,
+  /// a failure included.
+  Result<std::string> run(GitRunner& runner, const Deadline& deadline, const std::string& dir,
+                          const std::vector<std::string>& args);
+
   /// The options to put before a read-only git command that runs in `dir`,
   /// worked out once per folder. Asks git only when one of the repository's
   /// own config files may define a driver.
@@ -89,6 +96,7 @@ class ReadOnlyGit {
                                                const std::optional<OwnConfigFiles>& files) const;
 
   std::map<std::string, Result<std::vector<std::string>>> byFolder_;
+  std::map<std::pair<std::string, std::vector<std::string>>, Result<std::string>> answers_;
 };
 
 }  // namespace orvane::engine

@@ -37,7 +37,7 @@ std::vector<ListedWorktree> parseWorktreeList(const std::string& text) {
 
 namespace {
 
-bool exists(const std::string& path) {
+bool entryExists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
 }
@@ -46,7 +46,7 @@ bool exists(const std::string& path) {
 // by that directory: a submodule's, kept in the superproject's .git/modules,
 // and one whose ".git" is a file or link naming a git folder elsewhere.
 bool isGitDirectory(const std::string& path) {
-  return !exists(path + "/.git") && exists(path + "/HEAD") && exists(path + "/objects");
+  return !entryExists(path + "/.git") && entryExists(path + "/HEAD") && entryExists(path + "/objects");
 }
 
 // The work tree of the git folder `gitDir`: `dir`'s when `dir`'s own git

@@ -16,7 +16,7 @@ constexpr std::array<const char*, 6> kOperationMarkers = {
 };
 constexpr std::array<const char*, 2> kRebaseMarkers = {"rebase-merge", "rebase-apply"};
 
-bool exists(const std::string& path) {
+bool markerExists(const std::string& path) {
   struct stat info {};
   // A marker git cannot place counts as absent.
   return !path.empty() && ::stat(path.c_str(), &info) == 0;
@@ -33,11 +33,11 @@ bool anyMarkerPresent(const Engine& engine, const std::string& path, const std::
   }
   if (auto resolved = engine.git(path, args)) {
     const std::vector<std::string> paths = splitText(*resolved, '\n');
-    if (paths.size() == N) return std::any_of(paths.begin(), paths.end(), exists);
+    if (paths.size() == N) return std::any_of(paths.begin(), paths.end(), markerExists);
   }
   for (const char* marker : markers) {
     auto resolved = engine.git(path, {"rev-parse", "--path-format=absolute", "--git-path", marker});
-    if (resolved && exists(*resolved)) return true;
+    if (resolved && markerExists(*resolved)) return true;
   }
   return false;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "engine/child_process.h"
 #include "engine/command.h"
@@ -200,6 +201,27 @@ TEST_F(ReadOnlyGitTest, ReadOnlyVerbsRunNoProgramOfTheRepositorysOwnConfiguratio
   git(super + "/libs/kilo", {"config", "--remove-section", "filter.kilo"});
   git(super + "/libs/kilo", {"config", "--unset", "core.fsmonitor"});
   EXPECT_EQ(replies(), guarded);
+}
+
+TEST_F(ReadOnlyGitTest, AReadOnlyRunAsksGitEachQuestionOncePerFolder) {
+  // With the file reader off, git answers everything, so a question the
+  // run needs twice would be asked twice.
+  testing::GitCallCounter counter(path("shim"), environment());
+  ProcessGitRunner runner(counter.environment());
+  const RunSeams seams{counter.environment(), &runner, kRunDeadline, false};
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"scan"}, {"discover"}, {"cleanup-list", filtered, "main"},
+        {"cleanup-list", super + "/libs/kilo", "main"}}) {
+    std::vector<std::string> line = args;
+    line.insert(line.begin() + 1, {"--config", config});
+    counter.reset();
+    StringOutput out;
+    ASSERT_EQ(execute(line, out, seams), 0) << out.text;
+    std::map<std::string, int> asked;
+    for (const testing::GitCall& call : counter.calls()) ++asked[call.dir + ": " + call.options + " " + call.args];
+    ASSERT_FALSE(asked.empty()) << args[0];
+    for (const auto& [question, times] : asked) EXPECT_EQ(times, 1) << args[0] << " asked " << question;
+  }
 }
 
 TEST_F(ReadOnlyGitTest, AnActionScansReadOnlyAndThenKeepsGitsWays) {

@@ -18,8 +18,8 @@ namespace orvane {
 
 namespace {
 
-constexpr int kWidth = 420;
-constexpr int kMargin = 24;
+constexpr int kConfirmationWidth = 420;
+constexpr int kConfirmationMargin = 24;
 
 /// A list of selectable lines that scrolls within 180 points.
 QWidget* scrollingList(const QStringList& entries, int spacing, const QString& objectName) {
@@ -38,7 +38,7 @@ QWidget* scrollingList(const QStringList& entries, int spacing, const QString& o
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  fitListHeight(scroll, kWidth - 2 * kMargin, 180);
+  fitListHeight(scroll, kConfirmationWidth - 2 * kConfirmationMargin, 180);
   return scroll;
 }
 
@@ -49,14 +49,14 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
   setObjectName(QStringLiteral("actionConfirmation"));
   setWindowModality(Qt::WindowModal);
   // Exactly this wide; every text wraps inside, and the height follows.
-  setFixedWidth(kWidth);
+  setFixedWidth(kConfirmationWidth);
   setAutoFillBackground(true);
   const Repository& repository = prompt_.repository;
   const QString title = prompt_.title();
   setWindowTitle(title);
 
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  column->setContentsMargins(kConfirmationMargin, kConfirmationMargin, kConfirmationMargin, kConfirmationMargin);
   column->setSpacing(16);
 
   auto* heading = new QHBoxLayout;

@@ -18,20 +18,20 @@
 namespace orvane {
 
 namespace {
-constexpr int kWidth = 440;
-constexpr int kMargin = 24;
+constexpr int kSelectionWidth = 440;
+constexpr int kSelectionMargin = 24;
 }  // namespace
 
 CleanupSelection::CleanupSelection(AppModel& model, QString repositoryPath, QWidget* parent)
     : QDialog(parent), model_(model), repositoryPath_(std::move(repositoryPath)) {
   setObjectName(QStringLiteral("cleanupSelection"));
   setWindowModality(Qt::WindowModal);
-  setFixedWidth(kWidth);
+  setFixedWidth(kSelectionWidth);
   setAutoFillBackground(true);
   setWindowTitle(tr("Merged and pushed branches"));
 
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  column->setContentsMargins(kSelectionMargin, kSelectionMargin, kSelectionMargin, kSelectionMargin);
   column->setSpacing(16);
   column->addWidget(
       styledLabel(tr("Merged and pushed branches"), TextSize::Headline, QStringLiteral("title")));
@@ -138,7 +138,7 @@ void CleanupSelection::rebuild() {
   }
   if (previous) setTabOrder(previous, cancel_);
   setTabOrder(cancel_, review_);
-  fitListHeight(scroll_, kWidth - 2 * kMargin, 240);
+  fitListHeight(scroll_, kSelectionWidth - 2 * kSelectionMargin, 240);
   refreshButtons();
 }
 

@@ -30,12 +30,12 @@ namespace orvane {
 
 namespace {
 
-constexpr int kWidth = 460;
+constexpr int kMenuWidth = 460;
 constexpr int kPadding = 16;
 
 /// The height a section takes at the menu's inner width.
 double heightOf(QWidget* section) {
-  const int width = kWidth - 2 * kPadding;
+  const int width = kMenuWidth - 2 * kPadding;
   return section->hasHeightForWidth() ? section->heightForWidth(width)
                                       : section->sizeHint().height();
 }
@@ -66,7 +66,7 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
       heights_(snapshotHeights_.value_or(MenuHeights())),
       screenHeight_(initialScreenHeight(screenHeight)) {
   setObjectName(QStringLiteral("menuContent"));
-  setFixedWidth(kWidth);
+  setFixedWidth(kMenuWidth);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(12);

@@ -95,7 +95,7 @@ QString save(const QImage& image, const QDir& directory, const QString& name) {
   return path;
 }
 
-struct Step {
+struct PicturedStep {
   QString name;
   QStringList phases;
   std::function<std::unique_ptr<QWidget>(const OnboardingDraft&)> make;
@@ -109,7 +109,7 @@ void openFirst(QWidget& view, const QStringList& buttons) {
   }
 }
 
-QList<Step> steps() {
+QList<PicturedStep> steps() {
   auto selection = [](bool choose) {
     // In the frame the setup window gives them, footer included.
     return [choose](const OnboardingDraft& draft) -> std::unique_ptr<QWidget> {
@@ -201,7 +201,7 @@ QStringList OnboardingScreenshots::write(const QString& directory) {
                                                                        QStringLiteral("start"), dark)));
   }
   const QList<OnboardingSampleDraft> samples = OnboardingSampleDrafts::all();
-  for (const Step& step : steps()) {
+  for (const PicturedStep& step : steps()) {
     for (const OnboardingSampleDraft& sample : samples) {
       if (!step.phases.contains(sample.phase)) continue;
       for (bool dark : {false, true}) {

@@ -14,14 +14,14 @@
 namespace orvane {
 namespace {
 
-AgreementDocument document() {
+AgreementDocument desktopTestDocument() {
   return AgreementDocument(QStringLiteral("# Licence\nLast updated: 5 May 2025\n"));
 }
 
 TEST(KeyringSessionTest, TheLiveStoreKeepsTheAcceptanceInTheKeyringAndWritesNoFile) {
   ASSERT_TRUE(secretServiceReachable());
   QFile::remove(AgreementFileStore::defaultPath());
-  AgreementGate gate(document(), desktopAgreementStore());
+  AgreementGate gate(desktopTestDocument(), desktopAgreementStore());
   gate.accept();
   EXPECT_EQ(KeychainAgreementStore().loadAcceptedDate(), QStringLiteral("5 May 2025"));
   EXPECT_FALSE(QFile::exists(AgreementFileStore::defaultPath()));
@@ -32,7 +32,7 @@ TEST(NoSecretServiceTest, TheLiveStoreKeepsTheAcceptanceInAPrivateFile) {
   const QString path = AgreementFileStore::defaultPath();
   QFile::remove(path);
   {
-    AgreementGate gate(document(), desktopAgreementStore());
+    AgreementGate gate(desktopTestDocument(), desktopAgreementStore());
     EXPECT_FALSE(gate.isAccepted());
     gate.accept();
   }
@@ -42,7 +42,7 @@ TEST(NoSecretServiceTest, TheLiveStoreKeepsTheAcceptanceInAPrivateFile) {
   EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
                                   QFile::WriteOther),
             QFile::Permissions());
-  EXPECT_TRUE(AgreementGate(document(), desktopAgreementStore()).isAccepted());
+  EXPECT_TRUE(AgreementGate(desktopTestDocument(), desktopAgreementStore()).isAccepted());
 }
 
 TEST(DesktopAgreementStoreTest, AsksWhetherTheKeyringIsThereOnEveryCall) {

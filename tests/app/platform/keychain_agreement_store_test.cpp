@@ -57,7 +57,7 @@ QByteArray readBytes() {
   return job.binaryData();
 }
 
-AgreementDocument document() {
+AgreementDocument keychainTestDocument() {
   return AgreementDocument(QStringLiteral("# Licence\nLast updated: 5 May 2025\n"));
 }
 
@@ -66,18 +66,18 @@ TEST(KeychainAgreementStoreTest, AcceptanceRoundTripsThroughTheKeyring) {
   auto store = std::make_shared<KeychainAgreementStore>();
   EXPECT_EQ(store->loadAcceptedDate(), std::nullopt);
 
-  AgreementGate gate(document(), store);
+  AgreementGate gate(keychainTestDocument(), store);
   EXPECT_FALSE(gate.isAccepted());
   gate.accept();
   EXPECT_TRUE(gate.isAccepted());
   EXPECT_EQ(readBytes(), QByteArray("5 May 2025"));
-  EXPECT_TRUE(AgreementGate(document(), std::make_shared<KeychainAgreementStore>()).isAccepted());
+  EXPECT_TRUE(AgreementGate(keychainTestDocument(), std::make_shared<KeychainAgreementStore>()).isAccepted());
 }
 
 TEST(KeychainAgreementStoreTest, SavingReplacesAnOlderDate) {
   storeText(QStringLiteral("1 January 2024"));
   KeychainAgreementStore store;
-  EXPECT_FALSE(AgreementGate(document(), std::make_shared<KeychainAgreementStore>()).isAccepted());
+  EXPECT_FALSE(AgreementGate(keychainTestDocument(), std::make_shared<KeychainAgreementStore>()).isAccepted());
   store.saveAcceptedDate(QStringLiteral("5 May 2025"));
   EXPECT_EQ(store.loadAcceptedDate(), QStringLiteral("5 May 2025"));
   store.saveAcceptedDate(QStringLiteral("7 July 2026"));
@@ -97,7 +97,7 @@ TEST(KeychainAgreementStoreTest, EmptyOrUndecodableValuesFail) {
     SCOPED_TRACE(bytes.toHex().toStdString());
     storeBytes(bytes);
     EXPECT_THROW(KeychainAgreementStore().loadAcceptedDate(), AgreementStoreFailure);
-    EXPECT_THROW(AgreementGate(document(), std::make_shared<KeychainAgreementStore>()),
+    EXPECT_THROW(AgreementGate(keychainTestDocument(), std::make_shared<KeychainAgreementStore>()),
                  AgreementStoreFailure);
   }
 }
@@ -120,14 +120,14 @@ TEST(LockedKeyringTest, AcceptingFailsAndStaysUnaccepted) {
   storeText(QStringLiteral("1 January 2024"));
   lockKeyring();
   // A locked keyring reads as holding no acceptance; saving is what fails.
-  AgreementGate gate(document(), std::make_shared<KeychainAgreementStore>());
+  AgreementGate gate(keychainTestDocument(), std::make_shared<KeychainAgreementStore>());
   EXPECT_FALSE(gate.isAccepted());
   EXPECT_THROW(gate.accept(), AgreementStoreFailure);
   EXPECT_FALSE(gate.isAccepted());
 
   // A keyring that is there but locked is no reason to keep the date elsewhere.
   QFile::remove(AgreementFileStore::defaultPath());
-  AgreementGate live(document(), desktopAgreementStore());
+  AgreementGate live(keychainTestDocument(), desktopAgreementStore());
   EXPECT_THROW(live.accept(), AgreementStoreFailure);
   EXPECT_FALSE(QFile::exists(AgreementFileStore::defaultPath()));
 }
