@@ -2,6 +2,9 @@
 # is missing first, so they work on a fresh Debian 12 machine.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Most tests spend their time waiting on git and on the application's timers,
+# so twice as many tests as cores keep the cores busy.
+TEST_JOBS ?= $(shell echo $$(( 2 * $$(nproc) )))
 
 .PHONY: deps configure build test run clean
 
@@ -15,7 +18,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
 run: build
 	@if [ -x $(BUILD_DIR)/bin/orvane ]; then \
