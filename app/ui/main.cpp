@@ -1,6 +1,7 @@
 // The orvane executable: the tray application over the engine beside it.
 
 #include <QApplication>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <iostream>
@@ -8,8 +9,9 @@
 
 #include "app/platform/single_instance.h"
 #include "app/platform/tray_icon.h"
-#include "app/ui/application/launch_options.h"
 #include "app/ui/application/desktop_window_presenter.h"
+#include "app/ui/application/launch_options.h"
+#include "app/ui/application/qt_own_options.h"
 #include "app/ui/model/live_services.h"
 #include "app/ui/application/orvane_app.h"
 
@@ -38,20 +40,19 @@ std::optional<int> answered(const orvane::LaunchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Read before anything starts: an answer to "--help" needs no desktop, and
-  // a word the application does not know must not start it.
+  // Decided before anything starts: an answer to "--help" or a refusal needs
+  // no desktop, and a word the application does not know must not start it.
+  // Qt's own options are taken off a copy as Qt would take them.
   QStringList words;
   for (int i = 1; i < argc; ++i) words.append(QString::fromLocal8Bit(argv[i]));
-  orvane::LaunchOptions options = orvane::parseLaunchOptions(words);
-  // A word the application does not know may be one of Qt's own: the
-  // application object takes those out, and what is left decides.
-  std::optional<QApplication> application;
-  if (options.outcome == orvane::LaunchOptions::Outcome::Refused) {
-    application.emplace(argc, argv);
-    options = orvane::parseLaunchOptions(QCoreApplication::arguments().mid(1));
-  }
+  const orvane::LaunchOptions asked = orvane::parseLaunchOptions(orvane::withoutQtOptions(
+      words, orvane::qtPlatformsBeforeArguments(QProcessEnvironment::systemEnvironment())));
+  if (const std::optional<int> status = answered(asked)) return *status;
+  QApplication application(argc, argv);
+  // Qt has the last word on which options are its own: what it left decides.
+  const orvane::LaunchOptions options =
+      orvane::parseLaunchOptions(QCoreApplication::arguments().mid(1));
   if (const std::optional<int> status = answered(options)) return *status;
-  if (!application) application.emplace(argc, argv);
 
   QApplication::setApplicationName(QStringLiteral("orvane"));
   // A tray application lives on with every window closed.

@@ -20,12 +20,11 @@ LaunchOptions refused(QString why) {
 
 LaunchOptions parseLaunchOptions(const QStringList& arguments) {
   LaunchOptions options;
-  std::optional<QString> answer;  // "--help", "-h" or "--version", as written first
+  std::optional<QString> answer;  // "--help" or "--version", as written first
   for (const QString& word : arguments) {
     if (word == QLatin1String("--setup")) {
       options.setup = true;
-    } else if (word == QLatin1String("--help") || word == QLatin1String("-h") ||
-               word == QLatin1String("--version")) {
+    } else if (word == QLatin1String("--help") || word == QLatin1String("--version")) {
       if (!answer) answer = word;
     } else {
       return refused(word.startsWith(QLatin1Char('-'))

@@ -4,8 +4,8 @@
 // "--setup"; "--help" and "--version" answer and end at once, and take
 // nothing beside them. Qt's own options ("-session ID", which a session
 // manager passes when it restores the application, "-style NAME",
-// "-platform NAME") are Qt's to take first; anything left is refused before
-// the application starts.
+// "-platform NAME") are Qt's to take first (qt_own_options.h); anything left
+// is refused before the application starts.
 
 #include <QString>
 #include <QStringList>

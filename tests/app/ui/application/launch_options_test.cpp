@@ -26,7 +26,6 @@ TEST(LaunchOptions, KnowsSetupHelpAndVersionAloneAndRefusesEverythingElse) {
       {{"--setup"}, Outcome::Run, true, {}},
       {{"--setup", "--setup"}, Outcome::Run, true, {}},
       {{"--help"}, Outcome::Help, false, {}},
-      {{"-h"}, Outcome::Help, false, {}},
       {{"--version", "--version"}, Outcome::Version, false, {}},
       // An answer takes nothing beside it.
       {{"--setup", "--version"}, Outcome::Refused, false,
@@ -39,6 +38,7 @@ TEST(LaunchOptions, KnowsSetupHelpAndVersionAloneAndRefusesEverythingElse) {
       {{"--help", "--bogus"}, Outcome::Refused, false, "orvane: unknown option \"--bogus\""},
       {{"--setup=yes"}, Outcome::Refused, false, "orvane: unknown option \"--setup=yes\""},
       {{"-setup"}, Outcome::Refused, false, "orvane: unknown option \"-setup\""},
+      {{"-h"}, Outcome::Refused, false, "orvane: unknown option \"-h\""},
       {{"-platform", "offscreen"}, Outcome::Refused, false,
        "orvane: unknown option \"-platform\""},
       {{"somewhere"}, Outcome::Refused, false, "orvane: unexpected argument \"somewhere\""},
@@ -58,11 +58,13 @@ struct Launched {
   QString err;
 };
 
-/// The built application, run without a desktop, with a home and a runtime
-/// folder of its own that must stay empty: these lines start nothing.
-Launched launch(const QStringList& arguments) {
+/// The built application, run without a desktop (unless `platforms` names
+/// one for Qt), with a home and a runtime folder of its own that must stay
+/// empty: these lines start nothing.
+Launched launch(const QStringList& arguments, const QString& platforms = {}) {
   testing::TempFolder home;
   QProcessEnvironment environment;
+  if (!platforms.isEmpty()) environment.insert("QT_QPA_PLATFORM", platforms);
   environment.insert("PATH", "/usr/bin:/bin");
   environment.insert("HOME", home.path());
   environment.insert("XDG_RUNTIME_DIR", home.path());
@@ -91,7 +93,7 @@ TEST(LaunchOptions, TheApplicationAnswersHelpAndVersionAndRefusesUnknownOptions)
   EXPECT_EQ(version.err, "");
 }
 
-TEST(LaunchOptions, QtTakesItsOwnOptionsFirstAndWhatIsLeftDecides) {
+TEST(LaunchOptions, WithoutADesktopQtTakesItsOwnOptionsAndWhatIsLeftDecides) {
   struct Case {
     QStringList arguments;
     int status;
@@ -99,17 +101,23 @@ TEST(LaunchOptions, QtTakesItsOwnOptionsFirstAndWhatIsLeftDecides) {
     QString err;
   };
   const QString usage = "usage: orvane [--setup]\n";
+  // No display, no Wayland and no platform named: nothing here may need one.
   const QList<Case> cases{
+      {{"--bogus"}, 2, "", "orvane: unknown option \"--bogus\"\n" + usage},
+      {{"--help", "--bogus"}, 2, "", "orvane: unknown option \"--bogus\"\n" + usage},
+      {{"stray"}, 2, "", "orvane: unexpected argument \"stray\"\n" + usage},
+      {{"-h"}, 2, "", "orvane: unknown option \"-h\"\n" + usage},
       // What a session manager passes on restoring the application, and the like.
-      {{"-platform", "offscreen", "-session", "restored-1", "--version"}, 0, "orvane ", ""},
-      {{"-platform", "offscreen", "-style", "Fusion", "--help"}, 0, usage, ""},
-      {{"-platform", "offscreen", "--bogus"}, 2, "", "orvane: unknown option \"--bogus\"\n" + usage},
-      {{"-platform", "offscreen", "--help", "--bogus"}, 2, "",
-       "orvane: unknown option \"--bogus\"\n" + usage},
-      {{"-platform", "offscreen", "--help", "--setup"}, 2, "",
+      {{"-session", "restored-1", "--version"}, 0, "orvane ", ""},
+      {{"--style", "Fusion", "-qwindowgeometry", "640x480", "--help"}, 0, usage, ""},
+      {{"-display", ":9999", "--help", "--setup"}, 2, "",
        "orvane: \"--help\" cannot be used with \"--setup\"\n" + usage},
-      {{"-platform", "offscreen", "-session", "restored-1", "somewhere"}, 2, "",
+      {{"-session", "restored-1", "somewhere"}, 2, "",
        "orvane: unexpected argument \"somewhere\"\n" + usage},
+      // Qt leaves a last "-session" that has no value.
+      {{"--version", "-session"}, 2, "",
+       "orvane: unknown option \"-session\"\n" + usage},
+      {{"-platform", "offscreen", "--bogus"}, 2, "", "orvane: unknown option \"--bogus\"\n" + usage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -122,6 +130,15 @@ TEST(LaunchOptions, QtTakesItsOwnOptionsFirstAndWhatIsLeftDecides) {
     }
     EXPECT_EQ(launched.err, c.err);
   }
+}
+
+TEST(LaunchOptions, WhatQtLeavesOnceStartedHasTheLastSay) {
+  // X11's plugin would take "-display", but the platform Qt starts is the
+  // first of these, which leaves it.
+  const Launched launched = launch({"-display", ":9999"}, "offscreen;xcb");
+  EXPECT_EQ(launched.status, 2);
+  EXPECT_EQ(launched.out, "");
+  EXPECT_EQ(launched.err, "orvane: unknown option \"-display\"\nusage: orvane [--setup]\n");
 }
 
 }  // namespace
