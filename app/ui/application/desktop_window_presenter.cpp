@@ -6,14 +6,10 @@
 #include <QFileDialog>
 #include <QScreen>
 
+#include "app/ui/window_front.h"
+
 namespace orvane {
 namespace {
-
-void front(QWidget* window) {
-  window->show();
-  window->raise();
-  window->activateWindow();
-}
 
 // The desktop's own dialogs choose one folder at a time; Qt's dialog lets
 // its views select several.
@@ -55,11 +51,11 @@ void DesktopWindowPresenter::openAgreementWindow(AppModel& model) {
   }
   QObject::connect(window, &AgreementView::quitRequested, window, [this] { quit_(); });
   agreementWindow_ = window;
-  front(window);
+  bringToFront(*window);
 }
 
 void DesktopWindowPresenter::frontAgreementWindow() {
-  if (agreementWindow_) front(agreementWindow_);
+  if (agreementWindow_) bringToFront(*agreementWindow_);
 }
 
 void DesktopWindowPresenter::closeAgreementWindow() {
@@ -73,7 +69,7 @@ void DesktopWindowPresenter::closeAgreementWindow() {
 void DesktopWindowPresenter::activateApplication() {
   QWidget* target = agreementWindow_;
   if (!target || !target->isVisible()) target = QApplication::activeWindow();
-  if (target) front(target);
+  if (target) bringToFront(*target);
 }
 
 void DesktopWindowPresenter::chooseFolders(

@@ -11,6 +11,7 @@
 #include "app/ui/menu/menu_window.h"
 #include "app/ui/settings/settings_view.h"
 #include "app/ui/setup/setup_assistant.h"
+#include "app/ui/window_front.h"
 
 namespace orvane {
 namespace {
@@ -120,11 +121,7 @@ void OrvaneApp::quit() {
   model_->quit(quit_);
 }
 
-void OrvaneApp::openSettings() {
-  settingsWindow_->show();
-  settingsWindow_->raise();
-  settingsWindow_->activateWindow();
-}
+void OrvaneApp::openSettings() { bringToFront(*settingsWindow_); }
 
 void OrvaneApp::leaveSettingsPrompt(bool elsewhere) {
   if (settingsPromptElsewhere_ == elsewhere) return;
@@ -176,7 +173,13 @@ QWidget* OrvaneApp::menuContent() {
       environment.openWindow = [this](const QString& id) {
         if (id == QStringLiteral("settings")) openSettings();
       };
-      environment.activateApplication = [this] { settingsWindow_->activateWindow(); };
+      environment.activateApplication = [this] {
+        // The window opened from the menu takes the keyboard, and the
+        // popup, like any menu once an entry is chosen, closes; a Qt popup
+        // would stay over a window that was open already.
+        if (!menuWindow_->isStandalone()) menuWindow_->hide();
+        settingsWindow_->activateWindow();
+      };
       environment.terminate = [this] { quit(); };
       return new MenuContent(*model_, *updater, std::move(environment), std::nullopt,
                              std::nullopt);

@@ -8,6 +8,7 @@
 
 #include "app/ui/menu/menu_window_placement.h"
 #include "app/ui/menu/size_refresh.h"
+#include "app/ui/window_front.h"
 
 namespace orvane {
 
@@ -60,9 +61,7 @@ void MenuWindow::bringUp() {
     fitContent();
     setFocus(Qt::OtherFocusReason);
   }
-  show();
-  raise();
-  activateWindow();
+  bringToFront(*this);
 }
 
 double MenuWindow::room() const { return room_; }

@@ -10,6 +10,7 @@
 #include "app/ui/setup/onboarding_review_runner.h"
 #include "app/ui/setup/onboarding_window.h"
 #include "app/ui/application/window_presenter.h"
+#include "app/ui/window_front.h"
 
 namespace orvane {
 
@@ -95,9 +96,7 @@ void SetupAssistant::open(const QStringList& engineNamedRepositories) {
 }
 
 void SetupAssistant::front() {
-  window_->show();
-  window_->raise();
-  window_->activateWindow();
+  bringToFront(*window_);
   presenter_->activateApplication();
 }
 

@@ -295,6 +295,53 @@ TEST(OrvaneAppTest, ALaunchAskingForSetupBeforeAcceptanceOpensItOnceAccepted) {
   EXPECT_EQ(setupWindows(), 1);
 }
 
+TEST(OrvaneAppTest, ShowingAnOpenWindowAgainRestoresItFromMinimisedAndFrontsIt) {
+  struct Case {
+    const char* name;
+    bool tray;
+    bool fromPopup;
+    /// Opens the window, the first time as the second; returns it.
+    std::function<QWidget*(AppHarness&)> open;
+  };
+  const Case cases[] = {
+      {"Settings… in the menu", true, true,
+       [](AppHarness& harness) {
+         harness.tray->activate();
+         harness.app->menuWindow()->findChild<QPushButton*>("settings")->click();
+         return harness.app->settingsWindow();
+       }},
+      {"a launch asking for setup", true, false,
+       [](AppHarness& harness) -> QWidget* {
+         harness.app->answerLaunch(kSetupRequest);
+         waitUntil([&] { return harness.app->setup()->window(); }, "the setup window");
+         return harness.app->setup()->window();
+       }},
+      {"a plain launch without a tray", false, false,
+       [](AppHarness& harness) {
+         harness.app->answerLaunch(kOpenRequest);
+         return harness.app->menuWindow();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppHarness harness(true, c.tray);
+    ASSERT_TRUE(waitUntil([&] { return harness.app->model().hasRefreshed(); }, "the first scan"));
+    QWidget* window = c.open(harness);
+    window->showMaximized();
+    window->showMinimized();
+    ASSERT_TRUE(waitUntil([&] { return window->isMinimized(); }, "the window to minimise"));
+
+    EXPECT_EQ(c.open(harness), window);
+    EXPECT_FALSE(window->isMinimized());
+    // The popup goes as the window opened from it comes forward.
+    if (c.fromPopup) EXPECT_FALSE(harness.app->menuWindow()->isVisible());
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; },
+                          "the window to take the keyboard"));
+  }
+}
+
 TEST(OrvaneAppTest, APlainLaunchShowsTheMenuOrItsWindow) {
   for (const bool tray : {true, false}) {
     SCOPED_TRACE(tray ? "beside a tray" : "without a tray");
