@@ -1,7 +1,11 @@
 #include "app/platform/tray_icon.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
+
+#include "app/platform/shown_tool_tip.h"
 
 namespace orvane {
 
@@ -35,7 +39,15 @@ SystemTrayIcon::~SystemTrayIcon() = default;
 
 void SystemTrayIcon::setIcon(const QIcon& icon) { icon_->setIcon(icon); }
 
-void SystemTrayIcon::setToolTip(const QString& text) { icon_->setToolTip(text); }
+void SystemTrayIcon::setToolTip(const QString& text) {
+  const QString before = icon_->toolTip();
+  icon_->setToolTip(text);
+  // In a tray that embeds its icons the icon is a widget of Qt's, which
+  // draws its tip; one on screen now is over that widget, under the pointer.
+  if (QWidget* icon = QApplication::widgetAt(QCursor::pos()); icon && icon->toolTip() == text) {
+    refreshShownToolTip(*icon, before);
+  }
+}
 
 void SystemTrayIcon::show() { icon_->show(); }
 
