@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -34,8 +35,8 @@ class PointerMoves : public QObject {
 
 }  // namespace
 
-RowHover::RowHover(QWidget* list)
-    : QObject(list), list_(list), pointerMoves_(new PointerMoves(this)) {
+RowHover::RowHover(QWidget* list, QWidget* menu)
+    : QObject(list), list_(list), menu_(menu), pointerMoves_(new PointerMoves(this)) {
   // Scrolling moves the whole list under the pointer.
   list_->installEventFilter(this);
 }
@@ -152,12 +153,22 @@ RepositoryRow* RowHover::previewUnderPointer() const {
   const QPoint pointer = QCursor::pos();
   if (shown->geometry().contains(pointer)) return previewOpen_;
   // The way there, over the window's margin and the gap beside it, takes a
-  // slow hand longer than the row's delay. A plain window hears nothing of
-  // the pointer once it left, so there the way ends at the window's edge.
-  QRect way = wayToPreview(QRect(previewOpen_->mapToGlobal(QPoint(0, 0)), previewOpen_->size()),
+  // slow hand longer than the row's delay. It starts at the row as it shows:
+  // one scrolled out of sight has none. A plain window hears nothing of the
+  // pointer once it left, so there the way ends at the window's edge.
+  const QRect visible = previewOpen_->visibleRegion().boundingRect();
+  if (visible.isEmpty()) return nullptr;
+  QRect way = wayToPreview(QRect(previewOpen_->mapToGlobal(visible.topLeft()), visible.size()),
                            shown->geometry());
   if (window_ && window_->windowType() != Qt::Popup) way &= window_->geometry();
-  return way.contains(pointer) ? previewOpen_.data() : nullptr;
+  if (!way.contains(pointer)) return nullptr;
+  // Inside the margin, the menu's sections are its own: the list's scroll
+  // bar beside the row is for scrolling the list.
+  const QRect sections = menu_->layout() ? menu_->layout()->contentsRect() : menu_->rect();
+  if (QRect(menu_->mapToGlobal(sections.topLeft()), sections.size()).contains(pointer)) {
+    return nullptr;
+  }
+  return previewOpen_;
 }
 
 void RowHover::hover(RepositoryRow* row, bool pointerMoved) {
