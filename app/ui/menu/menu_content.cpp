@@ -143,7 +143,8 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
     scheduleMeasure();
   };
   for (auto changed : {&AppModel::repositoriesChanged, &AppModel::isBusyChanged,
-                       &AppModel::errorMessageChanged, &AppModel::hasRefreshedChanged}) {
+                       &AppModel::errorMessageChanged, &AppModel::hasRefreshedChanged,
+                       &AppModel::configurationFaultChanged}) {
     connect(&model_, changed, this, header);
   }
   for (auto changed : {&AppModel::repositoriesChanged, &AppModel::configurationChanged,
