@@ -39,6 +39,11 @@ RowHover::RowHover(QWidget* list, QWidget* menu)
     : QObject(list), list_(list), menu_(menu), pointerMoves_(new PointerMoves(this)) {
   // Scrolling moves the whole list under the pointer.
   list_->installEventFilter(this);
+  // The menu's margin hears the pointer's moves over it: a hand that
+  // crossed the list's scroll bar on its way to the preview reaches it
+  // there, after the row's leaving said the pointer was on the bar.
+  menu_->setMouseTracking(true);
+  menu_->installEventFilter(this);
 }
 
 void RowHover::watch(RepositoryRow* row) {
@@ -79,6 +84,10 @@ bool RowHover::eventFilter(QObject* watched, QEvent* event) {
       default:
         break;
     }
+    return QObject::eventFilter(watched, event);
+  }
+  if (watched == menu_) {
+    if (event->type() == QEvent::MouseMove) followPointer();
     return QObject::eventFilter(watched, event);
   }
   if (qobject_cast<CommitPreview*>(watched)) {

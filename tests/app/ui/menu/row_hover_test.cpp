@@ -577,17 +577,19 @@ TEST_F(RowHoverTest, TheListsScrollBarBesideTheRowIsNoWayToItsPreview) {
     ASSERT_GT(first->shownPreview()->geometry().left(), window->geometry().right())
         << "the preview is not to the right of the menu";
   };
+  // As the desktop sends a hand's moves: to what is under the pointer.
   auto moveTo = [&](QPoint global) {
-    QCursor::setPos(global);
-    sendToPopup(*window, QEvent::MouseMove, global, Qt::NoButton);
+    QTest::mouseMove(window.get(), window->mapFromGlobal(global));
     settle();
   };
   const int level = first->mapToGlobal(QPoint(0, first->height() / 2)).y();
   const int onBar = bar->mapToGlobal(QPoint(bar->width() / 2, 0)).x();
 
-  // The margin beyond the bar, level with the row, is on the way: it stays.
+  // The margin beyond the bar, level with the row, is on the way: a hand
+  // that crossed the bar and rests there keeps the preview.
   hoverFirst();
   if (HasFatalFailure()) return;
+  moveTo(QPoint(onBar, level));
   moveTo(QPoint(window->geometry().right() - 3, level));
   testing::waitUntil([&] { return !first->closingPreview(); }, "the row's delay to end");
   EXPECT_EQ(previewsShown(), QStringList{QString(pathOf(0))}) << "closed on the way to it";
