@@ -98,7 +98,7 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
   issues->setSpacing(6);
   list->addWidget(issues_);
   list->addStretch();
-  hover_ = new RowHover(list_);
+  hover_ = new RowHover(list_, this);
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("listScroll"));
   scroll_->setWidget(list_);
@@ -143,7 +143,8 @@ MenuContent::MenuContent(AppModel& model, Updater& updater, MenuEnvironment envi
     scheduleMeasure();
   };
   for (auto changed : {&AppModel::repositoriesChanged, &AppModel::isBusyChanged,
-                       &AppModel::errorMessageChanged, &AppModel::hasRefreshedChanged}) {
+                       &AppModel::errorMessageChanged, &AppModel::hasRefreshedChanged,
+                       &AppModel::configurationFaultChanged}) {
     connect(&model_, changed, this, header);
   }
   for (auto changed : {&AppModel::repositoriesChanged, &AppModel::configurationChanged,

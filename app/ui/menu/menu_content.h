@@ -39,6 +39,7 @@ class QPushButton;
 class QScreen;
 class QScrollArea;
 class QStackedWidget;
+class QToolButton;
 class QVBoxLayout;
 
 namespace orvane {
@@ -109,6 +110,11 @@ class MenuContent : public QWidget {
   QWidget* buildHeader();
   QWidget* buildFooter();
   void refreshHeader();
+  /// The spinner in the rescan button's place while `busy`, the button
+  /// otherwise, `enabled` or not. While the button cannot take the
+  /// keyboard, its box holds it in its place, and Tab stops there while the
+  /// spinner shows; the button takes the keyboard back once it can.
+  void showRescanControl(bool busy, bool enabled);
   void refreshFooter();
   void refreshSearches();
   /// The rows of the model's menu order; `unhurried` makes every new row at
@@ -167,6 +173,7 @@ class MenuContent : public QWidget {
   QWidget* header_ = nullptr;
   QLabel* summary_ = nullptr;
   QStackedWidget* rescanBox_ = nullptr;
+  QToolButton* rescan_ = nullptr;
   QLabel* error_ = nullptr;
   QWidget* scanErrors_ = nullptr;
   QWidget* searches_ = nullptr;

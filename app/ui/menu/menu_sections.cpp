@@ -102,12 +102,14 @@ QWidget* MenuContent::buildHeader() {
   rescanBox_ = new QStackedWidget;
   rescanBox_->setObjectName(QStringLiteral("rescanBox"));
   rescanBox_->setFixedSize(24, 24);
-  auto* rescan = clickOnEnter(new RescanButton);
+  // The box shows the keyboard where the button was while the button
+  // cannot take it; the button's own ring is drawn over the box's.
+  showFocusRing(rescanBox_);
+  rescan_ = clickOnEnter(new RescanButton);
   // Flat, its style's own mark of the focus is too faint to find.
-  ringFocus(rescan);
-  rescan->setObjectName(QStringLiteral("rescan"));
-  rescan->setToolTip(tr("Rescan watched folders"));
-  connect(rescan, &QToolButton::clicked, this, [this] { model_.rescan(); });
+  ringFocus(rescan_);
+  rescan_->setObjectName(QStringLiteral("rescan"));
+  connect(rescan_, &QToolButton::clicked, this, [this] { model_.rescan(); });
   auto* busy = new ActivityIndicator;
   busy->setObjectName(QStringLiteral("refreshing"));
   busy->setAccessibleName(tr("Refreshing repositories"));
@@ -115,7 +117,7 @@ QWidget* MenuContent::buildHeader() {
   auto* centred = new QHBoxLayout(busyBox);
   centred->setContentsMargins(0, 0, 0, 0);
   centred->addWidget(busy, 0, Qt::AlignCenter);
-  rescanBox_->addWidget(rescan);
+  rescanBox_->addWidget(rescan_);
   rescanBox_->addWidget(busyBox);
   top->addWidget(rescanBox_, 0, Qt::AlignVCenter);
   column->addLayout(top);
@@ -135,14 +137,40 @@ QWidget* MenuContent::buildHeader() {
 }
 
 void MenuContent::refreshHeader() {
-  // Nothing is said about the repositories until a scan has answered.
-  summary_->setText(model_.hasRefreshed()
-                        ? MenuPresentation::waitingSummary(model_.totalCommits())
-                        : tr("Checking repositories…"));
-  rescanBox_->setCurrentIndex(model_.isBusy() ? 1 : 0);
+  // Checking is said only while a scan can run; while the configuration
+  // file cannot be used none runs, and the error under this says why.
+  const AppModel::ConfigurationFault fault = model_.configurationFault();
+  if (fault == AppModel::ConfigurationFault::Unreadable) {
+    summary_->setText(tr("Configuration file cannot be read"));
+    rescan_->setToolTip(tr("Rescanning waits until the configuration file can be read"));
+  } else if (fault == AppModel::ConfigurationFault::Uncreatable) {
+    summary_->setText(tr("Configuration file cannot be created"));
+    rescan_->setToolTip(tr("Rescanning waits until the configuration file can be created"));
+  } else {
+    // Nothing is said about the repositories until a scan has answered.
+    summary_->setText(model_.hasRefreshed()
+                          ? MenuPresentation::waitingSummary(model_.totalCommits())
+                          : tr("Checking repositories…"));
+    rescan_->setToolTip(tr("Rescan watched folders"));
+  }
+  showRescanControl(model_.isBusy(), fault == AppModel::ConfigurationFault::None);
   const std::optional<QString>& error = model_.errorMessage();
   error_->setText(error.value_or(QString()));
   error_->setVisible(error.has_value());
+}
+
+void MenuContent::showRescanControl(bool busy, bool enabled) {
+  QWidget* focused = window()->focusWidget();
+  const bool keyboardHere =
+      focused && (focused == rescanBox_ || rescanBox_->isAncestorOf(focused));
+  const bool buttonTakesIt = !busy && enabled;
+  // Handed over before the button goes, so that nothing else takes it.
+  if (keyboardHere && !buttonTakesIt) rescanBox_->setFocus(Qt::OtherFocusReason);
+  rescanBox_->setCurrentIndex(busy ? 1 : 0);
+  rescan_->setEnabled(enabled);
+  // What the box says when it has the keyboard.
+  rescanBox_->setAccessibleName(busy ? tr("Refreshing repositories") : rescan_->toolTip());
+  if (keyboardHere && buttonTakesIt) rescan_->setFocus(Qt::OtherFocusReason);
 }
 
 void MenuContent::refreshSearches() {
@@ -298,7 +326,14 @@ QList<QWidget*> MenuContent::focusStops() const {
     }
     return found;
   };
-  QList<QWidget*> stops = controls(header_) + controls(searches_);
+  QList<QWidget*> stops = controls(header_);
+  // The box stands in the rescan button's place while it holds the
+  // keyboard, and all the while the spinner shows: Tab and Shift+Tab come
+  // back to where they left, whether a refresh runs or not.
+  if (rescanBox_->currentIndex() != 0 || window()->focusWidget() == rescanBox_) {
+    stops.insert(stops.indexOf(rescan_) + 1, rescanBox_);
+  }
+  stops += controls(searches_);
   for (const RepositoryRow* row : std::as_const(rowsShown_)) stops += row->focusStops();
   return stops + controls(footer_);
 }
@@ -353,7 +388,10 @@ QWidget* MenuContent::buildFooter() {
   column->setSpacing(12);
   column->addWidget(divider());
 
-  checkForUpdates_ = clickOnEnter(tabOnly(new QPushButton(tr("Check for Updates…"))));
+  // The buttons show the keyboard with the rows' ring: the style's own
+  // mark of the focus is a thin border, hard to find.
+  checkForUpdates_ = clickOnEnter(new QPushButton(tr("Check for Updates…")));
+  ringFocus(checkForUpdates_);
   checkForUpdates_->setObjectName(QStringLiteral("checkForUpdates"));
   connect(checkForUpdates_, &QPushButton::clicked, this, [this] {
     if (UpdateFramework* controller = updater_.controller()) controller->checkForUpdates();
@@ -361,14 +399,16 @@ QWidget* MenuContent::buildFooter() {
   column->addWidget(checkForUpdates_, 0, Qt::AlignLeft);
 
   auto* bottom = new QHBoxLayout;
-  auto* settings = clickOnEnter(tabOnly(new QPushButton(tr("Settings…"))));
+  auto* settings = clickOnEnter(new QPushButton(tr("Settings…")));
+  ringFocus(settings);
   settings->setObjectName(QStringLiteral("settings"));
   connect(settings, &QPushButton::clicked, this, &MenuContent::openSettings);
   bottom->addWidget(settings);
   bottom->addStretch();
   lastScan_ = secondary(styledLabel({}, TextSize::Caption, QStringLiteral("lastScan")));
   bottom->addWidget(lastScan_);
-  auto* quit = clickOnEnter(tabOnly(new QPushButton(tr("Quit"))));
+  auto* quit = clickOnEnter(new QPushButton(tr("Quit")));
+  ringFocus(quit);
   quit->setObjectName(QStringLiteral("quit"));
   connect(quit, &QPushButton::clicked, this, [this] {
     if (environment_.terminate) environment_.terminate();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -34,10 +35,15 @@ class PointerMoves : public QObject {
 
 }  // namespace
 
-RowHover::RowHover(QWidget* list)
-    : QObject(list), list_(list), pointerMoves_(new PointerMoves(this)) {
+RowHover::RowHover(QWidget* list, QWidget* menu)
+    : QObject(list), list_(list), menu_(menu), pointerMoves_(new PointerMoves(this)) {
   // Scrolling moves the whole list under the pointer.
   list_->installEventFilter(this);
+  // The menu's margin hears the pointer's moves over it: a hand that
+  // crossed the list's scroll bar on its way to the preview reaches it
+  // there, after the row's leaving said the pointer was on the bar.
+  menu_->setMouseTracking(true);
+  menu_->installEventFilter(this);
 }
 
 void RowHover::watch(RepositoryRow* row) {
@@ -78,6 +84,10 @@ bool RowHover::eventFilter(QObject* watched, QEvent* event) {
       default:
         break;
     }
+    return QObject::eventFilter(watched, event);
+  }
+  if (watched == menu_) {
+    if (event->type() == QEvent::MouseMove) followPointer();
     return QObject::eventFilter(watched, event);
   }
   if (qobject_cast<CommitPreview*>(watched)) {
@@ -152,12 +162,22 @@ RepositoryRow* RowHover::previewUnderPointer() const {
   const QPoint pointer = QCursor::pos();
   if (shown->geometry().contains(pointer)) return previewOpen_;
   // The way there, over the window's margin and the gap beside it, takes a
-  // slow hand longer than the row's delay. A plain window hears nothing of
-  // the pointer once it left, so there the way ends at the window's edge.
-  QRect way = wayToPreview(QRect(previewOpen_->mapToGlobal(QPoint(0, 0)), previewOpen_->size()),
+  // slow hand longer than the row's delay. It starts at the row as it shows:
+  // one scrolled out of sight has none. A plain window hears nothing of the
+  // pointer once it left, so there the way ends at the window's edge.
+  const QRect visible = previewOpen_->visibleRegion().boundingRect();
+  if (visible.isEmpty()) return nullptr;
+  QRect way = wayToPreview(QRect(previewOpen_->mapToGlobal(visible.topLeft()), visible.size()),
                            shown->geometry());
   if (window_ && window_->windowType() != Qt::Popup) way &= window_->geometry();
-  return way.contains(pointer) ? previewOpen_.data() : nullptr;
+  if (!way.contains(pointer)) return nullptr;
+  // Inside the margin, the menu's sections are its own: the list's scroll
+  // bar beside the row is for scrolling the list.
+  const QRect sections = menu_->layout() ? menu_->layout()->contentsRect() : menu_->rect();
+  if (QRect(menu_->mapToGlobal(sections.topLeft()), sections.size()).contains(pointer)) {
+    return nullptr;
+  }
+  return previewOpen_;
 }
 
 void RowHover::hover(RepositoryRow* row, bool pointerMoved) {

@@ -11,6 +11,11 @@
 // way to it from its row, count as hovering it, and its wheel turns, presses
 // and drags are passed on to it. Where the pointer is is the only source of
 // what it hovers, also for a preview that hears the pointer itself.
+//
+// The way from a row to its preview is the row's own strip beside it, over
+// the menu's margin and the gap between the windows: what the menu holds
+// there (the list's scroll bar, the header's and the footer's ends) is the
+// menu's own, and no way to the preview.
 
 #include <QObject>
 #include <QPointer>
@@ -23,8 +28,9 @@ class RowHover : public QObject {
   Q_OBJECT
 
  public:
-  /// Follows the rows inside `list`, the scrolled content of the menu.
-  explicit RowHover(QWidget* list);
+  /// Follows the rows inside `list`, the scrolled content of `menu`, whose
+  /// layout holds the menu's sections within its margin.
+  RowHover(QWidget* list, QWidget* menu);
 
   /// Takes `row` into account: its crossings by the pointer, its moves.
   void watch(RepositoryRow* row);
@@ -66,6 +72,7 @@ class RowHover : public QObject {
   bool passToPreview(QEvent* event);
 
   QWidget* list_;
+  QWidget* menu_;
   /// Heard by the whole application while a preview is hovered.
   QObject* pointerMoves_;
   QPointer<QWidget> window_;

@@ -85,6 +85,16 @@ struct AppModelServices {
 
 class AppModel : public QObject {
   Q_OBJECT
+
+ public:
+  /// Why the configuration file is not in use: it is there but cannot be
+  /// read (or holds what the application cannot take), or it is missing and
+  /// cannot be made. None while it is in use, and before the agreement is
+  /// accepted.
+  enum class ConfigurationFault { None, Unreadable, Uncreatable };
+  Q_ENUM(ConfigurationFault)
+
+ private:
   Q_PROPERTY(orvane::Configuration configuration READ configuration NOTIFY configurationChanged)
   Q_PROPERTY(QList<orvane::Repository> repositories READ repositories NOTIFY repositoriesChanged)
   Q_PROPERTY(QList<orvane::ScanIssue> scanIssues READ scanIssues NOTIFY scanIssuesChanged)
@@ -94,6 +104,8 @@ class AppModel : public QObject {
   Q_PROPERTY(bool isStale READ isStale NOTIFY isStaleChanged)
   Q_PROPERTY(bool isCheckingSettings READ isCheckingSettings NOTIFY isCheckingSettingsChanged)
   Q_PROPERTY(bool configurationLoaded READ configurationLoaded NOTIFY configurationLoadedChanged)
+  Q_PROPERTY(orvane::AppModel::ConfigurationFault configurationFault READ configurationFault
+                 NOTIFY configurationFaultChanged)
   Q_PROPERTY(std::optional<QDateTime> lastScan READ lastScan NOTIFY lastScanChanged)
   Q_PROPERTY(bool hasRefreshed READ hasRefreshed NOTIFY hasRefreshedChanged)
   Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage WRITE setErrorMessage
@@ -140,6 +152,9 @@ class AppModel : public QObject {
   /// The engine looks at a settings change before it is written.
   bool isCheckingSettings() const { return isCheckingSettings_; }
   bool configurationLoaded() const { return configurationLoaded_; }
+  /// Set with the file's message in errorMessage; nothing is refreshed or
+  /// saved until the file can be used again.
+  ConfigurationFault configurationFault() const { return configurationFault_; }
   const std::optional<QDateTime>& lastScan() const { return lastScan_; }
   /// A refresh has ended since the configuration was loaded, applied or
   /// failed: `repositories` holds what the engine reported, if it could.
@@ -271,6 +286,7 @@ class AppModel : public QObject {
   void isStaleChanged();
   void isCheckingSettingsChanged();
   void configurationLoadedChanged();
+  void configurationFaultChanged();
   void lastScanChanged();
   void hasRefreshedChanged();
   void errorMessageChanged();
@@ -407,6 +423,8 @@ class AppModel : public QObject {
   void setStale(bool stale);
   void setCheckingSettings(bool checking);
   void setConfigurationLoaded(bool loaded);
+  /// The file cannot be used, for `fault`, and `message` says why.
+  void failConfigurationFile(ConfigurationFault fault, const QString& message);
   void setLastScan(const std::optional<QDateTime>& time);
   void setCleanupCandidates(const QList<CleanupCandidate>& candidates);
   void setHasAcceptedAgreement(bool accepted);
@@ -434,6 +452,7 @@ class AppModel : public QObject {
   bool isStale_ = true;
   bool isCheckingSettings_ = false;
   bool configurationLoaded_ = false;
+  ConfigurationFault configurationFault_ = ConfigurationFault::None;
   std::optional<QDateTime> lastScan_;
   bool hasRefreshed_ = false;
   std::optional<QString> errorMessage_;

@@ -14,21 +14,22 @@ namespace orvane {
 void AppModel::readConfigurationFile(Configuration (ConfigurationStore::*load)() const) {
   if (!hasAcceptedAgreement_ || quitting_) return;
   Configuration read;
+  ConfigurationFault fault = ConfigurationFault::Uncreatable;
   try {
     store_.createWhenMissing();
+    fault = ConfigurationFault::Unreadable;
     watchConfigurationFile();  // before reading, so that no later change goes unseen
     read = (store_.*load)();
   } catch (const DecodingError& error) {
     // The file was read: what it holds is wrong, and the user must find it.
-    setErrorMessage(QStringLiteral("The configuration file ") + store_.url() +
-                    QStringLiteral(" could not be read: ") + error.message());
-    setConfigurationLoaded(false);
+    failConfigurationFile(fault, QStringLiteral("The configuration file ") + store_.url() +
+                                     QStringLiteral(" could not be read: ") + error.message());
     return;
   } catch (const std::exception& error) {
-    setErrorMessage(errorDescription(error));
-    setConfigurationLoaded(false);
+    failConfigurationFile(fault, errorDescription(error));
     return;
   }
+  publish(configurationFault_, ConfigurationFault::None, &AppModel::configurationFaultChanged);
   if (configurationLoaded_) {
     adoptConfiguration(read);
     return;
@@ -37,6 +38,12 @@ void AppModel::readConfigurationFile(Configuration (ConfigurationStore::*load)()
   setConfigurationLoaded(true);
   restartTimer();
   rescan();
+}
+
+void AppModel::failConfigurationFile(ConfigurationFault fault, const QString& message) {
+  setErrorMessage(message);
+  setConfigurationLoaded(false);
+  publish(configurationFault_, fault, &AppModel::configurationFaultChanged);
 }
 
 void AppModel::watchConfigurationFile() {

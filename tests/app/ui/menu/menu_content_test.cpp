@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -293,6 +295,82 @@ TEST(MenuBrokenConfigurationTest, TheErrorNamesTheFileAndNothingPointsToTheDisab
       << visibleText(*shown.header(), "error").toStdString();
   EXPECT_EQ(visibleText(*shown.repositoryList(), "emptyText"), "<none>");
   EXPECT_TRUE(shown.grab().save(picturePath(harness.engine.folder.path(), "menu-broken.png")));
+}
+
+TEST(MenuBrokenConfigurationTest, TheHeaderSaysTheFileCannotBeUsedAndTheRescanButtonWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(testing::ModelHarness&)> arrange;
+    QString summary;
+    QString why;
+  };
+  const QString unreadable = "Configuration file cannot be read";
+  const QString waitsToRead = "Rescanning waits until the configuration file can be read";
+  const Case cases[] = {
+      {"invalid JSON",
+       [](testing::ModelHarness& h) {
+         h.engine.folder.write(QFileInfo(h.configPath).fileName(), "{\"watched_folders\": [");
+       },
+       unreadable, waitsToRead},
+      {"a folder in its place",
+       [](testing::ModelHarness& h) { ASSERT_TRUE(QDir().mkpath(h.configPath)); }, unreadable,
+       waitsToRead},
+      {"missing, and no room to make it",
+       [](testing::ModelHarness& h) {
+         // A name that fits, but whose temporary sibling's name does not.
+         h.configPath = h.engine.folder.filePath(QString(250, 'c'));
+       },
+       "Configuration file cannot be created",
+       "Rescanning waits until the configuration file can be created"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ModelHarness harness;
+    c.arrange(harness);
+    AppModel& model = harness.start();
+    MenuContent shown(model, *model.updater(), MenuEnvironment{}, std::nullopt, std::nullopt);
+    shown.show();
+    testing::waitUntilIdle("the menu to show the model");
+    EXPECT_EQ(visibleText(*shown.header(), "summary"), c.summary);
+    EXPECT_NE(visibleText(*shown.header(), "error"), "<none>") << "the error is not shown";
+    auto* rescan = shown.findChild<QToolButton*>("rescan");
+    ASSERT_NE(rescan, nullptr);
+    EXPECT_TRUE(rescan->isVisibleTo(&shown));
+    EXPECT_FALSE(rescan->isEnabled());
+    EXPECT_EQ(rescan->toolTip(), c.why);
+    EXPECT_EQ(harness.engine.runs(), 0);
+  }
+}
+
+/// Replaces the file's bytes where it is, as an editor saving in place does.
+void overwrite(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  ASSERT_EQ(file.write(content), content.size());
+}
+
+TEST_F(MenuTest, AFileBrokenBesideTheMenuIsSaidSoInTheHeaderUntilItIsMended) {
+  scanning({row("/w/a", {{"ahead", 2}})});
+  auto shown = menu();
+  shown->show();
+  auto* rescan = shown->findChild<QToolButton*>("rescan");
+  const QString path = world->harness.configPath;
+  const QByteArray good = testing::stampOf(path).content;
+  overwrite(path, "{\"watched_folders\": ");
+  testing::waitUntil(
+      [&] { return visibleText(*shown->header(), "summary") == "Configuration file cannot be read"; },
+      "the header to say that the file cannot be read");
+  EXPECT_FALSE(rescan->isEnabled());
+  EXPECT_TRUE(visibleText(*shown->header(), "error").contains(" cannot be read: "))
+      << visibleText(*shown->header(), "error").toStdString();
+
+  overwrite(path, good);
+  testing::waitUntil(
+      [&] { return visibleText(*shown->header(), "summary") == "2 commits waiting"; },
+      "the header to count the commits again");
+  ASSERT_TRUE(world->settle());
+  EXPECT_TRUE(rescan->isEnabled());
+  EXPECT_EQ(rescan->toolTip(), "Rescan watched folders");
 }
 
 TEST_F(MenuTest, RowsComeInMenuOrderAndKeepTheirIdentity) {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
@@ -430,12 +431,57 @@ TEST_F(MenuKeyboard, TheKeyboardStaysOnARowThroughItsActionAndTabGoesOnFromThere
       << "Tab went from the last row to " << nameOf(focused()).toStdString();
 }
 
-TEST_F(MenuKeyboard, TheHeaderButtonShowsTheKeyboardWithTheRowsRing) {
+TEST_F(MenuKeyboard, TheKeyboardKeepsTheRescanButtonsPlaceWhileARefreshRunsAndGoesBackToIt) {
   open({row("/w/a", {{"ahead", 1}})});
+  // Each scan waits for the test.
+  world->harness.engine.steps("scan", "await go\nkeep-config\nout scan\n");
+  auto release = [&] {
+    world->harness.engine.folder.write("go", "");
+    ASSERT_TRUE(world->settle());
+    testing::waitUntilIdle("the menu to follow the finished refresh");
+    QFile::remove(world->harness.engine.folder.filePath("go"));
+  };
+  tabTo("rescan");
+  press(Qt::Key_Return);
+  ASSERT_TRUE(world->model().isRefreshing());
+  EXPECT_EQ(nameOf(focused()), "rescanBox") << "the keyboard did not stay in the button's place";
+  ASSERT_NE(focused(), nullptr);
+  EXPECT_TRUE(showsFocus(focused())) << "no ring where the rescan button was";
+  // Nothing there acts, nor does Tab lose its way.
+  press(Qt::Key_Return);
+  press(Qt::Key_Space);
+  EXPECT_EQ(quits, 0);
+  EXPECT_EQ(runsOf("push"), 0);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(nameOf(focused()), "/w/a:rowButton");
+  press(Qt::Key_Backtab);
+  EXPECT_EQ(nameOf(focused()), "rescanBox") << "Shift+Tab from the first row went elsewhere";
+  release();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(nameOf(focused()), "rescan") << "the button did not take the keyboard back";
+
+  // From the footer too, with the refresh of the timer.
+  tabTo("quit");
+  world->model().rescan();
+  ASSERT_TRUE(world->model().isRefreshing());
+  testing::waitUntilIdle("the menu to show the refresh");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(nameOf(focused()), "rescanBox");
+  release();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(nameOf(focused()), "rescan");
+}
+
+TEST_F(MenuKeyboard, TheMenusButtonsShowTheKeyboardWithTheRowsRing) {
+  open({row("/w/a", {{"ahead", 1}})});
+  QStringList controls{"rescan", "/w/a:rowButton", "settings", "quit"};
+  if (menu->footer()->findChild<QPushButton*>("checkForUpdates")->isEnabled()) {
+    controls.insert(2, "checkForUpdates");
+  }
   for (bool dark : {false, true}) {
     const QPalette palette = appearancePalette(dark);
     window->setPalette(palette);
-    for (const QString& control : {QString("rescan"), QString("/w/a:rowButton")}) {
+    for (const QString& control : controls) {
       SCOPED_TRACE((control + (dark ? " dark" : " light")).toStdString());
       tabTo(control);
       QWidget* shown = focused();

@@ -82,7 +82,7 @@ class RowHoverTest : public ::testing::Test {
   }
   void open() {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    window->popUp(QRect(screen.right() - 30, screen.top(), 24, 24));
+    window->popUp(QRect(trayOnTheLeft ? screen.left() + 6 : screen.right() - 30, screen.top(), 24, 24));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), int(testing::patience().count())))
         << "the menu's window never showed";
     settle();
@@ -169,6 +169,9 @@ class RowHoverTest : public ::testing::Test {
   std::unique_ptr<ViewWorld> world;
   std::unique_ptr<MenuWindow> window;
   MenuContent* menu = nullptr;
+  /// The tray at the screen's top left: the menu opens there, and the
+  /// preview to its right, beyond the list's scroll bar.
+  bool trayOnTheLeft = false;
 };
 
 TEST_F(RowHoverTest, OnlyTheRowUnderThePointerIsTintedAndShowsItsPreview) {
@@ -559,6 +562,63 @@ TEST_F(RowHoverTest, ThePreviewStaysOpenAllTheWayFromTheRowToItsScrollBarHowever
   settle();
   EXPECT_TRUE(first->closingPreview()) << "the pointer away from the preview keeps it open";
   testing::waitUntil([&] { return !preview->isVisible(); }, "the preview to close");
+}
+
+TEST_F(RowHoverTest, TheListsScrollBarBesideTheRowIsNoWayToItsPreview) {
+  trayOnTheLeft = true;
+  start();
+  if (HasFatalFailure()) return;
+  QScrollBar* bar = scroll()->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  RepositoryRow* first = rowOf(0);
+  auto hoverFirst = [&] {
+    pointAt(first);
+    ASSERT_EQ(previewsShown(), QStringList{QString(pathOf(0))});
+    ASSERT_GT(first->shownPreview()->geometry().left(), window->geometry().right())
+        << "the preview is not to the right of the menu";
+  };
+  // As the desktop sends a hand's moves: to what is under the pointer.
+  auto moveTo = [&](QPoint global) {
+    QTest::mouseMove(window.get(), window->mapFromGlobal(global));
+    settle();
+  };
+  const int level = first->mapToGlobal(QPoint(0, first->height() / 2)).y();
+  const int onBar = bar->mapToGlobal(QPoint(bar->width() / 2, 0)).x();
+
+  // The margin beyond the bar, level with the row, is on the way: a hand
+  // that crossed the bar and rests there keeps the preview.
+  hoverFirst();
+  if (HasFatalFailure()) return;
+  moveTo(QPoint(onBar, level));
+  moveTo(QPoint(window->geometry().right() - 3, level));
+  testing::waitUntil([&] { return !first->closingPreview(); }, "the row's delay to end");
+  EXPECT_EQ(previewsShown(), QStringList{QString(pathOf(0))}) << "closed on the way to it";
+
+  // The bar, level with the row or beside another row the preview reaches,
+  // is the list's own: the preview closes after the row's delay.
+  for (const int y : {level, level + 150}) {
+    SCOPED_TRACE(y);
+    hoverFirst();
+    if (HasFatalFailure()) return;
+    ASSERT_LT(y, first->shownPreview()->geometry().bottom());
+    moveTo(QPoint(onBar, y));
+    ASSERT_EQ(QApplication::widgetAt(QCursor::pos()), bar) << "the pointer is not on the bar";
+    testing::waitUntil([&] { return previewsShown().isEmpty(); },
+                       "the preview to close with the pointer on the list's scroll bar");
+  }
+
+  // The wheel there scrolls the list, and opens no preview beside other rows.
+  for (int step = 0; step < 5; ++step) {
+    const QPoint global = QCursor::pos();
+    QWheelEvent turn(bar->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &turn);
+    settle();
+  }
+  EXPECT_GT(bar->value(), 0) << "the wheel on the bar did not scroll the list";
+  EXPECT_TRUE(testing::holdsFor([&] { return previewsShown().isEmpty(); },
+                                "no preview to open with the pointer on the list's scroll bar",
+                                kWellPastTheCloseDelay));
 }
 
 }  // namespace

@@ -236,6 +236,7 @@ TEST(AppModelConfigurationFileTest, TheModelFollowsTheFileAsItIsEditedBesideIt) 
   // A file that cannot be read stops editing and refreshing, as at start.
   writeInPlace(harness.configPath, "{\"watched_folders\": ");
   waitUntil([&] { return !model.configurationLoaded(); }, "the broken file to stop editing");
+  EXPECT_EQ(model.configurationFault(), AppModel::ConfigurationFault::Unreadable);
   ASSERT_TRUE(model.errorMessage().has_value());
   EXPECT_TRUE(model.errorMessage()->startsWith("Nothing is saved while " + harness.configPath +
                                                " cannot be read: not valid JSON"))
@@ -250,6 +251,7 @@ TEST(AppModelConfigurationFileTest, TheModelFollowsTheFileAsItIsEditedBesideIt) 
   edited.intervalSeconds = 600;
   writeInPlace(harness.configPath, QByteArray::fromStdString(edited.toJson().dump()));
   waitUntil([&] { return model.configurationLoaded(); }, "the mended file to be read");
+  EXPECT_EQ(model.configurationFault(), AppModel::ConfigurationFault::None);
   EXPECT_EQ(model.configuration(), edited);
   ASSERT_TRUE(harness.settle());
   EXPECT_EQ(harness.scans(), 4);

@@ -198,6 +198,7 @@ TEST(AppModelStartTest, UnreadableOrUnwritableConfigurationStopsStartUp) {
   struct Case {
     QByteArray name;
     std::function<QString(ModelHarness&)> arrange;  // gives the message expected
+    AppModel::ConfigurationFault fault;
   };
   const QList<Case> cases{
       {"broken file",
@@ -205,14 +206,16 @@ TEST(AppModelStartTest, UnreadableOrUnwritableConfigurationStopsStartUp) {
          h.engine.folder.write("config.json", "{\"interval_seconds\": -3}");
          return "The configuration file " + h.configPath +
                 " could not be read: interval_seconds must be positive";
-       }},
+       },
+       AppModel::ConfigurationFault::Unreadable},
       {"default not writable",
        [](ModelHarness& h) {
          // A name that fits, but whose temporary sibling's name does not.
          h.configPath = h.engine.folder.filePath(QString(250, 'c'));
          return "Could not create a temporary file in " + h.engine.folder.path() +
                 ": File name too long";
-       }},
+       },
+       AppModel::ConfigurationFault::Uncreatable},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name.constData());
@@ -223,6 +226,7 @@ TEST(AppModelStartTest, UnreadableOrUnwritableConfigurationStopsStartUp) {
     EXPECT_EQ(model.configuration(), Configuration({}, {}, 60));
     EXPECT_TRUE(model.hasAcceptedAgreement());
     EXPECT_FALSE(model.configurationLoaded());
+    EXPECT_EQ(model.configurationFault(), test.fault);
     EXPECT_FALSE(model.isBusy());
     EXPECT_TRUE(harness.timer->starts.isEmpty());
     model.rescan();
