@@ -334,7 +334,9 @@ TEST(OrvaneAppTest, ShowingAnOpenWindowAgainRestoresItFromMinimisedAndFrontsIt) 
     EXPECT_EQ(c.open(harness), window);
     EXPECT_FALSE(window->isMinimized());
     // The popup goes as the window opened from it comes forward.
-    if (c.fromPopup) EXPECT_FALSE(harness.app->menuWindow()->isVisible());
+    if (c.fromPopup) {
+      EXPECT_FALSE(harness.app->menuWindow()->isVisible());
+    }
     EXPECT_TRUE(window->isMaximized());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; },
