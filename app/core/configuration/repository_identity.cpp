@@ -122,14 +122,31 @@ std::optional<QString> repositoryPathOf(const QString& path) {
   return parentOf(*identity);
 }
 
-std::optional<QString> repositoryWorktreeOf(const QString& path) {
+QStringList repositoryWorktreesOf(const QString& path) {
   const std::optional<Found> repository = found(path);
-  if (!repository) return std::nullopt;
-  if (repository->dotGit) return repository->folder;
-  for (const LinkedWorktree& worktree : registeredWorktrees(repository->common)) {
-    if (QFileInfo::exists(joined(worktree.folder, QStringLiteral(".git")))) return worktree.folder;
+  if (!repository) return {};
+  QStringList folders;
+  if (repository->dotGit) folders.append(repository->folder);
+  // The main worktree, around a common folder named ".git".
+  if (repository->common.endsWith(QLatin1String("/.git"))) {
+    const QString main = parentOf(repository->common);
+    const QString dotGit = joined(main, QStringLiteral(".git"));
+    if (QFileInfo(dotGit).isDir() && FileSystemPath::canonical(dotGit) == repository->common) {
+      folders.append(main);
+    }
   }
-  return std::nullopt;
+  for (const LinkedWorktree& worktree : registeredWorktrees(repository->common)) {
+    if (QFileInfo::exists(joined(worktree.folder, QStringLiteral(".git")))) {
+      folders.append(worktree.folder);
+    }
+  }
+  folders.removeDuplicates();
+  return folders;
+}
+
+std::optional<QString> repositoryWorktreeOf(const QString& path) {
+  const QStringList folders = repositoryWorktreesOf(path);
+  return folders.isEmpty() ? std::nullopt : std::optional(folders.first());
 }
 
 QList<LinkedWorktree> linkedWorktreesOf(const QString& path) {

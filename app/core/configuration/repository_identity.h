@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -34,10 +35,16 @@ bool sameRepository(const QString& a, const QString& b);
 /// a ".git" link to another name), whose repository path only git can tell.
 std::optional<QString> repositoryPathOf(const QString& path);
 
-/// A folder with a ".git" entry of the repository holding `path`, where a
-/// folder search finds that repository: the folder git found it from, or,
-/// for a path inside a git folder itself, one of its linked worktrees. None
-/// when the repository has no such folder.
+/// Every folder with a ".git" entry of the repository holding `path`, where
+/// a folder search finds that repository: the folder git found it from, the
+/// main worktree around a git folder named ".git", and each linked worktree
+/// whose folder is there, in that order and each once. Empty for a path in
+/// no repository.
+QStringList repositoryWorktreesOf(const QString& path);
+
+/// The first of `repositoryWorktreesOf(path)`: the folder git found the
+/// repository from, or, for a path inside a git folder itself, another of
+/// its worktrees. None when the repository has no such folder.
 std::optional<QString> repositoryWorktreeOf(const QString& path);
 
 /// A linked worktree as git records it in the repository's common folder.

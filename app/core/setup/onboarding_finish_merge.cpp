@@ -56,11 +56,13 @@ QStringList sorted(const QSet<QString>& ids) {
   return list;
 }
 
-/// Of `candidates`, in their order, those the walk of no folder in `kept`
-/// reaches, each added to `kept` in turn, outer folders first: a folder
-/// inside one kept is found through it, and watching it too would be a
-/// second entry for what one finds.
-QStringList unreached(QStringList& kept, const QStringList& candidates) {
+/// Whether watching `folder` finds what watching `candidate` is for.
+using Finds = bool (*)(const QString& folder, const QString& candidate);
+
+/// Of `candidates`, in their order, those that no folder in `kept` finds,
+/// each added to `kept` in turn, outer folders first: watching one that a
+/// kept folder finds would be a second entry for what one finds.
+QStringList unfound(QStringList& kept, const QStringList& candidates, Finds finds) {
   QList<qsizetype> outerFirst;
   QList<qsizetype> depths;
   for (qsizetype i = 0; i < candidates.size(); ++i) {
@@ -71,7 +73,10 @@ QStringList unreached(QStringList& kept, const QStringList& candidates) {
                    [&](qsizetype a, qsizetype b) { return depths[a] < depths[b]; });
   QSet<qsizetype> taken;
   for (const qsizetype i : outerFirst) {
-    if (anyWalkReaches(kept, candidates[i])) continue;
+    if (std::any_of(kept.cbegin(), kept.cend(),
+                    [&](const QString& folder) { return finds(folder, candidates[i]); })) {
+      continue;
+    }
     kept.append(candidates[i]);
     taken.insert(i);
   }
@@ -83,13 +88,16 @@ QStringList unreached(QStringList& kept, const QStringList& candidates) {
 }
 
 /// The folders to watch beside `watched`, as written: the repository
-/// folders that neither a watched folder nor a parent folder finds, then
-/// the parent folders that no watched folder finds.
+/// folders that the walk of neither a watched folder nor a parent folder
+/// reaches, then the parent folders whose own walk no watched folder's
+/// covers. A parent folder is watched for what appears in it later, as deep
+/// as its own walk goes: one that a watched folder reaches only part of that
+/// way is watched too.
 QStringList foldersToWatch(const QStringList& watched, const QStringList& parents,
                            const QStringList& repositories) {
   QStringList kept = watched;
-  const QStringList addedParents = unreached(kept, parents);
-  return unreached(kept, repositories) + addedParents;
+  const QStringList addedParents = unfound(kept, parents, walkCovers);
+  return unfound(kept, repositories, walkReaches) + addedParents;
 }
 
 }  // namespace

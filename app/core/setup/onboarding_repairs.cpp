@@ -30,7 +30,9 @@ const OnboardingRepairs::Entry* OnboardingRepairs::entryFor(const OnboardingRevi
 bool OnboardingRepairs::settles(const QString& repositoryID,
                                 const OnboardingFinding& finding) const {
   const std::optional<OnboardingReview> asked = reviewOf(repositoryID, finding);
-  return asked && outcome(*asked) == Outcome::Repaired;
+  if (!asked) return false;
+  const std::optional<Outcome> last = outcome(*asked);
+  return last == Outcome::Repaired || last == Outcome::Unavailable;
 }
 
 std::optional<OnboardingRepairs::Outcome> OnboardingRepairs::outcome(

@@ -3,9 +3,9 @@
 // What became of the repairs requested during setup, once they ran after it
 // was saved: one that succeeded settles the findings it was about, one that
 // failed keeps its error, and one that could not be offered (what it was
-// about is gone since the check) says so, for the done step to show. Pruning
-// removes the records of every missing worktree of its repository, so one
-// run is the repair of all their reviews.
+// about is gone since the check) says so and settles them too, for the done
+// step to show. Pruning removes the records of every missing worktree of its
+// repository, so one run is the repair of all their reviews.
 
 #include <QList>
 #include <QString>
@@ -28,7 +28,8 @@ class OnboardingRepairs {
   /// The repair of `review` was not offered: the last scan no longer shows what it is about.
   void unavailable(const OnboardingReview& review);
 
-  /// Whether a repair that ran settled `finding` of the repository `repositoryID`.
+  /// Whether `finding` of the repository `repositoryID` is settled: a repair
+  /// of it ran, or found nothing left of it.
   bool settles(const QString& repositoryID, const OnboardingFinding& finding) const;
   /// What became of `review` the last time it was asked for; none before.
   std::optional<Outcome> outcome(const OnboardingReview& review) const;

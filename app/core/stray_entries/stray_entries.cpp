@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 #include "app/core/configuration/repository_identity.h"
@@ -47,15 +48,18 @@ QList<StrayEntry> duplicateOverrides(const Configuration& configuration) {
 }
 
 /// The repositories an exclusion keeps out of a scan that would find them:
-/// they are there, in reach of a watched folder. Their entries wait for the
-/// day they are watched again; an exclusion of a repository that is gone or
-/// out of reach holds nothing.
+/// they are there, with a worktree in reach of a watched folder, whichever
+/// worktree the entry names. Their entries wait for the day they are watched
+/// again; an exclusion of a repository that is gone or out of reach holds nothing.
 QSet<QString> heldByExclusions(const Configuration& configuration) {
   QSet<QString> held;
   for (const QString& entry : configuration.excludedRepos) {
     const std::optional<QString> identity = repositoryIdentity(entry);
-    const std::optional<QString> found = repositoryWorktreeOf(entry);
-    if (identity && found && anyWalkReaches(configuration.watchedFolders, *found)) {
+    if (!identity) continue;
+    const QStringList worktrees = repositoryWorktreesOf(entry);
+    if (std::any_of(worktrees.begin(), worktrees.end(), [&](const QString& worktree) {
+          return anyWalkReaches(configuration.watchedFolders, worktree);
+        })) {
       held.insert(*identity);
     }
   }

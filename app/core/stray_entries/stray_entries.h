@@ -28,7 +28,7 @@ struct StrayEntry {
 /// The overrides (in key order) and then the production entries (in file
 /// order) of `configuration` that name none of the `reported` repository
 /// paths, nor a repository that an exclusion keeps out of the scan while a
-/// watched folder reaches it.
+/// watched folder reaches one of its worktrees.
 QList<StrayEntry> strayEntries(const Configuration& configuration, const QStringList& reported);
 
 /// The entries of `configuration` that the engine's refusal `message` comes

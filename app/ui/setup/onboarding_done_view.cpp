@@ -194,6 +194,14 @@ QString OnboardingDoneView::badgeText(const std::optional<qint64>& waitingCount)
   return waitingCount ? tr("Orvane %1").arg(*waitingCount) : tr("Orvane");
 }
 
+QString OnboardingDoneView::attentionLine(qint64 findings, qint64 incompleteChecks) {
+  const QString open = findings == 1 ? tr("1 finding needs attention")
+                                     : tr("%1 findings need attention").arg(findings);
+  const QString checks = incompleteChecks == 1 ? tr("1 check incomplete")
+                                               : tr("%1 checks incomplete").arg(incompleteChecks);
+  return open + QStringLiteral(" · ") + checks;
+}
+
 QString OnboardingDoneView::reviewLine(const OnboardingDraft& draft,
                                        const OnboardingReview& review) {
   QString name = review.repositoryID;
@@ -263,9 +271,7 @@ void OnboardingDoneView::display(const OnboardingDraft& draft,
         card->display(draft, context, state.rows[i]);
       });
   nothingAdded_->setVisible(state.rows.isEmpty());
-  attention_->setText(tr("%1 findings need attention · %2 checks incomplete")
-                          .arg(state.attentionCount)
-                          .arg(state.incompleteCheckCount));
+  attention_->setText(attentionLine(state.attentionCount, state.incompleteCheckCount));
   incomplete_->setVisible(state.incompleteCheckCount >= 1);
 
   QList<const OnboardingRoot*> unwatched;

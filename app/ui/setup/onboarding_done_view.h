@@ -89,6 +89,9 @@ class OnboardingDoneView : public OnboardingStepLayout {
 
   /// "Orvane", or "Orvane" and the count when it is known.
   static QString badgeText(const std::optional<qint64>& waitingCount);
+  /// "3 findings need attention · 2 checks incomplete", each in the
+  /// singular for one.
+  static QString attentionLine(qint64 findings, qint64 incompleteChecks);
   /// The line of one requested review: name, title and target.
   static QString reviewLine(const OnboardingDraft& draft, const OnboardingReview& review);
 

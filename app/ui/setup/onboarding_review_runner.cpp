@@ -45,7 +45,7 @@ void OnboardingReviewRunner::run(const QList<OnboardingReview>& reviews) {
 }
 
 void OnboardingReviewRunner::offerSoon() {
-  if (offerQueued_ || waiting_.isEmpty()) return;
+  if (offerQueued_ || (waiting_.isEmpty() && !failed_)) return;
   offerQueued_ = true;
   QMetaObject::invokeMethod(
       this,
@@ -57,6 +57,7 @@ void OnboardingReviewRunner::offerSoon() {
 }
 
 bool OnboardingReviewRunner::offerNext() {
+  if (failed_ && !answerFailure()) return false;
   // A refresh alone does not hold a confirmation back: confirming it waits.
   if (model_.actionsBlocked() || model_.settingsActionPrompt() || model_.actionPrompt()) {
     return false;
@@ -69,7 +70,7 @@ bool OnboardingReviewRunner::offerNext() {
       emit reviewUnavailable(waiting_.takeFirst());
       continue;
     }
-    offered_.emplace(waiting_.takeFirst(), prompt->id());
+    offered_.emplace(Offer{waiting_.takeFirst(), *prompt});
     model_.setSettingsActionPrompt(prompt);
     if (showConfirmation_) showConfirmation_();
     return true;
@@ -79,19 +80,46 @@ bool OnboardingReviewRunner::offerNext() {
 
 void OnboardingReviewRunner::actionFinished(const QString& verb, const QString& key,
                                             const std::optional<QString>& failure) {
-  if (!offered_ || offered_->second != ActionPrompt::id(verb, key)) return;
-  const OnboardingReview review = std::exchange(offered_, std::nullopt)->first;
-  emit reviewEnded(review, failure);
+  if (!offered_ || offered_->prompt.id() != ActionPrompt::id(verb, key)) return;
+  Offer offer = *std::exchange(offered_, std::nullopt);
+  if (!failure) {
+    emit reviewEnded(offer.review, std::nullopt);
+    return;
+  }
+  // The engine refuses what changed since the rows were read, and the
+  // refresh after every action reads them again: what they show then answers.
+  failed_.emplace(std::move(offer), *failure);
+  offerSoon();
+}
+
+bool OnboardingReviewRunner::answerFailure() {
+  if (model_.isBusy()) return false;  // the refresh after the action is not in yet
+  const auto [offer, failure] = *std::exchange(failed_, std::nullopt);
+  // Stale rows tell nothing new; the failure stands.
+  const std::optional<ActionPrompt> now =
+      model_.isStale() ? std::optional(offer.prompt) : promptFor(offer.review, model_);
+  if (!now) {
+    emit reviewUnavailable(offer.review);
+    return true;
+  }
+  emit reviewEnded(offer.review, failure);
+  if (*now != offer.prompt) {
+    // What it is about has changed: it is asked again on what is there now.
+    waiting_.removeIf([&](const OnboardingReview& w) { return offer.review.covers(w); });
+    waiting_.prepend(offer.review);
+  }
+  return true;
 }
 
 void OnboardingReviewRunner::forgetSkippedOffer() {
   if (!offered_) return;
+  const QString offeredID = offered_->prompt.id();
   const auto shown = [&](const std::optional<ActionPrompt>& prompt) {
-    return prompt && prompt->id() == offered_->second;
+    return prompt && prompt->id() == offeredID;
   };
   const std::optional<HeldAction>& held = model_.heldAction();
   if (shown(model_.settingsActionPrompt()) || shown(model_.actionPrompt()) || model_.isActing() ||
-      (held && held->promptID() == offered_->second)) {
+      (held && held->promptID() == offeredID)) {
     return;
   }
   offered_.reset();

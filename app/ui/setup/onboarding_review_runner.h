@@ -31,7 +31,10 @@ class OnboardingReviewRunner : public QObject {
   /// Queues `reviews` behind those still waiting, leaving out those a
   /// waiting one does already; each is offered once no action runs, the rows
   /// are not stale, and no other confirmation shows. During a refresh the
-  /// rows on show serve, when they hold what it is about.
+  /// rows on show serve, when they hold what it is about. A repair whose
+  /// action failed is read again on the rows of the refresh that follows
+  /// it: found gone, it is unavailable; changed there, its failure is told
+  /// and it is offered again at once, as asking for it again would.
   void run(const QList<OnboardingReview>& reviews);
   const QList<OnboardingReview>& waiting() const { return waiting_; }
 
@@ -42,14 +45,20 @@ class OnboardingReviewRunner : public QObject {
 
  signals:
   /// The action `review` was offered for was confirmed and has ended;
-  /// `failure` says why it failed, none when it succeeded.
+  /// `failure` says why it failed, none when it succeeded. A failure is told
+  /// once the refresh after it is in, and only when that still shows what
+  /// the review is about.
   void reviewEnded(const OnboardingReview& review, const std::optional<QString>& failure);
-  /// `review` is not offered: the rows on show hold nothing it is about.
+  /// `review` is not offered: the rows on show hold nothing it is about, or,
+  /// after its action failed, the rows of the refresh that followed hold nothing.
   void reviewUnavailable(const OnboardingReview& review);
 
  private:
   /// Offers the first waiting review that can be offered now; true when it did.
   bool offerNext();
+  /// Answers for the repair whose action failed, once the refresh after it
+  /// is in; false while it is still to come.
+  bool answerFailure();
   void offerSoon();
   void actionFinished(const QString& verb, const QString& key,
                       const std::optional<QString>& failure);
@@ -59,8 +68,14 @@ class OnboardingReviewRunner : public QObject {
   AppModel& model_;
   std::function<void()> showConfirmation_;
   QList<OnboardingReview> waiting_;
-  /// The review whose confirmation was offered last, and that prompt's id.
-  std::optional<std::pair<OnboardingReview, QString>> offered_;
+  struct Offer {
+    OnboardingReview review;
+    ActionPrompt prompt;
+  };
+  /// The review whose confirmation was offered last, with that prompt.
+  std::optional<Offer> offered_;
+  /// The offer whose action failed, with why, until the rows after it are in.
+  std::optional<std::pair<Offer, QString>> failed_;
   bool offerQueued_ = false;
 };
 

@@ -53,6 +53,12 @@ TEST(RepositoryIdentityTest, EveryPathOfARepositoryNamesItAsGitFindsIt) {
   EXPECT_EQ(repositoryPathOf(linked + "/"), a);
   EXPECT_EQ(repositoryPathOf(world.path("work/a-link")), a);
   EXPECT_EQ(repositoryPathOf(bare), std::nullopt);  // no main worktree to name
+  // Every worktree, the one the path lies in first.
+  const QString linkedFolder = FileSystemPath::canonical(linked);
+  EXPECT_EQ(repositoryWorktreesOf(a + "/src"), QStringList({a, linkedFolder}));
+  EXPECT_EQ(repositoryWorktreesOf(a + "/.git"), QStringList({a, linkedFolder}));
+  EXPECT_EQ(repositoryWorktreesOf(world.path("work/linked-link")), QStringList({linkedFolder, a}));
+  EXPECT_EQ(repositoryWorktreesOf(bare), QStringList());
 
   QDir().mkpath(world.path("plain"));
   for (const QString& outside : {world.path("plain"), world.path("missing"), a + "/missing",

@@ -46,6 +46,11 @@ TEST(WalkReachTest, AFolderIsReachedWhereTheEnginesSearchFindsIt) {
   EXPECT_FALSE(walkReaches(world.path("ws/a"), world.path("ws/ab")));
   EXPECT_TRUE(anyWalkReaches({world.path("elsewhere"), watched}, world.path("ws/x/vendored/v")));
   EXPECT_FALSE(anyWalkReaches({}, world.path("ws/a")));
+  // All that a folder's own walk reaches: only from that folder itself.
+  EXPECT_TRUE(walkCovers(watched, world.path("ws/./")));
+  EXPECT_TRUE(walkCovers(world.path("ws/linked"), world.path("elsewhere")));
+  EXPECT_FALSE(walkCovers(watched, world.path("ws/x")));
+  EXPECT_FALSE(walkCovers(world.path("ws/x"), watched));
 }
 
 TEST(WalkReachTest, TheLibraryOfTheHomeIsNeverReached) {

@@ -282,8 +282,10 @@ TEST(OnboardingFinishMergeTest, WatchesEachNewFolderOnceUnderAnySpelling) {
   };
   finish.parentFolders = {folder.filePath("link/./"), real + "/b", folder.filePath("gone")};
 
-  // The parent folder finds b, in either spelling, and real/b.
-  const QStringList watched{real + "/a", folder.filePath("link/./"), folder.filePath("gone")};
+  // The parent folder finds b, in either spelling; real/b, watched itself,
+  // is walked deeper than through it.
+  const QStringList watched{real + "/a", folder.filePath("link/./"), real + "/b",
+                            folder.filePath("gone")};
   EXPECT_EQ(finish.merging(current).watchedFolders, watched);
 
   // Parent folders are watched also when no repository is chosen.
@@ -293,7 +295,7 @@ TEST(OnboardingFinishMergeTest, WatchesEachNewFolderOnceUnderAnySpelling) {
   EXPECT_EQ(finish.merging(current).watchedFolders, QStringList({real + "/a", real + "/b"}));
 }
 
-TEST(OnboardingFinishMergeTest, WatchesNoFolderThatAWatchedOrParentFolderFinds) {
+TEST(OnboardingFinishMergeTest, WatchesNoFolderThatAWatchedOrParentFolderFindsAllOf) {
   testing::TempFolder folder;
   const auto at = [&](const QString& relative) {
     EXPECT_TRUE(QDir().mkpath(folder.filePath(relative)));
@@ -303,7 +305,7 @@ TEST(OnboardingFinishMergeTest, WatchesNoFolderThatAWatchedOrParentFolderFinds) 
   const QString sub = at("ws3/sub"), inner = at("ws3/sub/inner");
   const QString hidden = at("ws3/.hidden/h"), deep = at("ws3/sub/1/2/3/4/5/deep");
   const QString nested = at("lone/outer/nested"), outer = folder.filePath("lone/outer");
-  const QString watchedInner = at("ws/x");
+  const QString watchedInner = at("ws/x"), watchedDeep = at("ws/a/b/c");
 
   OnboardingSettings current("1", {});
   current.watchedFolders = {ws};
@@ -315,11 +317,15 @@ TEST(OnboardingFinishMergeTest, WatchesNoFolderThatAWatchedOrParentFolderFinds) 
   };
   const QList<Case> cases{
       {"chosen repositories of a parent folder", {ws3}, {n1, n2}, {ws3}},
-      {"a parent folder inside another", {sub, ws3}, {inner}, {ws3}},
       {"what the parent's walk does not reach", {ws3}, {n1, hidden, deep}, {hidden, deep, ws3}},
       {"a repository inside another", {}, {nested, outer}, {outer}},
-      {"a folder a watched folder finds", {watchedInner}, {watchedInner + "/r"}, {}},
+      {"a repository a watched folder finds", {}, {watchedInner + "/r"}, {}},
       {"no parent folder", {}, {n1, n2}, {n1, n2}},
+      // Watching a parent folder finds what is made in it later, six levels
+      // deep; from a folder above it, fewer levels below it are walked.
+      {"a parent folder inside another", {sub, ws3}, {inner}, {sub, ws3}},
+      {"a parent folder inside a watched folder", {watchedDeep}, {watchedDeep + "/r"}, {watchedDeep}},
+      {"a watched folder again", {ws + "/./"}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

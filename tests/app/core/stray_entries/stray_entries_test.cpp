@@ -88,6 +88,26 @@ TEST_F(StrayEntriesTest, AnExcludedRepositoryInReachKeepsItsEntries) {
   EXPECT_EQ(strayEntries(excluding, {a}), expected);
 }
 
+TEST_F(StrayEntriesTest, AnExcludedRepositoryIsInReachThroughAnyOfItsWorktrees) {
+  // The walk finds a repository at any folder holding one of its worktrees.
+  const QString big = world.makeRepo("apart/big");
+  world.git(big, {"worktree", "add", "-q", "-b", "wt", world.path("ws/big-wt")});
+  const QString small = world.makeRepo("ws/small");
+  world.git(small, {"worktree", "add", "-q", "-b", "wt", world.path("apart/small-wt")});
+  const QString far = world.makeRepo("apart/far");
+  world.git(far, {"worktree", "add", "-q", "-b", "wt", world.path("ws/1/2/3/4/5/6/far-wt")});
+  Configuration excluding;
+  excluding.watchedFolders = {world.path("ws")};
+  // Each excluded under the path of the worktree the walk does not reach.
+  for (const QString& entry : {big, world.path("apart/small-wt"), far}) {
+    excluding.excludedRepos.append(entry);
+    excluding.repoSafety.insert(entry, tags());
+    excluding.productionRepos.append(entry);
+  }
+  const QList<StrayEntry> expected{{EntryKind::Override, far}, {EntryKind::Production, far}};
+  EXPECT_EQ(strayEntries(excluding, {a}), expected);
+}
+
 TEST_F(StrayEntriesTest, ARefusalIsTracedToTheEntriesItComesFrom) {
   const QString unreadable = world.path("ws/unreadable");
   struct Case {

@@ -70,6 +70,15 @@ class LiveOnboardingWindowTest : public ::testing::Test, protected testing::Setu
     return *assistant->coordinator();
   }
   QWidget* assistantStep() const { return assistant->window()->currentStep(); }
+  /// Confirms the sheet shown over the setup window, once it shows.
+  void confirmSheet() const {
+    ActionConfirmation* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      sheet = testing::visibleChild<ActionConfirmation>(assistant->window(), "actionConfirmation");
+      return sheet != nullptr;
+    }, "the sheet over the setup window"));
+    click(control(sheet, "confirm"));
+  }
   template <typename T = QAbstractButton>
   T* control(const QWidget* in, const QString& name) const {
     T* found = testing::visibleChild<T>(in, name);
@@ -97,33 +106,37 @@ class LiveOnboardingWindowTest : public ::testing::Test, protected testing::Setu
       ASSERT_TRUE(QDir(world.path(worktree)).removeRecursively());
     }
   }
-  /// Sets up `repository` alone, asks for the review of each of its
-  /// `missingCount` missing worktrees and saves, leaving the done step on show.
-  void saveWithAPruneOfEachMissingWorktree(const QString& repository, qsizetype missingCount) {
+  /// Sets up the projects folder, asks for the review of each of the
+  /// `missingEach` missing worktrees of each of `repositories` and saves,
+  /// leaving the done step on show.
+  void saveWithAPruneOfEachMissingWorktree(const QStringList& repositories,
+                                           qsizetype missingEach = 1) {
     OnboardingCoordinator& setup = openSetup(Configuration({}, {}, 60));
     const OnboardingDraft& draft = setup.draft();
     setup.chooseFolders();
     harness.presenter->folderChoices.last()(QStringList{world.path("projects")});
     ASSERT_TRUE(waitUntil([&] { return testing::everythingRead(draft); }, "the search and checks"));
-    const OnboardingRow* row = testing::rowOf(draft, repository);
-    ASSERT_TRUE(row && row->inspection);
-    // The review of each, asked for as its finding row does: once the host says it is available.
-    QList<OnboardingFinding> missing;
-    for (const OnboardingFinding& finding : row->inspection->findings) {
-      if (finding.kind == OnboardingFindingKind::MissingWorktree) missing.append(finding);
+    for (const QString& repository : repositories) {
+      const OnboardingRow* row = testing::rowOf(draft, repository);
+      ASSERT_TRUE(row && row->inspection);
+      // The review of each, asked for as its finding row does: once the host says it is available.
+      QList<OnboardingFinding> missing;
+      for (const OnboardingFinding& finding : row->inspection->findings) {
+        if (finding.kind == OnboardingFindingKind::MissingWorktree) missing.append(finding);
+      }
+      ASSERT_EQ(missing.size(), missingEach);
+      for (const OnboardingFinding& finding : missing) {
+        const std::optional<OnboardingReview> review =
+            OnboardingProblemState(draft, *testing::rowOf(draft, repository), finding).review;
+        ASSERT_TRUE(review.has_value());
+        setup.requestReviewAvailability(*review);
+        ASSERT_TRUE(waitUntil([&] {
+          return OnboardingReviewStatus::current(setup.reviewStatuses(), *review, draft).has_value();
+        }, "the review's availability"));
+        setup.send(OnboardingProblemIntent::queueReview(repository, finding.id));
+      }
     }
-    ASSERT_EQ(missing.size(), missingCount);
-    for (const OnboardingFinding& finding : missing) {
-      const std::optional<OnboardingReview> review =
-          OnboardingProblemState(draft, *testing::rowOf(draft, repository), finding).review;
-      ASSERT_TRUE(review.has_value());
-      setup.requestReviewAvailability(*review);
-      ASSERT_TRUE(waitUntil([&] {
-        return OnboardingReviewStatus::current(setup.reviewStatuses(), *review, draft).has_value();
-      }, "the review's availability"));
-      setup.send(OnboardingProblemIntent::queueReview(repository, finding.id));
-    }
-    ASSERT_EQ(draft.reviews().size(), missingCount);
+    ASSERT_EQ(draft.reviews().size(), missingEach * repositories.size());
 
     setup.showStep(Step::Done);
     click(control(assistantStep(), "finish"));
@@ -266,7 +279,7 @@ TEST_F(LiveOnboardingWindowTest, WhatTheEngineWatchesIsWatchedAlreadyAndTheDoneS
 TEST_F(LiveOnboardingWindowTest, TwoMissingWorktreesAreRepairedByOneConfirmationAndCounted) {
   const QString a1 = paths["a1"];
   ASSERT_NO_FATAL_FAILURE(removedWorktrees(a1, {"a1-one", "a1-two"}));
-  ASSERT_NO_FATAL_FAILURE(saveWithAPruneOfEachMissingWorktree(a1, 2));
+  ASSERT_NO_FATAL_FAILURE(saveWithAPruneOfEachMissingWorktree({a1}, 2));
   const int before = attention();
   ASSERT_GE(before, 2);
 
@@ -301,7 +314,7 @@ TEST_F(LiveOnboardingWindowTest, TwoMissingWorktreesAreRepairedByOneConfirmation
 TEST_F(LiveOnboardingWindowTest, AConfirmationLeftOpenWhenSetupClosesMovesToTheSettingsWindow) {
   const QString a1 = paths["a1"];
   ASSERT_NO_FATAL_FAILURE(removedWorktrees(a1, {"a1-one"}));
-  ASSERT_NO_FATAL_FAILURE(saveWithAPruneOfEachMissingWorktree(a1, 1));
+  ASSERT_NO_FATAL_FAILURE(saveWithAPruneOfEachMissingWorktree({a1}));
   AppModel& model = app->model();
   click(control(assistantStep(), "reviewRepairs"));
   ASSERT_TRUE(waitUntil([&] { return assistant->window()->findChild<ActionConfirmation*>(); },
@@ -321,10 +334,10 @@ TEST_F(LiveOnboardingWindowTest, AConfirmationLeftOpenWhenSetupClosesMovesToTheS
   EXPECT_EQ(world.git(a1, {"worktree", "list", "--porcelain"}).count("worktree "), 1);
 }
 
-TEST_F(LiveOnboardingWindowTest, APruneThatFailsShowsWhyOnTheLineOfEachMissingWorktree) {
+TEST_F(LiveOnboardingWindowTest, APruneRefusedForANewMissingRecordSaysWhyAndAsksAgainAtOnce) {
   const QString a1 = paths["a1"];
   ASSERT_NO_FATAL_FAILURE(removedWorktrees(a1, {"a1-one", "a1-two"}));
-  ASSERT_NO_FATAL_FAILURE(saveWithAPruneOfEachMissingWorktree(a1, 2));
+  ASSERT_NO_FATAL_FAILURE(saveWithAPruneOfEachMissingWorktree({a1}, 2));
   const int before = attention();
 
   AppModel& model = app->model();
@@ -345,7 +358,50 @@ TEST_F(LiveOnboardingWindowTest, APruneThatFailsShowsWhyOnTheLineOfEachMissingWo
   EXPECT_TRUE(failures()[0].contains("missing worktrees changed")) << failures()[0].toStdString();
   EXPECT_EQ(failures()[1], failures()[0]);
   EXPECT_EQ(attention(), before);
-  EXPECT_FALSE(model.settingsActionPrompt().has_value());
+  // The rows read again show three records now: they are asked for at
+  // once, as a second press would, and the one confirmation prunes them all.
+  ASSERT_TRUE(waitUntil([&] { return model.settingsActionPrompt().has_value(); },
+                        "the confirmation asked again"));
+  EXPECT_EQ(model.settingsActionPrompt()->repository.missingWorktrees.value_or(QStringList()).size(), 3);
+  ASSERT_NO_FATAL_FAILURE(confirmSheet());
+  ASSERT_TRUE(waitUntil([&] {
+    return shownTexts(*assistantStep(), "reviewOutcome") == QStringList({"Repaired.", "Repaired."});
+  }, "both lines repaired"));
+  EXPECT_TRUE(failures().isEmpty());
+  EXPECT_EQ(world.git(a1, {"worktree", "list", "--porcelain"}).count("worktree "), 1);
+  EXPECT_EQ(testing::visibleChild<QWidget>(assistantStep(), "reviewRepairs"), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }, "the rescan after the prune"));
+}
+
+TEST_F(LiveOnboardingWindowTest, APruneRefusedForARecordPrunedByHandIsFoundGoneAtOnce) {
+  // Two repositories with a missing worktree each, one pruned by hand after saving.
+  const QString a1 = paths["a1"], a2 = paths["a2"];
+  ASSERT_NO_FATAL_FAILURE(removedWorktrees(a1, {"a1-one"}));
+  ASSERT_NO_FATAL_FAILURE(removedWorktrees(a2, {"a2-one"}));
+  ASSERT_NO_FATAL_FAILURE(saveWithAPruneOfEachMissingWorktree({a1, a2}));
+  const int before = attention();
+  AppModel& model = app->model();
+  ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }, "the rescan after saving"));
+  world.git(a1, {"worktree", "prune"});
+
+  click(control(assistantStep(), "reviewRepairs"));
+  const auto confirm = [&](const QString& repository) {
+    ASSERT_TRUE(waitUntil([&] { return model.settingsActionPrompt() && !model.isBusy(); },
+                          "the confirmation for " + repository.toStdString()));
+    EXPECT_EQ(model.settingsActionPrompt()->repository.repoPath, repository);
+    confirmSheet();
+  };
+  ASSERT_NO_FATAL_FAILURE(confirm(a1));  // the rows on show still list its record
+  // Refused, read again, and found gone; the next is asked for without a press.
+  ASSERT_NO_FATAL_FAILURE(confirm(a2));
+  const QStringList outcomes{"Nothing left to repair: the last scan no longer shows it.",
+                             "Repaired."};
+  ASSERT_TRUE(waitUntil([&] { return shownTexts(*assistantStep(), "reviewOutcome") == outcomes; },
+                        "what each repair came to"));
+  EXPECT_TRUE(shownTexts(*assistantStep(), "reviewFailure").isEmpty());
+  EXPECT_EQ(attention(), before - 2);  // neither is left
+  EXPECT_EQ(testing::visibleChild<QWidget>(assistantStep(), "reviewRepairs"), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }, "the rescan after the prune"));
 }
 
 TEST_F(LiveOnboardingWindowTest, AnExclusionOfARepositoryOnlyTheEngineNamesIsLeftOut) {

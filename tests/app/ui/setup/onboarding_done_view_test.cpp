@@ -109,7 +109,7 @@ TEST(OnboardingDoneViewTest, SummarisesWhatWillBeSavedAndWhatIsLeftOpen) {
   // The configuration has no place for guarded branches, so none are promised.
   EXPECT_TRUE(shownTexts(*step.view, "guardedLabel").isEmpty());
   EXPECT_EQ(shownTexts(*step.view, "attentionSummary"),
-            QStringList{"1 findings need attention · 0 checks incomplete"});
+            QStringList{"1 finding needs attention · 0 checks incomplete"});
   EXPECT_TRUE(shownTexts(*step.view, "incompleteNote").isEmpty());
   EXPECT_EQ(shownTexts(*step.view, "reviewLine"), QStringList{"api · Review removal · feature-1"});
   EXPECT_TRUE(shownTexts(*step.view, "noReviews").isEmpty());
@@ -162,7 +162,7 @@ TEST(OnboardingDoneViewTest, ARepairThatRanCountsItsFindingAsSettledOrShowsWhyIt
   const OnboardingReview review = draft.reviews().first();
   DoneStep step(draft);
   const auto attention = [&] { return shownTexts(*step.view, "attentionSummary").value(0); };
-  EXPECT_EQ(attention(), "1 findings need attention · 0 checks incomplete");
+  EXPECT_EQ(attention(), "1 finding needs attention · 0 checks incomplete");
   EXPECT_TRUE(shownTexts(*step.view, "reviewFailure").isEmpty());
 
   OnboardingRepairs repairs;
@@ -170,7 +170,7 @@ TEST(OnboardingDoneViewTest, ARepairThatRanCountsItsFindingAsSettledOrShowsWhyIt
   step.view->display(draft, step.context, {}, std::nullopt, repairs);
   EXPECT_EQ(shownTexts(*step.view, "reviewFailure"),
             QStringList{"the branch has commits of its own; review cleanup again"});
-  EXPECT_EQ(attention(), "1 findings need attention · 0 checks incomplete");
+  EXPECT_EQ(attention(), "1 finding needs attention · 0 checks incomplete");
 
   EXPECT_NE(visibleChild<QPushButton>(step.view.get(), "reviewRepairs"), nullptr);
 
@@ -187,8 +187,18 @@ TEST(OnboardingDoneViewTest, ARepairThatRanCountsItsFindingAsSettledOrShowsWhyIt
   step.view->display(draft, step.context, {}, std::nullopt, gone);
   EXPECT_EQ(shownTexts(*step.view, "reviewOutcome"),
             QStringList{"Nothing left to repair: the last scan no longer shows it."});
-  EXPECT_EQ(attention(), "1 findings need attention · 0 checks incomplete");
+  // Nothing is left of it either.
+  EXPECT_EQ(attention(), "0 findings need attention · 0 checks incomplete");
   EXPECT_EQ(visibleChild<QPushButton>(step.view.get(), "reviewRepairs"), nullptr);
+}
+
+TEST(OnboardingDoneViewTest, TheAttentionLineCountsInTheSingularForOne) {
+  EXPECT_EQ(OnboardingDoneView::attentionLine(1, 1),
+            "1 finding needs attention · 1 check incomplete");
+  EXPECT_EQ(OnboardingDoneView::attentionLine(0, 2),
+            "0 findings need attention · 2 checks incomplete");
+  EXPECT_EQ(OnboardingDoneView::attentionLine(11, 0),
+            "11 findings need attention · 0 checks incomplete");
 }
 
 TEST(OnboardingDoneViewTest, AReviewOfARemovedRepositoryNamesItsId) {
