@@ -1,3 +1,4 @@
+#include "app/core/foundation/shown_text.h"
 #include "app/ui/settings/discovery_progress.h"
 
 #include <QDir>
@@ -71,7 +72,7 @@ void DiscoveryProgress::render() {
   spinner_->setVisible(selection_.isSearching);
   title_->setText(selection_.isSearching
                       ? tr("Looking for repositories in ") +
-                            searchedFolderName(selection_.folders, QDir::homePath()) +
+                            shownLine(searchedFolderName(selection_.folders, QDir::homePath())) +
                             QChar(0x2026)
                       : tr("Choose repositories to add"));
   count_->setText(tr("%1 found").arg(selection_.repositories.size()));
