@@ -25,7 +25,8 @@ QVBoxLayout* leadingColumn(QWidget* owner, int spacing) {
 OnboardingRepositoryLabel::OnboardingRepositoryLabel(const OnboardingRepository& repository,
                                                      QWidget* parent)
     : QWidget(parent),
-      name_(setup::text({}, QStringLiteral("repositoryName"), TextSize::Headline)),
+      // A name of one long word wraps anywhere rather than run past the edge.
+      name_(new setup::WrappedText({}, QStringLiteral("repositoryName"), TextSize::Headline)),
       path_(setup::secondarySelectable({}, QStringLiteral("repositoryPath"), TextSize::Caption)) {
   setObjectName(QStringLiteral("repositoryLabel"));
   QVBoxLayout* column = leadingColumn(this, 4);

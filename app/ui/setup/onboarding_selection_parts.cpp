@@ -234,7 +234,7 @@ void OnboardingSourceRow::display(const OnboardingSelectionSnapshot::Root& root)
 
 OnboardingSelectionRowLabel::OnboardingSelectionRowLabel(QWidget* parent)
     : QWidget(parent),
-      name_(setup::text({}, QStringLiteral("rowName"), TextSize::Headline)),
+      name_(new setup::WrappedText({}, QStringLiteral("rowName"), TextSize::Headline)),
       path_(setup::secondarySelectable({}, QStringLiteral("rowPath"), TextSize::Caption)),
       summary_(setup::secondaryText({}, QStringLiteral("rowSummary"), TextSize::Callout)),
       error_(new setup::DetailsDisclosure({}, TextSize::Caption)) {

@@ -138,6 +138,11 @@ QStringList reversing(const QStringList& texts) {
   return found;
 }
 
+bool hasRoomForEveryGlyph(const QWidget& text, const QString& whole) {
+  const int lines = text.height() / text.fontMetrics().lineSpacing();
+  return qint64(lines) * text.width() >= text.fontMetrics().horizontalAdvance(whole);
+}
+
 QString picturesFolder(const TempFolder& scratch) {
   const QString kept = qEnvironmentVariable("ORVANE_PICTURES");
   const QString directory = kept.isEmpty() ? scratch.path() : kept;

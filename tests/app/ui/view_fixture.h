@@ -106,6 +106,11 @@ QStringList drawnTexts(const QWidget& view);
 /// The texts of `texts` that hold the direction override of kReversedName.
 QStringList reversing(const QStringList& texts);
 
+/// Whether `text`, a widget drawing `whole` wrapped, has room for every
+/// glyph of it: as many lines of its width as the text is wide. A long word
+/// that a label does not break is cut at its edge and fails this.
+bool hasRoomForEveryGlyph(const QWidget& text, const QString& whole);
+
 /// Where a test's pictures go: the folder ORVANE_PICTURES names, to keep
 /// them for a look, or else `scratch`.
 QString picturesFolder(const TempFolder& scratch);

@@ -438,10 +438,7 @@ TEST(RepositoryRow, APreviewWrapsAnOverlongBranchSubjectAndPathWithinItsWidth) {
     SCOPED_TRACE(text->objectName().toStdString());
     const QRect drawn(text->mapTo(preview.viewport(), QPoint()), text->size());
     EXPECT_LE(drawn.right(), preview.viewport()->width()) << "past the preview's edge";
-    // Every glyph needs room: as many lines of the text's width as it takes.
-    const int lines = text->height() / text->fontMetrics().lineSpacing();
-    EXPECT_GE(qint64(lines) * text->width(), text->fontMetrics().horizontalAdvance(whole))
-        << "cut at the edge, on " << lines << " lines";
+    EXPECT_TRUE(testing::hasRoomForEveryGlyph(*text, whole)) << "cut at the edge";
   }
   testing::TempFolder scratch;
   EXPECT_TRUE(preview.grab().save(picturesFolder(scratch) + "/preview-overlong.png"));

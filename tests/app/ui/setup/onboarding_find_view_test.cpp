@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -135,6 +136,20 @@ TEST(OnboardingFindViewTest, AFolderNamedWithPlaceholdersMarkupOrADirectionOverr
               c.shown + "/deeper");
     EXPECT_EQ(testing::reversing(testing::drawnTexts(*step.view)), QStringList());
   }
+}
+
+TEST(OnboardingFindViewTest, AFolderNameOfOneLongWordWrapsWithinTheWindow) {
+  OnboardingDraft draft = fresh();
+  const std::optional<OnboardingJob> search = draft.addRoot("/home/ada/src");
+  ASSERT_TRUE(search.has_value());
+  const QString name(200, 'p');
+  const QString path = "/home/ada/src/" + name;
+  ASSERT_TRUE(draft.receive({*search, OnboardingRepository{path, path, name}}));
+  ASSERT_TRUE(draft.receive({*search, OnboardingEvent::Finished{}}));
+  FindStep step(draft);
+  const QList<QLabel*> names = shownChildren<QLabel>(*step.view, "rowName");
+  ASSERT_EQ(names.size(), 1);
+  EXPECT_TRUE(testing::hasRoomForEveryGlyph(*names.first(), name)) << "cut at the edge";
 }
 
 TEST(OnboardingFindViewTest, EachControlSendsItsIntent) {
