@@ -1,10 +1,10 @@
-#include "app/core/foundation/shown_text.h"
 #include "app/ui/settings/discovery_progress.h"
 
 #include <QDir>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/foundation/shown_text.h"
 #include "app/ui/activity_indicator.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/view_style.h"
