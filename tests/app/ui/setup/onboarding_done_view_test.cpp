@@ -9,6 +9,7 @@
 
 #include "app/ui/activity_indicator.h"
 #include "app/ui/setup/onboarding_sample_drafts.h"
+#include "app/ui/wrapping_text.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/setup/setup_view_checks.h"
 #include "tests/app/ui/view_fixture.h"
