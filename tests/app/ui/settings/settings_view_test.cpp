@@ -199,7 +199,7 @@ TEST(SettingsViewTest, TheOpenedApplyToListStaysWithinTheWindowShortenedInTheMid
   const QByteArray longPath = "/home/dev/" + QByteArray(140, 'p');
   const QByteArray longerPath = "/home/dev/" + QByteArray(1000, 'q');
   SettingsWorld world({row(longPath, longPath, "long"), row(longerPath, longerPath, "longer")});
-  world.view->resize(800, 600);
+  world.view->resize(520, 600);
   world.view->show();
   world.redraw();
   auto* applyTo = world.find<QComboBox>("applyToPicker");
