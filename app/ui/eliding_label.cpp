@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "app/ui/literal_text.h"
+
 namespace orvane {
 
 ElidingLabel::ElidingLabel(Qt::TextElideMode mode, QWidget* parent)
@@ -25,9 +27,9 @@ QSize ElidingLabel::minimumSizeHint() const {
 
 void ElidingLabel::paintEvent(QPaintEvent*) {
   const QString shown = displayedText();
-  // A shortened text shows whole on hover.
+  // A shortened text shows whole on hover, as plain as the label draws it.
   // Setting it always posts a change event, so only when it changes.
-  const QString tip = shown == text() ? QString() : text();
+  const QString tip = shown == text() ? QString() : literalToolTip(text());
   if (toolTip() != tip) setToolTip(tip);
   QPainter painter(this);
   style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextSingleLine,

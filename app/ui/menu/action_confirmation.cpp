@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/core/foundation/shown_text.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/menu/enter_key.h"
 #include "app/ui/menu/focus_ring.h"
@@ -28,8 +29,8 @@ QWidget* scrollingList(const QStringList& entries, int spacing, const QString& o
   column->setContentsMargins(0, 0, 0, 0);
   if (spacing >= 0) column->setSpacing(spacing);
   for (const QString& entry : entries) {
-    column->addWidget(
-        selectable(wrapping(styledLabel(entry, TextSize::Body, QStringLiteral("entry")))));
+    column->addWidget(selectable(
+        wrapping(styledLabel(shownLine(entry), TextSize::Body, QStringLiteral("entry")))));
   }
   column->addStretch();
   auto* scroll = new QScrollArea;
@@ -70,10 +71,10 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
   heading->addWidget(waiting_);
   column->addLayout(heading);
   column->addWidget(wrapping(styledLabel(
-      title + tr(": ") + repository.branch + tr(" in ") + repository.name, TextSize::Body,
-      QStringLiteral("summary"))));
-  column->addWidget(selectable(wrapping(
-      secondary(styledLabel(repository.path, TextSize::Caption, QStringLiteral("path"))))));
+      title + tr(": ") + shownLine(repository.branch) + tr(" in ") + shownLine(repository.name),
+      TextSize::Body, QStringLiteral("summary"))));
+  column->addWidget(selectable(wrapping(secondary(
+      styledLabel(shownLine(repository.path), TextSize::Caption, QStringLiteral("path"))))));
   addExplanation(column);
 
   if (prompt_.candidate && prompt_.candidate->dirty) {
@@ -86,7 +87,8 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
                                            TextSize::Body, QStringLiteral("typeNamePrompt"))));
     typedName_ = new QLineEdit;
     typedName_->setObjectName(QStringLiteral("typedName"));
-    typedName_->setPlaceholderText(repository.name);
+    // Shown as the menu shows it; what is typed is compared with the name itself.
+    typedName_->setPlaceholderText(shownLine(repository.name));
     connect(typedName_, &QLineEdit::textChanged, this, &ActionConfirmation::refresh);
     column->addWidget(typedName_);
     // The sheet opens with the keyboard in the name field.
@@ -143,7 +145,7 @@ void ActionConfirmation::addExplanation(QLayout* column) {
     text = tr("Replace the upstream branch with this local history. The lease refuses changes "
               "made on the remote during this action.");
   } else if (verb == QLatin1String("delete-remote")) {
-    text = tr("Delete ") + repository.upstream +
+    text = tr("Delete ") + shownLine(repository.upstream) +
            tr(" from its remote. The local branch stays on this computer.");
   } else {
     return;

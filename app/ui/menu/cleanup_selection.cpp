@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/core/foundation/shown_text.h"
 #include "app/core/presentation/menu_presentation.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/menu/enter_key.h"
@@ -116,10 +117,10 @@ void CleanupSelection::rebuild() {
     });
     toggles_.append({id, toggle});
     auto* label = new QVBoxLayout;
-    label->addWidget(
-        wrapping(styledLabel(candidate.branch, TextSize::Body, QStringLiteral("branch"))));
-    label->addWidget(selectable(
-        wrapping(styledLabel(candidate.path, TextSize::Caption, QStringLiteral("path")))));
+    label->addWidget(wrapping(
+        styledLabel(shownLine(candidate.branch), TextSize::Body, QStringLiteral("branch"))));
+    label->addWidget(selectable(wrapping(
+        styledLabel(shownLine(candidate.path), TextSize::Caption, QStringLiteral("path")))));
     if (candidate.dirty) {
       label->addWidget(errorColoured(styledLabel(tr("Contains uncommitted or ignored files"),
                                                  TextSize::Body, QStringLiteral("dirty"))));

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "app/core/foundation/shown_text.h"
 #include "app/ui/view_style.h"
+#include "app/ui/wrapping_text.h"
 
 namespace orvane {
 
@@ -69,17 +71,19 @@ void CommitPreview::setRepository(const Repository& repository) {
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(12);
-  column->addWidget(wrapping(styledLabel(tr("Waiting on ") + repository.branch,
-                                        TextSize::Headline, QStringLiteral("heading"))));
+  // A branch, subject or path of one long word wraps anywhere rather than
+  // run past the edge.
+  column->addWidget(new WrappedText(tr("Waiting on ") + shownLine(repository.branch),
+                                    QStringLiteral("heading"), TextSize::Headline));
   for (const Commit& commit : repository.commits) {
     auto* block = new QVBoxLayout;
     block->setSpacing(4);
-    block->addWidget(selectable(wrapping(styledLabel(commit.sha + QStringLiteral("  ") +
-                                                         commit.subject,
-                                                     TextSize::Callout, QStringLiteral("commit")))));
+    block->addWidget(
+        new SelectableText(commit.sha + QStringLiteral("  ") + shownLine(commit.subject),
+                           QStringLiteral("commit"), TextSize::Callout));
     for (const QString& file : commit.files) {
-      block->addWidget(
-          selectable(wrapping(secondary(styledLabel(file, TextSize::Caption, QStringLiteral("file"))))));
+      block->addWidget(secondaryText(
+          new SelectableText(shownLine(file), QStringLiteral("file"), TextSize::Caption)));
     }
     column->addLayout(block);
   }

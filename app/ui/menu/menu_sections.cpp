@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "app/core/foundation/shown_text.h"
 #include "app/core/presentation/menu_presentation.h"
 #include "app/ui/activity_indicator.h"
 #include "app/ui/model/app_model.h"
@@ -57,9 +58,10 @@ QWidget* issueBlock(const ScanIssue& issue, int padding) {
   block->setObjectName(QStringLiteral("scanIssue"));
   auto* column = new QVBoxLayout(block);
   column->setContentsMargins(0, padding, 0, padding);
-  column->addWidget(wrapping(styledLabel(issue.path, TextSize::Caption, QStringLiteral("path"))));
   column->addWidget(
-      selectable(errorColoured(styledLabel(issue.error, TextSize::Body, QStringLiteral("error")))));
+      wrapping(styledLabel(shownLine(issue.path), TextSize::Caption, QStringLiteral("path"))));
+  column->addWidget(selectable(
+      errorColoured(styledLabel(shownText(issue.error), TextSize::Body, QStringLiteral("error")))));
   return block;
 }
 
@@ -155,7 +157,7 @@ void MenuContent::refreshHeader() {
   }
   showRescanControl(model_.isBusy(), fault == AppModel::ConfigurationFault::None);
   const std::optional<QString>& error = model_.errorMessage();
-  error_->setText(error.value_or(QString()));
+  error_->setText(shownText(error.value_or(QString())));
   error_->setVisible(error.has_value());
 }
 

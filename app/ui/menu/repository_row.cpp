@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/core/foundation/shown_text.h"
 #include "app/core/presentation/menu_presentation.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/menu/commit_preview.h"
@@ -246,9 +247,9 @@ RowLook RepositoryRow::look() const {
   RowLook look;
   look.clickable = primary.has_value();
   look.labelEnabled = !primary || !blocked;
-  look.name = r.name;
+  look.name = shownLine(r.name);
   look.production = r.production;
-  look.branch = r.detached ? QStringLiteral("Detached HEAD") : r.branch;
+  look.branch = r.detached ? QStringLiteral("Detached HEAD") : shownLine(r.branch);
   // A click the running refresh holds back says so on its row until it runs.
   const std::optional<HeldAction>& held = model_.heldAction();
   look.state = held && held->key == r.id() ? tr("Waits for the scan to end")
@@ -263,7 +264,7 @@ RowLook RepositoryRow::look() const {
   }
   look.dirty = r.dirty;
   look.notCheckedOut = r.isCheckedOutNowhere();
-  look.path = r.path;
+  look.path = shownLine(r.path);
   look.missingWorktrees = r.missingWorktrees ? r.missingWorktrees->size() : 0;
   look.pruneEnabled = !blocked && r.pruneToken.has_value();
 
@@ -289,8 +290,9 @@ RowLook RepositoryRow::look() const {
   look.cleanupEnabled = !blocked;
 
   const auto actionError = model_.actionErrors().constFind(r.id());
-  look.error = actionError != model_.actionErrors().constEnd() ? std::optional(*actionError)
-                                                               : r.error;
+  const std::optional<QString> error =
+      actionError != model_.actionErrors().constEnd() ? std::optional(*actionError) : r.error;
+  if (error) look.error = shownText(*error);
   return look;
 }
 

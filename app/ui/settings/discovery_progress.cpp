@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/foundation/shown_text.h"
 #include "app/ui/activity_indicator.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/view_style.h"
@@ -71,7 +72,7 @@ void DiscoveryProgress::render() {
   spinner_->setVisible(selection_.isSearching);
   title_->setText(selection_.isSearching
                       ? tr("Looking for repositories in ") +
-                            searchedFolderName(selection_.folders, QDir::homePath()) +
+                            shownLine(searchedFolderName(selection_.folders, QDir::homePath())) +
                             QChar(0x2026)
                       : tr("Choose repositories to add"));
   count_->setText(tr("%1 found").arg(selection_.repositories.size()));

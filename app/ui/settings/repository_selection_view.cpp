@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "app/core/foundation/shown_text.h"
+#include "app/ui/literal_text.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/settings/discovery_progress.h"
 #include "app/ui/view_style.h"
@@ -164,16 +166,17 @@ void RepositorySelectionView::renderRows() {
       auto* lines = new QVBoxLayout(row);
       lines->setSpacing(2);
       lines->setContentsMargins(0, 0, 0, 0);
-      auto* box = new QCheckBox(repository.name, row);
+      const QString name = shownLine(repository.name);
+      auto* box = new QCheckBox(literalButtonText(name), row);
       box->setObjectName(QStringLiteral("repository"));
       QFont font = box->font();
       font.setWeight(QFont::Medium);
       box->setFont(font);
       // A name longer than the row is cut at its edge rather than widen the list.
       box->setSizePolicy(QSizePolicy::Ignored, box->sizePolicy().verticalPolicy());
-      box->setToolTip(repository.name);
-      QLabel* path = wrapping(selectable(secondary(
-          styledLabel(repository.path, TextSize::Caption, QStringLiteral("repositoryPath"), row))));
+      box->setToolTip(literalToolTip(name));
+      QLabel* path = wrapping(selectable(secondary(styledLabel(
+          shownLine(repository.path), TextSize::Caption, QStringLiteral("repositoryPath"), row))));
       path->setContentsMargins(indent, 0, 0, 0);
       lines->addWidget(box);
       lines->addWidget(path);
@@ -217,9 +220,9 @@ void RepositorySelectionView::renderIssues() {
       delete item;
     }
     for (const ScanIssue& issue : selection_.issues) {
-      QLabel* line = selectable(errorColoured(styledLabel(
-          issue.path + QStringLiteral(": ") + issue.error, TextSize::Caption,
-          QStringLiteral("issue"), this)));
+      QLabel* line = selectable(errorColoured(
+          styledLabel(shownLine(issue.path) + QStringLiteral(": ") + shownText(issue.error),
+                      TextSize::Caption, QStringLiteral("issue"), this)));
       issues_->addWidget(line);
     }
     shownIssues_ = selection_.issues;

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/core/configuration/repository_entries.h"
+#include "app/core/foundation/shown_text.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/settings/eliding_combo_box.h"
 #include "app/ui/settings/interval_stepper.h"
@@ -267,7 +268,7 @@ void SettingsView::refresh() {
   fillSafety();
   fillStrayEntries();
   fillUpdates();
-  errorMessage_->setText(model_.errorMessage().value_or(QString()));
+  errorMessage_->setText(shownText(model_.errorMessage().value_or(QString())));
   errorMessage_->setVisible(model_.errorMessage().has_value());
   syncActionSheet();
 }

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/core/foundation/shown_text.h"
 #include "app/ui/menu/action_confirmation.h"
 #include "app/ui/model/app_model.h"
 #include "app/ui/eliding_label.h"
@@ -49,10 +50,10 @@ QWidget* repositoryRow(const Repository& repository) {
   // One line each, shortened, so a row keeps its fixed height.
   auto* column = new QVBoxLayout;
   auto* name = new ElidingLabel(Qt::ElideRight);
-  name->setText(repository.name);
+  name->setText(shownLine(repository.name));
   column->addWidget(styled(name, TextSize::Body, "repositoryName"));
   auto* path = new ElidingLabel(Qt::ElideMiddle);
-  path->setText(repository.repoPath);
+  path->setText(shownLine(repository.repoPath));
   column->addWidget(secondary(styled(path, TextSize::Caption, "repositoryPath")));
   layout->addLayout(column, 1);
   return row;
@@ -170,9 +171,9 @@ void SettingsView::fillPaths(QVBoxLayout* rows, QStringList& shown, const QStrin
 void SettingsView::fillWatchedFolders() {
   fillPaths(watchedRows_, shownWatched_, model_.configuration().watchedFolders, false);
   addFolder_->setEnabled(model_.configurationLoaded());
-  additionMessage_->setText(model_.additionMessage().value_or(QString()));
+  additionMessage_->setText(shownText(model_.additionMessage().value_or(QString())));
   additionMessage_->setVisible(model_.additionMessage().has_value());
-  watchedFoldersError_->setText(model_.errorMessage().value_or(QString()));
+  watchedFoldersError_->setText(shownText(model_.errorMessage().value_or(QString())));
   watchedFoldersError_->setVisible(model_.errorMessage().has_value());
 }
 
@@ -233,7 +234,7 @@ void SettingsView::fillMissingWorktrees() {
       auto* column = new QVBoxLayout(row);
       column->setContentsMargins(0, 0, 0, 0);
       column->setSpacing(6);
-      QLabel* name = settings::text(shown.name, "repositoryName");
+      QLabel* name = settings::text(shownLine(shown.name), "repositoryName");
       QFont medium = name->font();
       medium.setWeight(QFont::Medium);
       name->setFont(medium);
@@ -259,7 +260,9 @@ void SettingsView::fillMissingWorktrees() {
             tr("Locked entries are kept. Other damaged entries need repair in Git."),
             "lockedEntriesNote")));
       }
-      if (shown.error) column->addWidget(errorColoured(settings::text(*shown.error, "actionError")));
+      if (shown.error) {
+        column->addWidget(errorColoured(settings::text(shownText(*shown.error), "actionError")));
+      }
       missingWorktrees_->layout()->addWidget(row);
     }
     shownMissing_ = wanted;
@@ -297,7 +300,7 @@ void SettingsView::fillSafety() {
     if (paths != shownApplyTo_ || applyTo_->count() == 0) {
       applyTo_->clear();
       applyTo_->addItem(tr("Global defaults"), QString());
-      for (const QString& path : paths) applyTo_->addItem(path, path);
+      for (const QString& path : paths) applyTo_->addItem(shownLine(path), path);
       shownApplyTo_ = paths;
     }
     const int chosen = applyTo_->findData(safetyRepository_);
@@ -347,7 +350,7 @@ void SettingsView::fillUpdates() {
     const QSignalBlocker quiet(automaticUpdates_);
     automaticUpdates_->setChecked(updater_.automaticallyChecksForUpdates());
   }
-  updaterError_->setText(updater_.errorMessage().value_or(QString()));
+  updaterError_->setText(shownText(updater_.errorMessage().value_or(QString())));
   updaterError_->setVisible(updater_.errorMessage().has_value());
 }
 

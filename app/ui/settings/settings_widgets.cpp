@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "app/core/foundation/shown_text.h"
 #include "app/ui/view_style.h"
 
 namespace orvane::settings {
@@ -26,7 +27,7 @@ QWidget* pathRow(const QString& path, const QString& objectName, std::function<v
   row->setObjectName(objectName);
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  QLabel* label = selectable(text(path, "pathLabel"));
+  QLabel* label = selectable(text(shownLine(path), "pathLabel"));
   label->setMaximumHeight(2 * label->fontMetrics().lineSpacing());
   layout->addWidget(label, 1);
   auto* button = new QPushButton(QObject::tr("Remove"));

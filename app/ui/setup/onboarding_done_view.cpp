@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/foundation/shown_text.h"
 #include "app/ui/activity_indicator.h"
 #include "app/ui/setup/onboarding_added_rows.h"
 #include "app/ui/setup/onboarding_labels.h"
@@ -211,15 +212,18 @@ QString OnboardingDoneView::reviewLine(const OnboardingDraft& draft,
       break;
     }
   }
-  return tr("%1 · %2 · %3").arg(name, reviewTitle(review.kind), review.target);
+  return tr("%1 · %2 · %3")
+      .arg(shownLine(name), reviewTitle(review.kind), shownLine(review.target));
 }
 
 OnboardingReviewLine::OnboardingReviewLine(QWidget* parent)
     : QWidget(parent),
       line_(setup::text({}, QStringLiteral("reviewLine"))),
       outcome_(setup::secondaryText({}, QStringLiteral("reviewOutcome"), TextSize::Caption)),
-      failure_(selectable(
-          errorColoured(styledLabel({}, TextSize::Caption, QStringLiteral("reviewFailure"))))) {
+      failure_(errorColoured(styledLabel({}, TextSize::Caption, QStringLiteral("reviewFailure")))) {
+  // Selectable for copying, as the step's other read-only texts are, with
+  // no text cursor: by the mouse only.
+  failure_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   setObjectName(QStringLiteral("reviewEntry"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -242,7 +246,7 @@ void OnboardingReviewLine::display(const QString& line, const OnboardingRepairs&
   outcome_->setText(note);
   outcome_->setVisible(!note.isEmpty());
   const std::optional<QString> failure = repairs.failure(review);
-  failure_->setText(failure.value_or(QString()));
+  failure_->setText(shownText(failure.value_or(QString())));
   failure_->setVisible(failure.has_value());
 }
 
@@ -286,7 +290,9 @@ void OnboardingDoneView::display(const OnboardingDraft& draft,
       [](qsizetype) {
         return new setup::SelectableText({}, QStringLiteral("unwatchedPath"), TextSize::Caption);
       },
-      [&](setup::SelectableText* path, qsizetype i) { path->setText(unwatched[i]->path); });
+      [&](setup::SelectableText* path, qsizetype i) {
+        path->setText(shownLine(unwatched[i]->path));
+      });
   unwatched_->setVisible(!unwatched.isEmpty());
 
   noReviews_->setVisible(draft.reviews().isEmpty());
@@ -302,7 +308,7 @@ void OnboardingDoneView::display(const OnboardingDraft& draft,
                                        [&](const OnboardingReview& r) { return repairs.waits(r); });
 
   saveError_->setVisible(draft.saveError().has_value());
-  saveErrorText_->setText(draft.saveError().value_or(QString()));
+  saveErrorText_->setText(shownText(draft.saveError().value_or(QString())));
   saving_->setVisible(draft.phase() == OnboardingPhase::Saving);
 
   for (QPushButton* button : {cancel_, back_, finish_}) {

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/foundation/shown_text.h"
 #include "app/ui/activity_indicator.h"
 #include "app/ui/setup/setup_widgets.h"
 #include "app/ui/view_style.h"
@@ -24,18 +25,19 @@ QVBoxLayout* leadingColumn(QWidget* owner, int spacing) {
 OnboardingRepositoryLabel::OnboardingRepositoryLabel(const OnboardingRepository& repository,
                                                      QWidget* parent)
     : QWidget(parent),
-      name_(setup::text(repository.name, QStringLiteral("repositoryName"), TextSize::Headline)),
-      path_(setup::secondarySelectable(repository.path, QStringLiteral("repositoryPath"),
-                                       TextSize::Caption)) {
+      // A name of one long word wraps anywhere rather than run past the edge.
+      name_(new setup::WrappedText({}, QStringLiteral("repositoryName"), TextSize::Headline)),
+      path_(setup::secondarySelectable({}, QStringLiteral("repositoryPath"), TextSize::Caption)) {
   setObjectName(QStringLiteral("repositoryLabel"));
   QVBoxLayout* column = leadingColumn(this, 4);
   column->addWidget(name_);
   column->addWidget(path_);
+  setRepository(repository);
 }
 
 void OnboardingRepositoryLabel::setRepository(const OnboardingRepository& repository) {
-  name_->setText(repository.name);
-  path_->setText(repository.path);
+  name_->setText(shownLine(repository.name));
+  path_->setText(shownLine(repository.path));
 }
 
 QString switchWord(const std::optional<bool>& on) {

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "app/core/foundation/shown_text.h"
 #include "app/ui/activity_indicator.h"
+#include "app/ui/literal_text.h"
 #include "app/ui/setup/setup_symbols.h"
 #include "app/ui/view_style.h"
 
@@ -145,7 +147,7 @@ void OnboardingProblemRow::display(const OnboardingDraft& draft, const Onboardin
 void OnboardingProblemRow::render() {
   const OnboardingProblemState state(*draft_, *row_, *finding_);
   const bool ignored = isIgnored();
-  message_->setText(finding_->message);
+  message_->setText(shownText(finding_->message));
   ignored_->setVisible(ignored);
   ignore_->setVisible(!ignored);
   resolve_->setVisible(!ignored);
@@ -156,11 +158,11 @@ void OnboardingProblemRow::render() {
   queuedRoom.setRetainSizeWhenHidden(resolving_ && !ignored && state.review && state.reviewTitle);
   queued_->setSizePolicy(queuedRoom);
   details_->setVisible(finding_->details.has_value());
-  details_->setDetails(finding_->details.value_or(QString()));
+  details_->setDetails(shownText(finding_->details.value_or(QString())));
 
   guidance_->setVisible(resolving_ && !ignored);
   guidanceText_->setText(state.guidance);
-  target_->setText(finding_->target);
+  target_->setText(shownLine(finding_->target));
   check_->setEnabled(row_->check != OnboardingCheckStatus::Checking);
   const std::optional<OnboardingReviewAvailability> answer =
       state.review ? OnboardingReviewStatus::current(statuses_, *state.review, *draft_) : std::nullopt;
@@ -190,7 +192,8 @@ void OnboardingProblemRow::render() {
         entry->deleteLater();
       }
       for (const auto& [id, path] : sources) {
-        menu->addAction(path, this, [this, id] { actions_.removeSource(OnboardingScope::root(id)); });
+        menu->addAction(literalButtonText(shownLine(path)), this,
+                        [this, id] { actions_.removeSource(OnboardingScope::root(id)); });
       }
       menuSources_ = sources;
     }
@@ -201,7 +204,7 @@ void OnboardingProblemRow::render() {
   QString note, hint;
   if (state.review && answer) {
     if (!answer->isAvailable()) {
-      note = answer->reason().value_or(QString());
+      note = shownText(answer->reason().value_or(QString()));
     } else {
       hint = answer->requiresTypedName()
                  ? tr("Review requires the repository name typed and a fresh state check.")

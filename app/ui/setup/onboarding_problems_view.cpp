@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/foundation/shown_text.h"
 #include "app/ui/setup/onboarding_added_rows.h"
 #include "app/ui/setup/onboarding_labels.h"
 #include "app/ui/view_style.h"
@@ -40,8 +41,8 @@ void OnboardingSourceProblemsView::showEntries() {
     entries_->addWidget(makeEntry(int(widgets_.size())));
   }
   for (qsizetype i = 0; i < widgets_.size(); ++i) {
-    widgets_[i].path->setText(root_.issues[i].path);
-    widgets_[i].error->setDetails(root_.issues[i].error);
+    widgets_[i].path->setText(shownLine(root_.issues[i].path));
+    widgets_[i].error->setDetails(shownText(root_.issues[i].error));
   }
 }
 
@@ -157,7 +158,7 @@ void OnboardingProblemsRepositoryBox::display(const OnboardingDraft& draft,
   if (message != context.repositoryMessages.cend()) message_->setText(*message);
   check_->setStatus(row.check);
   failure_->setVisible(row.error.has_value());
-  error_->setDetails(row.error.value_or(QString()));
+  error_->setDetails(shownText(row.error.value_or(QString())));
   const QList<OnboardingFinding> findings =
       row.inspection ? row.inspection->findings : QList<OnboardingFinding>();
   QStringList ids;

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/foundation/shown_text.h"
+#include "app/ui/literal_text.h"
 #include "app/ui/setup/setup_symbols.h"
 #include "app/ui/view_style.h"
 
@@ -59,10 +61,10 @@ void OnboardingEditableRepositoryRow::display(const OnboardingSelectionSnapshot:
   label_->display(row);
   up_->setEnabled(row.canMoveUp);
   up_->setAccessibleName(tr("Move %1 up").arg(row.name));
-  up_->setToolTip(up_->accessibleName());
+  up_->setToolTip(literalToolTip(tr("Move %1 up").arg(shownLine(row.name))));
   down_->setEnabled(row.canMoveDown);
   down_->setAccessibleName(tr("Move %1 down").arg(row.name));
-  down_->setToolTip(down_->accessibleName());
+  down_->setToolTip(literalToolTip(tr("Move %1 down").arg(shownLine(row.name))));
   remove_->setAccessibleName(tr("Remove %1, %2 from setup").arg(row.name, row.path));
 }
 

@@ -3,8 +3,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/foundation/shown_text.h"
 #include "app/ui/activity_indicator.h"
 #include "app/ui/eliding_label.h"
+#include "app/ui/literal_text.h"
 #include "app/ui/setup/setup_symbols.h"
 #include "app/ui/view_style.h"
 
@@ -55,9 +57,10 @@ OnboardingSearchControls::OnboardingSearchControls(OnboardingSelectionSend send,
 QString OnboardingSearchControls::progressLine(const OnboardingSelectionSnapshot& snapshot) {
   for (const OnboardingSelectionSnapshot::Root& root : snapshot.roots) {
     if (!root.isSearching) continue;
+    // Filled at once: a folder named with "%2" in it stays as it is.
     return tr("Looking in %1… %2 found")
-        .arg(root.progressPath.value_or(root.path))
-        .arg(snapshot.totalCount);
+        .arg(shownLine(root.progressPath.value_or(root.path)),
+             QString::number(snapshot.totalCount));
   }
   return {};
 }
@@ -72,7 +75,7 @@ void OnboardingSearchControls::display(const OnboardingSelectionSnapshot& snapsh
   progress_->setVisible(searching && !line.isEmpty());
   for (const OnboardingSelectionSnapshot::Root& root : snapshot.roots) {
     if (root.isSearching) {
-      progress_->setToolTip(root.progressPath.value_or(root.path));
+      progress_->setToolTip(literalToolTip(shownLine(root.progressPath.value_or(root.path))));
       break;
     }
   }
@@ -130,8 +133,8 @@ OnboardingIssueLines::OnboardingIssueLines(QWidget* parent)
 }
 
 void OnboardingIssueLines::display(const OnboardingIssue& issue) {
-  path_->setText(issue.path);
-  error_->setText(issue.error);
+  path_->setText(shownLine(issue.path));
+  error_->setText(shownText(issue.error));
 }
 
 OnboardingSourceRow::OnboardingSourceRow(bool showParentOption, OnboardingSelectionSend send,
@@ -199,13 +202,14 @@ QString OnboardingSourceRow::statusLine(const OnboardingSelectionSnapshot::Root&
 
 void OnboardingSourceRow::display(const OnboardingSelectionSnapshot::Root& root) {
   rootID_ = root.id;
-  path_->setText(root.path);
+  path_->setText(shownLine(root.path));
   status_->setText(statusLine(root));
   const bool looking = root.isSearching && root.progressPath.has_value();
   lookingIn_->setVisible(looking);
   if (looking) {
-    lookingIn_->setText(tr("Looking in %1…").arg(*root.progressPath));
-    lookingIn_->setToolTip(*root.progressPath);
+    const QString looking = shownLine(*root.progressPath);
+    lookingIn_->setText(tr("Looking in %1…").arg(looking));
+    lookingIn_->setToolTip(literalToolTip(looking));
   }
   stop_->setVisible(root.isSearching);
   stop_->setAccessibleName(tr("Stop searching %1").arg(root.path));
@@ -221,16 +225,16 @@ void OnboardingSourceRow::display(const OnboardingSelectionSnapshot::Root& root)
       positions, [](qsizetype) { return new OnboardingIssueLines; },
       [&](OnboardingIssueLines* lines, qsizetype i) { lines->display(root.issues[i]); });
 
-  const QString watchText = tr("Watch for new repositories in %1").arg(root.path);
+  const QString watchText = tr("Watch for new repositories in %1");
   watchRow_->setVisible(showParentOption_ && root.canWatchParent);
-  watchText_->setText(watchText);
-  watch_->setAccessibleName(watchText);
+  watchText_->setText(watchText.arg(shownLine(root.path)));
+  watch_->setAccessibleName(watchText.arg(root.path));
   watch_->setChecked(root.watchForNewRepositories);
 }
 
 OnboardingSelectionRowLabel::OnboardingSelectionRowLabel(QWidget* parent)
     : QWidget(parent),
-      name_(setup::text({}, QStringLiteral("rowName"), TextSize::Headline)),
+      name_(new setup::WrappedText({}, QStringLiteral("rowName"), TextSize::Headline)),
       path_(setup::secondarySelectable({}, QStringLiteral("rowPath"), TextSize::Caption)),
       summary_(setup::secondaryText({}, QStringLiteral("rowSummary"), TextSize::Callout)),
       error_(new setup::DetailsDisclosure({}, TextSize::Caption)) {
@@ -246,11 +250,11 @@ OnboardingSelectionRowLabel::OnboardingSelectionRowLabel(QWidget* parent)
 }
 
 void OnboardingSelectionRowLabel::display(const OnboardingSelectionSnapshot::Row& row) {
-  name_->setText(row.name);
-  path_->setText(row.path);
+  name_->setText(shownLine(row.name));
+  path_->setText(shownLine(row.path));
   summary_->setText(row.summary);
   error_->setVisible(row.error.has_value());
-  error_->setDetails(row.error.value_or(QString()));
+  error_->setDetails(shownText(row.error.value_or(QString())));
 }
 
 OnboardingPartialSearchNotice::OnboardingPartialSearchNotice(QWidget* parent)

@@ -1,7 +1,6 @@
 #pragma once
 
-// Building blocks the setup assistant's screens share: wrapping texts,
-// selectable texts that wrap anywhere (paths have no spaces to break at), a
+// Building blocks the setup assistant's screens share: wrapping texts, a
 // "Details" style disclosure, rounded panels, and lists of widgets kept by
 // key across redraws so that a row keeps its open parts and its place.
 
@@ -10,7 +9,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QString>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -18,8 +16,12 @@
 #include <functional>
 
 #include "app/ui/view_style.h"
+#include "app/ui/wrapping_text.h"
 
 namespace orvane::setup {
+
+using orvane::SelectableText;
+using orvane::WrappedText;
 
 /// A word-wrapped plain text label in `size`.
 QLabel* text(const QString& text, const QString& objectName, TextSize size = TextSize::Body);
@@ -29,63 +31,6 @@ QLabel* secondaryText(const QString& text, const QString& objectName,
 QPushButton* button(const QString& text, const QString& objectName, QWidget* parent = nullptr);
 /// A bold title in `size`.
 QLabel* title(const QString& text, const QString& objectName, TextSize size);
-
-/// Read-only text that can be selected and copied, wrapped at spaces where
-/// it has them and anywhere else where it does not, so a long path shows
-/// whole on further lines instead of being cut at the edge.
-class SelectableText : public QTextEdit {
-  Q_OBJECT
-
- public:
-  explicit SelectableText(const QString& text, const QString& objectName, TextSize size,
-                          QWidget* parent = nullptr);
-
-  QString text() const { return text_; }
-  void setText(const QString& text);
-
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-  void changeEvent(QEvent* event) override;
-
- private:
-  QString text_;
-  int lastWidth_ = -1;
-  // Layouts ask for the same width again and again; measuring means laying
-  // the text out anew.
-  mutable int measuredWidth_ = -1;
-  mutable int measuredHeight_ = 0;
-};
-
-/// A label that wraps anywhere a line is full, not only at spaces, so a
-/// path shows whole on further lines; with `maximumLines` it stops there
-/// and ends the last line with an ellipsis. For texts that need no selecting.
-class WrappedText : public QLabel {
-  Q_OBJECT
-
- public:
-  WrappedText(const QString& text, const QString& objectName, TextSize size,
-              int maximumLines = 0, QWidget* parent = nullptr);
-
-  /// The lines as drawn at `width`.
-  QStringList lines(int width) const;
-
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  int maximumLines_;
-};
 
 /// A dimmed SelectableText.
 SelectableText* secondarySelectable(const QString& text, const QString& objectName,

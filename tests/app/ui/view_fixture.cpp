@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QSpontaneKeyEvent>
 #include <QWheelEvent>
 
 #include "app/core/configuration/configuration_store.h"
+#include "app/ui/wrapping_text.h"
 
 namespace orvane::testing {
 
@@ -88,6 +96,51 @@ void turnWheel(QWidget* widget, int notches) {
   // wheel; sendEvent() would mark it as the application's.
   QSpontaneKeyEvent::setSpontaneous(&turn);
   QApplication::instance()->notify(widget, &turn);
+}
+
+QString toolTipAsShown(const QString& tip) {
+  if (!Qt::mightBeRichText(tip)) return tip;
+  QTextDocument drawn;
+  drawn.setHtml(tip);
+  return drawn.toPlainText();
+}
+
+QStringList drawnTexts(const QWidget& view) {
+  QStringList texts;
+  QList<const QWidget*> widgets{&view};
+  for (const QWidget* child : view.findChildren<QWidget*>()) widgets.append(child);
+  const auto menuTexts = [&](const QMenu* menu) {
+    if (!menu) return;
+    for (const QAction* action : menu->actions()) texts << action->text();
+  };
+  for (const QWidget* widget : widgets) {
+    if (!widget->toolTip().isEmpty()) texts << toolTipAsShown(widget->toolTip());
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) texts << label->text();
+    if (const auto* text = qobject_cast<const SelectableText*>(widget)) texts << text->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) texts << button->text();
+    if (const auto* button = qobject_cast<const QPushButton*>(widget)) menuTexts(button->menu());
+    if (const auto* button = qobject_cast<const QToolButton*>(widget)) menuTexts(button->menu());
+    if (const auto* field = qobject_cast<const QLineEdit*>(widget)) {
+      texts << field->placeholderText();
+    }
+    if (const auto* picker = qobject_cast<const QComboBox*>(widget)) {
+      for (int i = 0; i < picker->count(); ++i) texts << picker->itemText(i);
+    }
+  }
+  return texts;
+}
+
+QStringList reversing(const QStringList& texts) {
+  QStringList found;
+  for (const QString& text : texts) {
+    if (text.contains(kReversedName.front())) found << text;
+  }
+  return found;
+}
+
+bool hasRoomForEveryGlyph(const QWidget& text, const QString& whole) {
+  const int lines = text.height() / text.fontMetrics().lineSpacing();
+  return qint64(lines) * text.width() >= text.fontMetrics().horizontalAdvance(whole);
 }
 
 QString picturesFolder(const TempFolder& scratch) {

@@ -87,6 +87,30 @@ QString visibleText(const QWidget& parent, const QString& name);
 /// under the pointer, and on to those around it while none takes it.
 void turnWheel(QWidget* widget, int notches);
 
+/// Folder names as outside text may have them, that a view would show as
+/// something else: markup a tool tip would draw (bold, an entity, a heading,
+/// an image from the working folder), a shortcut mark, a direction override
+/// that would draw the name as "exe.txt", and a line break.
+inline const QStringList kMarkupNames = {"<b>found", "rich&lt;found", "<h1>H found",
+                                         "<img src=logo.png> found", "R&D found"};
+inline const QString kReversedName = QString::fromUtf16(u"\u202Etxt.exe");
+inline const QString kReversedNameShown = "<U+202E>txt.exe";
+inline const QString kLineBreakName = "line\nbreak";
+
+/// A tool tip's text as Qt draws it: as rich text when it looks like markup.
+QString toolTipAsShown(const QString& tip);
+/// Every text `view` and the widgets inside it hold for drawing: labels,
+/// selectable texts, buttons, picker and menu entries, placeholders and tool
+/// tips as drawn.
+QStringList drawnTexts(const QWidget& view);
+/// The texts of `texts` that hold the direction override of kReversedName.
+QStringList reversing(const QStringList& texts);
+
+/// Whether `text`, a widget drawing `whole` wrapped, has room for every
+/// glyph of it: as many lines of its width as the text is wide. A long word
+/// that a label does not break is cut at its edge and fails this.
+bool hasRoomForEveryGlyph(const QWidget& text, const QString& whole);
+
 /// Where a test's pictures go: the folder ORVANE_PICTURES names, to keep
 /// them for a look, or else `scratch`.
 QString picturesFolder(const TempFolder& scratch);

@@ -124,6 +124,33 @@ TEST_F(ActionConfirmationTest, ProductionWaitsForTheExactName) {
   EXPECT_TRUE(world.settle());
 }
 
+TEST_F(ActionConfirmationTest, ANameWithADirectionOverrideShowsItsMarkAndTakesOnlyTheRealName) {
+  using testing::kReversedName;
+  using testing::kReversedNameShown;
+  Repository production = repository;
+  production.production = true;
+  production.name = kReversedName;
+  production.branch = kReversedName;
+  production.path = "/w/" + kReversedName;
+  production.missingWorktrees = QStringList{"/w/gone/" + kReversedName};
+  for (const QString& verb : {QString("push"), QString("prune-worktrees")}) {
+    SCOPED_TRACE(verb.toStdString());
+    const ActionPrompt prompt{verb, production, std::nullopt};
+    ActionConfirmation sheet(model, prompt);
+    EXPECT_EQ(testing::reversing(testing::drawnTexts(sheet)), QStringList());
+    EXPECT_EQ(visibleText(sheet, "summary"),
+              prompt.title() + ": " + kReversedNameShown + " in " + kReversedNameShown);
+    EXPECT_EQ(visibleText(sheet, "path"), "/w/" + kReversedNameShown);
+    auto* name = visibleChild<QLineEdit>(&sheet, "typedName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->placeholderText(), kReversedNameShown);
+    name->setText(kReversedNameShown);
+    EXPECT_FALSE(enabled(sheet, "confirm")) << "the marks are not the name";
+    name->setText(kReversedName);
+    EXPECT_TRUE(enabled(sheet, "confirm"));
+  }
+}
+
 TEST_F(ActionConfirmationTest, DirtyCleanupWarnsListsTheFilesAndAsksForTheName) {
   const ActionConfirmation dirty(model, {"cleanup", repository, cleanupOf(repository, true)});
   EXPECT_EQ(visibleText(dirty, "lossWarning"), "These uncommitted or ignored files will be lost:");

@@ -60,6 +60,17 @@ TEST_F(CleanupSelectionTest, ListsOnlyTheCandidatesOfItsRepository) {
   EXPECT_TRUE(listed(nothing).isEmpty());
 }
 
+TEST(CleanupSelectionNames, ABranchAndPathWithADirectionOverrideShowItsMark) {
+  // A linked worktree of /w/a, as the engine offers.
+  const QString path = "/w/" + testing::kReversedName;
+  ViewWorld world({row("/w/a"), row(path.toUtf8(), {}, testing::kReversedName.toUtf8(), "/w/a")},
+                  json::array({candidate(path, testing::kReversedName)}));
+  const CleanupSelection sheet(world.model(), "/w/a");
+  EXPECT_EQ(listed(sheet), (QList<QStringList>{{testing::kReversedNameShown,
+                                                "/w/" + testing::kReversedNameShown}}));
+  EXPECT_EQ(testing::reversing(testing::drawnTexts(sheet)), QStringList());
+}
+
 TEST_F(CleanupSelectionTest, OneChoiceAtATimeIsHandedToTheModel) {
   model.setCleanupSelection(QString("/w/a"));
   CleanupSelection sheet(model, "/w/a");

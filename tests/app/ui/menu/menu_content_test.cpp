@@ -257,6 +257,19 @@ TEST_F(MenuTest, TheScanErrorsThatStopActionsStandInTheHeaderAndTheWarningsBelow
   EXPECT_TRUE(issuesIn(*shown->repositoryList()).isEmpty());
 }
 
+TEST_F(MenuTest, ARowAndAScanErrorNamedWithADirectionOverrideShowItsMark) {
+  const QByteArray reversed = "/w/" + testing::kReversedName.toUtf8();
+  scanning({row(reversed, {{"name", testing::kReversedName.toStdString()}, {"ahead", 1}},
+                testing::kReversedName.toUtf8())},
+           json::array(), Configuration({"/w"}, {}, 60),
+           R"([{"path":")" + reversed + R"(","error":"open )" + reversed + R"(: denied"}])");
+  auto shown = menu(std::nullopt, 800);
+  shown->show();
+  const QString marked = "/w/" + testing::kReversedNameShown;
+  EXPECT_EQ(issuesIn(*shown->header()), QStringList{marked + ": open " + marked + ": denied"});
+  EXPECT_EQ(testing::reversing(testing::drawnTexts(*shown)), QStringList());
+}
+
 /// Where a test puts a picture of what it drew: its own temporary folder,
 /// or ORVANE_TEST_PICTURES when set, to look at it.
 QString picturePath(const QString& folder, const QString& name) {

@@ -12,6 +12,7 @@
 #include "app/core/foundation/json_reader.h"
 #include "app/ui/menu/commit_preview.h"
 #include "app/ui/menu/menu_screenshots.h"
+#include "app/ui/wrapping_text.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/view_fixture.h"
 
@@ -39,6 +40,17 @@ void hover(RepositoryRow& row, bool inside) { row.setHovered(inside); }
 /// The pointer over the row's preview, a window of its own, or not, as the
 /// menu finds it.
 void hoverPreview(RepositoryRow& row, bool inside) { row.setPreviewHovered(inside); }
+
+/// The texts of the preview, top to bottom: its heading, then each commit's
+/// line and files.
+QStringList previewLines(const CommitPreview& preview) {
+  QStringList lines;
+  for (const QWidget* child : preview.widget()->findChildren<QWidget*>()) {
+    if (const auto* label = qobject_cast<const QLabel*>(child)) lines.append(label->text());
+    if (const auto* text = qobject_cast<const SelectableText*>(child)) lines.append(text->text());
+  }
+  return lines;
+}
 
 QStringList entries(const QWidget& shown) {
   QStringList texts;
@@ -307,10 +319,8 @@ TEST(RepositoryRow, PreviewOpensOnHoverAndClosesAfterTheDelay) {
   hover(shown, true);
   ASSERT_TRUE(shown.showingPreview());
   EXPECT_TRUE(shown.preview()->isVisible());
-  QStringList lines;
-  for (const QLabel* label : shown.preview()->findChildren<QLabel*>()) lines.append(label->text());
-  EXPECT_EQ(lines, (QStringList{"Waiting on main", "abc1234  Fix the parser", "src/a.cpp",
-                                "src/b.cpp"}));
+  EXPECT_EQ(previewLines(*shown.preview()),
+            (QStringList{"Waiting on main", "abc1234  Fix the parser", "src/a.cpp", "src/b.cpp"}));
 
   // Into the popover within the delay: it stays open.
   hover(shown, false);
@@ -358,6 +368,80 @@ TEST(RepositoryRow, PreviewStaysShutWithoutCommitsAndClosesOnClick) {
   waiting.findChild<QAbstractButton*>("rowButton")->click();
   EXPECT_FALSE(waiting.showingPreview());
   EXPECT_TRUE(world.settle());
+}
+
+TEST(RepositoryRow, ANameWithALineBreakOrADirectionOverrideShowsOnOneLineAsItIs) {
+  using testing::kReversedName;
+  using testing::kReversedNameShown;
+  ViewWorld world({row("/w/plain"),
+                   row("/w/line", {{"name", testing::kLineBreakName.toStdString()}}),
+                   row("/w/" + kReversedName.toUtf8(), {{"name", kReversedName.toStdString()}},
+                       kReversedName.toUtf8())});
+  const QList<Repository> rows = world.model().repositories();
+  ASSERT_EQ(rows.size(), 3);
+  RepositoryRow plain(world.model(), rows.at(0));
+  RepositoryRow broken(world.model(), rows.at(1));
+  RepositoryRow reversed(world.model(), rows.at(2));
+  EXPECT_EQ(visibleText(broken, "name"), "line break");
+  EXPECT_EQ(broken.sizeHint().height(), plain.sizeHint().height()) << "a line break grows the row";
+  EXPECT_EQ(visibleText(reversed, "name"), kReversedNameShown);
+  EXPECT_EQ(visibleText(reversed, "branch"), kReversedNameShown);
+  EXPECT_EQ(visibleText(reversed, "path"), "/w/" + kReversedNameShown);
+  EXPECT_EQ(testing::reversing(testing::drawnTexts(reversed)), QStringList());
+  testing::TempFolder scratch;
+  EXPECT_TRUE(MenuScreenshots::picture(broken, false, 428)
+                  .save(picturesFolder(scratch) + "/row-line-break.png"));
+  EXPECT_TRUE(MenuScreenshots::picture(reversed, false, 428)
+                  .save(picturesFolder(scratch) + "/row-reversed.png"));
+}
+
+TEST(RepositoryRow, AShortenedNameShowsWholeInItsTipAsItIs) {
+  for (const QString& markup : testing::kMarkupNames) {
+    const QString name = markup + " of the northwind traders platform services";
+    SCOPED_TRACE(name.toStdString());
+    ViewWorld world({row("/w/a", {{"name", name.toStdString()}})});
+    RepositoryRow shown(world.model(), world.model().repositories().at(0));
+    shown.resize(260, shown.sizeHint().height());
+    showAside(shown);
+    shown.grab();  // a label learns what it shortened when it is drawn
+    const QLabel* label = visibleChild<QLabel>(&shown, "name");
+    ASSERT_NE(label->toolTip(), "") << "the name was not shortened";
+    EXPECT_EQ(testing::toolTipAsShown(label->toolTip()), name);
+  }
+}
+
+TEST(RepositoryRow, APreviewWrapsAnOverlongBranchSubjectAndPathWithinItsWidth) {
+  const QByteArray branch(200, 'b');
+  const std::string subject(2000, 's');
+  const std::string file = "src/" + std::string(300, 'f') + ".cpp";
+  ViewWorld world({row(
+      "/w/a",
+      {{"ahead", 1},
+       {"commits", json::array({{{"sha", "abc1234"}, {"subject", subject}, {"files", {file}}}})}},
+      branch)});
+  RepositoryRow shown(world.model(), world.model().repositories().at(0));
+  showAside(shown);
+  hover(shown, true);
+  ASSERT_TRUE(shown.showingPreview());
+  CommitPreview& preview = *shown.preview();
+  testing::waitUntilIdle("the preview to lay out");
+  EXPECT_EQ(previewLines(preview),
+            (QStringList{"Waiting on " + branch, "abc1234  " + QString::fromStdString(subject),
+                         QString::fromStdString(file)}));
+  for (QWidget* text : preview.widget()->findChildren<QWidget*>()) {
+    QString whole;
+    if (const auto* label = qobject_cast<const QLabel*>(text)) whole = label->text();
+    if (const auto* selectable = qobject_cast<const SelectableText*>(text)) {
+      whole = selectable->text();
+    }
+    if (whole.isEmpty()) continue;
+    SCOPED_TRACE(text->objectName().toStdString());
+    const QRect drawn(text->mapTo(preview.viewport(), QPoint()), text->size());
+    EXPECT_LE(drawn.right(), preview.viewport()->width()) << "past the preview's edge";
+    EXPECT_TRUE(testing::hasRoomForEveryGlyph(*text, whole)) << "cut at the edge";
+  }
+  testing::TempFolder scratch;
+  EXPECT_TRUE(preview.grab().save(picturesFolder(scratch) + "/preview-overlong.png"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -129,6 +130,34 @@ TEST(RepositorySelectionViewTest, ListsEachRepositoryByNameAndPathInARowHighList
   RepositorySelectionView one(model, ended({"/p"}, 1));
   EXPECT_EQ(one.findChild<QCheckBox*>("watchFolders")->text(),
             "Also watch this folder for new repositories");
+  EXPECT_TRUE(harness.settle());
+}
+
+TEST(RepositorySelectionViewTest, FoundNamesAndPathsShowAsTheyAreInTextsAndTips) {
+  ModelHarness harness;
+  AppModel& model = harness.start();
+  const QStringList names =
+      testing::kMarkupNames + QStringList{testing::kReversedName, testing::kLineBreakName};
+  RepositorySelection selection({"/p"});
+  for (const QString& name : names) selection.receive({"/p/" + name, "/p/" + name, name});
+  const QString unreadable = "/p/" + testing::kReversedName;
+  selection.issues.append({unreadable, "open " + unreadable + ": permission denied"});
+  selection.isSearching = false;
+  RepositorySelectionView view(model, selection);
+
+  QStringList expected = testing::kMarkupNames;
+  expected << testing::kReversedNameShown << "line break";
+  QStringList boxes, tips;
+  for (QCheckBox* box : view.findChildren<QCheckBox*>("repository")) {
+    EXPECT_TRUE(QKeySequence::mnemonic(box->text()).isEmpty()) << box->text().toStdString();
+    boxes << QString(box->text()).replace("&&", "&");
+    tips << testing::toolTipAsShown(box->toolTip());
+  }
+  EXPECT_EQ(boxes, expected);
+  EXPECT_EQ(tips, expected);
+  EXPECT_EQ(testing::reversing(testing::drawnTexts(view)), QStringList());
+  EXPECT_EQ(texts(view, "issue"), QStringList{"/p/" + testing::kReversedNameShown + ": open /p/" +
+                                              testing::kReversedNameShown + ": permission denied"});
   EXPECT_TRUE(harness.settle());
 }
 

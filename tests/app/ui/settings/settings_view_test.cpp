@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
+#include <QAbstractItemView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -151,6 +152,68 @@ TEST(SettingsViewTest, SectionsShowOneRowPerRepositoryAndEveryRepositoryOnceInAp
   EXPECT_EQ(world.texts("updatesCaption"),
             QStringList({"orvane checks updates.example for updates once a day. You can check "
                          "manually from the menu at any time."}));
+}
+
+TEST(SettingsViewTest, NamesAndPathsFromOutsideShowAsTheyAreOnOneLineAndInTheirTips) {
+  using testing::kReversedName;
+  using testing::kReversedNameShown;
+  const QByteArray reversed = "/w/" + kReversedName.toUtf8();
+  QByteArrayList rows{
+      row(reversed, reversed, kReversedName.toUtf8().constData(),
+          {{"missing_worktrees", nlohmann::json::array({"/w/gone"})}, {"prune_token", "t"}}),
+      row("/w/line", "/w/line", "line\nbreak")};
+  // Long enough to be shortened in the repository list.
+  const QString tail = " of the northwind traders platform services and release engineering";
+  for (qsizetype i = 0; i < testing::kMarkupNames.size(); ++i) {
+    const QByteArray path = "/w/m" + QByteArray::number(i);
+    rows << row(path, path, (testing::kMarkupNames[i] + tail).toUtf8().constData());
+  }
+  SettingsWorld world(rows, Configuration({"/w", QString(reversed)}, {QString(reversed)}, 60));
+  world.view->resize(520, 900);
+  world.view->show();
+  world.redraw();
+
+  EXPECT_EQ(testing::reversing(testing::drawnTexts(*world.view)), QStringList());
+  const QStringList names = world.texts("repositoryName");
+  EXPECT_TRUE(names.contains(kReversedNameShown)) << names.join(" | ").toStdString();
+  EXPECT_TRUE(names.contains("line break")) << names.join(" | ").toStdString();
+  EXPECT_TRUE(world.texts("repositoryPath").contains("/w/" + kReversedNameShown));
+  EXPECT_TRUE(world.texts("pathLabel").contains("/w/" + kReversedNameShown));
+  auto* applyTo = world.find<QComboBox>("applyToPicker");
+  const int entry = applyTo->findData(QString(reversed));
+  ASSERT_GE(entry, 0) << "the entry keeps the real path as its value";
+  EXPECT_EQ(applyTo->itemText(entry), "/w/" + kReversedNameShown);
+
+  QStringList tips;
+  for (QLabel* name : world.all<QLabel>("repositoryName")) {
+    name->grab();  // a shortened label learns it is shortened when it is drawn
+    if (!name->toolTip().isEmpty()) tips << testing::toolTipAsShown(name->toolTip());
+  }
+  for (const QString& markup : testing::kMarkupNames) {
+    EXPECT_TRUE(tips.contains(markup + tail))
+        << markup.toStdString() << " in " << tips.join(" | ").toStdString();
+  }
+}
+
+TEST(SettingsViewTest, TheOpenedApplyToListStaysWithinTheWindowShortenedInTheMiddle) {
+  const QByteArray longPath = "/home/dev/" + QByteArray(140, 'p');
+  const QByteArray longerPath = "/home/dev/" + QByteArray(1000, 'q');
+  SettingsWorld world({row(longPath, longPath, "long"), row(longerPath, longerPath, "longer")});
+  world.view->resize(520, 600);
+  world.view->show();
+  world.redraw();
+  auto* applyTo = world.find<QComboBox>("applyToPicker");
+  applyTo->showPopup();
+  QWidget* list = applyTo->view()->window();
+  ASSERT_TRUE(testing::waitUntil([&] { return list->isVisible(); }, "the list to open"));
+  const QRect window = world.view->window()->frameGeometry();
+  EXPECT_GE(list->geometry().left(), window.left());
+  EXPECT_LE(list->geometry().right(), window.right()) << "the list runs past the window";
+  EXPECT_EQ(applyTo->view()->textElideMode(), Qt::ElideMiddle);
+  EXPECT_EQ(applyTo->view()->horizontalScrollBar()->maximum(), 0) << "the entries scroll sideways";
+  testing::TempFolder scratch;
+  EXPECT_TRUE(list->grab().save(testing::picturesFolder(scratch) + "/apply-to-opened.png"));
+  applyTo->hidePopup();
 }
 
 TEST(SettingsViewTest, DraggingTheLastRowToTheTopStoresItFirstAndRedrawsInThatOrder) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
 #include "app/ui/activity_indicator.h"
 #include "app/ui/setup/onboarding_sample_drafts.h"
+#include "app/ui/wrapping_text.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/setup/setup_view_checks.h"
 #include "tests/app/ui/view_fixture.h"
@@ -248,6 +251,39 @@ TEST(OnboardingDoneViewTest, ButtonsAndKeysCallTheirClosures) {
   click(visibleChild<QPushButton>(saved.view.get(), "done"));
   QTest::keyClick(saved.view.get(), Qt::Key_Escape);
   EXPECT_EQ(saved.calls, (QStringList{"reviewRepairs", "openMenu", "close"}));
+}
+
+TEST(OnboardingDoneViewTest, ItsReadOnlyTextsShowNoTextCursorAndTabPassesThemBy) {
+  OnboardingRepairs repairs;
+  const OnboardingDraft saved = OnboardingSampleDrafts::saved();
+  repairs.failed(saved.reviews().first(),
+                 "the branch has commits of its own; review cleanup again");
+  for (const OnboardingDraft& draft : {OnboardingSampleDrafts::withIssues(), saved}) {
+    DoneStep step(draft);
+    step.view->display(draft, step.context, {}, std::nullopt, repairs);
+    step.view->show();
+    step.view->activateWindow();
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return step.view->isActiveWindow(); }, "the step to be active"));
+    QStringList texts;
+    for (QWidget* text : testing::shownChildren<QWidget>(*step.view, {})) {
+      const auto* label = qobject_cast<QLabel*>(text);
+      const auto* selectable = qobject_cast<SelectableText*>(text);
+      if (!label && !selectable) continue;
+      texts << text->objectName();
+      const Qt::TextInteractionFlags flags =
+          label ? label->textInteractionFlags() : selectable->textInteractionFlags();
+      EXPECT_FALSE(flags & Qt::TextSelectableByKeyboard)
+          << text->objectName().toStdString() << " shows a text cursor once it has the keyboard";
+      EXPECT_FALSE(text->focusPolicy() & Qt::TabFocus) << text->objectName().toStdString();
+    }
+    EXPECT_TRUE(texts.contains("unwatchedPath") || texts.contains("reviewFailure"))
+        << texts.join(" ").toStdString();
+    const QWidget* focused = QApplication::focusWidget();
+    EXPECT_FALSE(qobject_cast<const QLabel*>(focused) ||
+                 qobject_cast<const SelectableText*>(focused))
+        << "the keyboard starts on the text " << focused->objectName().toStdString();
+  }
 }
 
 TEST(OnboardingDoneViewTest, EveryStateFitsTheWindowAndReadsInBothAppearances) {

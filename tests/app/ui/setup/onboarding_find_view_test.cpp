@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -106,6 +107,49 @@ TEST(OnboardingFindViewTest, ARootsCardShowsItsProgressIssuesAndOnlyTheButtonsTh
   EXPECT_EQ(shownTexts(*issues.view, "issueError"), QStringList{"permission denied"});
   EXPECT_EQ(shownTexts(*issues.view, "partialSearchTitle"),
             QStringList{"Search results are incomplete"});
+}
+
+TEST(OnboardingFindViewTest, AFolderNamedWithPlaceholdersMarkupOrADirectionOverrideShowsAsItIs) {
+  struct Case {
+    QString root;
+    QString shown;
+  } cases[] = {
+      {"/home/ada/%1 and %2", "/home/ada/%1 and %2"},
+      {"/home/ada/<b>found", "/home/ada/<b>found"},
+      {"/home/ada/" + testing::kReversedName, "/home/ada/" + testing::kReversedNameShown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.root.toStdString());
+    OnboardingDraft draft = fresh();
+    const std::optional<OnboardingJob> search = draft.addRoot(c.root);
+    ASSERT_TRUE(search.has_value());
+    ASSERT_TRUE(
+        draft.receive({*search, OnboardingRepository{c.root + "/api", c.root + "/api", "api"}}));
+    ASSERT_TRUE(draft.receive({*search, OnboardingEvent::Progress{c.root + "/deeper"}}));
+    FindStep step(draft);
+    EXPECT_EQ(shownTexts(*step.view, "searchProgress"),
+              QStringList{"Looking in " + c.shown + "/deeper… 1 found"});
+    EXPECT_EQ(shownTexts(*step.view, "sourceLookingIn"),
+              QStringList{"Looking in " + c.shown + "/deeper…"});
+    EXPECT_EQ(shownTexts(*step.view, "sourcePath"), QStringList{c.shown});
+    EXPECT_EQ(testing::toolTipAsShown(visibleChild(step.view.get(), "sourceLookingIn")->toolTip()),
+              c.shown + "/deeper");
+    EXPECT_EQ(testing::reversing(testing::drawnTexts(*step.view)), QStringList());
+  }
+}
+
+TEST(OnboardingFindViewTest, AFolderNameOfOneLongWordWrapsWithinTheWindow) {
+  OnboardingDraft draft = fresh();
+  const std::optional<OnboardingJob> search = draft.addRoot("/home/ada/src");
+  ASSERT_TRUE(search.has_value());
+  const QString name(200, 'p');
+  const QString path = "/home/ada/src/" + name;
+  ASSERT_TRUE(draft.receive({*search, OnboardingRepository{path, path, name}}));
+  ASSERT_TRUE(draft.receive({*search, OnboardingEvent::Finished{}}));
+  FindStep step(draft);
+  const QList<QLabel*> names = shownChildren<QLabel>(*step.view, "rowName");
+  ASSERT_EQ(names.size(), 1);
+  EXPECT_TRUE(testing::hasRoomForEveryGlyph(*names.first(), name)) << "cut at the edge";
 }
 
 TEST(OnboardingFindViewTest, EachControlSendsItsIntent) {

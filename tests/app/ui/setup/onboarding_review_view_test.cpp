@@ -130,6 +130,32 @@ TEST(OnboardingReviewViewTest, ARowsControlsSendTheirIntentsAndFollowItsFlags) {
   EXPECT_FALSE(listed->findChild<setup::SymbolButton*>("moveDown")->isEnabled());
 }
 
+TEST(OnboardingReviewViewTest, ARowShowsItsNameAsItIsInItsTextsAndTips) {
+  OnboardingDraft draft(OnboardingSettings("1", {}), QUuid::createUuid());
+  const std::optional<OnboardingJob> search = draft.addRoot("/home/ada/src");
+  ASSERT_TRUE(search.has_value());
+  const QStringList names = testing::kMarkupNames + QStringList{testing::kReversedName};
+  for (const QString& name : names) {
+    const QString path = "/home/ada/src/" + name;
+    ASSERT_TRUE(draft.receive({*search, OnboardingRepository{path, path, name}}));
+  }
+  ASSERT_TRUE(draft.receive({*search, OnboardingEvent::Finished{}}));
+  ChooseStep step(draft);
+  QStringList expected = testing::kMarkupNames;
+  expected << testing::kReversedNameShown;
+  EXPECT_EQ(shownTexts(*step.view, "rowName"), expected);
+  QStringList tips;
+  for (auto* row : shownChildren<OnboardingEditableRepositoryRow>(*step.view, "editableRow")) {
+    for (const char* arrow : {"moveUp", "moveDown"}) {
+      tips << testing::toolTipAsShown(row->findChild<QWidget*>(arrow)->toolTip());
+    }
+  }
+  QStringList arrows;
+  for (const QString& name : expected) arrows << "Move " + name + " up" << "Move " + name + " down";
+  EXPECT_EQ(tips, arrows);
+  EXPECT_EQ(testing::reversing(testing::drawnTexts(*step.view)), QStringList());
+}
+
 TEST(OnboardingReviewViewTest, WatchedRepositoriesAreListedApartWithoutControls) {
   ChooseStep step(OnboardingSampleDrafts::found());
   EXPECT_EQ(shownTexts(*step.view, "alreadyWatchingCaption"),
