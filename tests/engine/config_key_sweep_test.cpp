@@ -217,10 +217,9 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
     // Branches tracking a local branch, a gone upstream and a remote without
     // a fetch refspec; a symbolic branch; and the placeholder's branch, with
     // no upstream but its remote the repository itself, so that a merge
-    // name written for it is looked up as a local upstream.
-    // Each branch's file in a form that git reads though it never writes
-    // it so, the placeholder's without its newline; a branch more for each
-    // form left.
+    // name written for it is looked up as a local upstream. Each branch's
+    // file is in a form that git reads though it never writes it so, the
+    // placeholder's without its newline, with a branch more for each form left.
     const std::string head = git(app, {"rev-parse", "main"});
     std::vector<std::string> branches = {kPlaceholder, "local", "gone", "unfetched", "side"};
     std::size_t next = 0;

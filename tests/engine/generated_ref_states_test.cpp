@@ -177,8 +177,8 @@ bool branchListReads(const std::string& place) {
 }
 
 // The reader reads the files directly in refs/ (each must be a small regular
-// file) and every branch (each a plain one-line commit id or symbolic ref),
-// nothing else of refs/.
+// file) and every branch (each a commit id as git reads one, or a plain
+// symbolic ref), nothing else of refs/.
 bool readerReads(const RefsEntry& e) {
   const bool topLevel = fs::path(e.place).parent_path() == "refs";
   if (!topLevel && !e.place.starts_with("refs/heads/")) return true;
@@ -203,7 +203,8 @@ std::vector<RefState> entryStates() {
                                            (linked ? "" : "_Alone")),
                                   entry, readerReads(entry)});
       }
-      // A commit in each form git never writes, where git's branch list reads it.
+      // A commit in each form git never writes, where git's branch list
+      // reads it: one file directly in refs/ stands for all.
       if (!branchListReads(place) || std::string(place) == "refs/zz") continue;
       for (const testing::RefFileForm& form : testing::refFileForms()) {
         const RefsEntry entry{EntryKind::OddlyWrittenCommit, place, linked, &form};
