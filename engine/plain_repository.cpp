@@ -228,20 +228,20 @@ MaybeError plainTarget(const std::string& common, const std::string& target) {
 
 // A loose ref that git resolves as it lists the branches: a small regular
 // file (git waits on a pipe or a device), and where git takes it for a
-// symbolic ref, a plain one whose target is plain. Its one line, a commit id
-// or "ref: ...", or nothing when it is neither, which git passes over as broken.
+// symbolic ref, a plain one whose target is plain. Its value as one line, a
+// commit id or "ref: ...", or nothing where git passes it over as broken.
 Result<std::optional<std::string>> resolvedLooseRef(const std::string& common, const std::string& path) {
   auto text = readRegular(path, kMaxSmallFile);
   if (!text) return text.error();
-  const bool oneLine = text->ends_with('\n') && text->find('\n') == text->size() - 1;
-  std::string line = oneLine ? text->substr(0, text->size() - 1) : "";
-  if (oneLine && isCommitId(line)) return std::optional(std::move(line));
-  if (!text->starts_with("ref:")) return std::optional<std::string>();
-  if (!oneLine || !line.starts_with("ref: refs/") || !plainRefName(line.substr(5))) {
-    return notPlain(path + " is not a plain symbolic ref");
+  const std::optional<LooseRef> ref = parseLooseRef(*text);
+  if (!ref) return notPlain(path + " is not a plain symbolic ref");
+  if (ref->kind == LooseRef::Kind::Symbolic) {
+    if (MaybeError odd = plainTarget(common, ref->value)) return *odd;
+    return std::optional("ref: " + ref->value);
   }
-  if (MaybeError odd = plainTarget(common, line.substr(5))) return *odd;
-  return std::optional(std::move(line));
+  // The null id is what git lists as broken too, though it resolves the name to it.
+  if (ref->kind != LooseRef::Kind::Commit || ref->value == kNullId) return std::optional<std::string>();
+  return std::optional(ref->value);
 }
 
 // git's branch list reads every file directly in refs/ (such as refs/stash)
@@ -261,29 +261,32 @@ MaybeError plainTopLevelRefs(const std::string& common) {
 // How a loose branch that is neither a commit id nor a symbolic ref is taken.
 enum class BrokenBranch { NotPlain, PassedOver };
 
-// Every loose branch: a plain name, resolved as git resolves it, entered
-// into `refs` over any packed value. git's branch list passes over a broken
-// branch with a warning.
-MaybeError plainLooseRefs(const std::string& common, const std::string& folder, const std::string& name,
-                          RefTable& refs, BrokenBranch broken) {
+// Every loose branch under `prefix` (a folder's ref name with its slash): a
+// plain name, resolved as git resolves it, entered into `refs` over any
+// packed value. git's branch list passes over a broken branch with a
+// warning, and the packed value under it too.
+MaybeError plainLooseRefs(const std::string& common, const std::string& prefix, RefTable& refs, BrokenBranch broken) {
+  // Without its slash, so that lstat does not follow a link there.
+  const std::string folder = joinPath(common, std::string_view(prefix).substr(0, prefix.size() - 1));
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0) return errno == ENOENT ? MaybeError{} : systemError("lstat", folder, errno);
   if (!S_ISDIR(info.st_mode)) return notPlain(folder + " is not a folder");
   auto entries = readFolder(folder);
   if (!entries) return entries.error();
   for (const FolderEntry& entry : *entries) {
-    const std::string ref = name + "/" + entry.name;
+    const std::string ref = prefix + entry.name;
     if (!plainRefName(ref)) return notPlain(ref + " is not a plain ref name");
-    const std::string path = joinPath(folder, entry.name);
     if (entry.isFolder) {
-      if (MaybeError failed = plainLooseRefs(common, path, ref, refs, broken)) return failed;
+      if (MaybeError failed = plainLooseRefs(common, ref + "/", refs, broken)) return failed;
       continue;
     }
+    const std::string path = joinPath(folder, entry.name);
     auto resolved = resolvedLooseRef(common, path);
     if (!resolved) return resolved.error();
     if (!*resolved) {
-      if (broken == BrokenBranch::PassedOver) continue;
-      return notPlain(path + " is not a plain ref");
+      if (broken == BrokenBranch::NotPlain) return notPlain(path + " is not a plain ref");
+      refs.erase(ref);
+      continue;
     }
     refs[ref] = std::move(**resolved);
   }
@@ -301,7 +304,7 @@ ListedWorktree listedWorktree(const Registered& worktree, const RefTable& refs) 
   listed.branchRef = worktree.head.substr(5);
   auto found = refs.find(listed.branchRef);
   if (found == refs.end()) {
-    listed.head = std::string(40, '0');
+    listed.head = kNullId;
   } else {
     listed.head = isCommitId(found->second) ? found->second : "";
   }
@@ -512,9 +515,7 @@ Result<PlainRepository> PlainRepositoryReader::readRepository(const std::string&
   if (!refs) return refs.error();
   if (MaybeError failed = plainTopLevelRefs(common)) return *failed;
   const BrokenBranch broken = identityOnly ? BrokenBranch::PassedOver : BrokenBranch::NotPlain;
-  if (MaybeError failed = plainLooseRefs(common, joinPath(common, "refs/heads"), "refs/heads", *refs, broken)) {
-    return *failed;
-  }
+  if (MaybeError failed = plainLooseRefs(common, kBranchRefs, *refs, broken)) return *failed;
   BranchUpstreams own;
   addBranchUpstreams(*config, own);
   if (MaybeError failed = checkLocalUpstreams(userUpstreams_, own, common, *refs)) return *failed;

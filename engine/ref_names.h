@@ -10,6 +10,9 @@ namespace orvane::engine {
 /// Where the branches are: a branch's full ref name is this and its name.
 inline const std::string kBranchRefs = "refs/heads/";
 
+/// The object id git shows where there is no commit, as for an unborn branch.
+inline const std::string kNullId(40, '0');
+
 /// Which letters a hexadecimal object id may have: git writes the lower
 /// case in a ref file, and reads an id given to it in either.
 enum class HexLetters { Lower, Either };

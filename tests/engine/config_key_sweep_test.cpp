@@ -28,6 +28,7 @@
 #include "engine/understood_config.h"
 #include "engine/worktree_list.h"
 #include "tests/engine/golden_workspace.h"
+#include "tests/engine/ref_file_forms.h"
 
 namespace orvane::engine {
 namespace {
@@ -216,10 +217,16 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
     // Branches tracking a local branch, a gone upstream and a remote without
     // a fetch refspec; a symbolic branch; and the placeholder's branch, with
     // no upstream but its remote the repository itself, so that a merge
-    // name written for it is looked up as a local upstream.
+    // name written for it is looked up as a local upstream. Each branch's
+    // file is in a form that git reads though it never writes it so, the
+    // placeholder's without its newline, with a branch more for each form left.
     const std::string head = git(app, {"rev-parse", "main"});
-    for (const std::string branch : {"local", "gone", "unfetched", kPlaceholder}) {
-      writeFile(app + "/.git/refs/heads/" + branch, head + "\n");
+    std::vector<std::string> branches = {kPlaceholder, "local", "gone", "unfetched", "side"};
+    std::size_t next = 0;
+    for (const testing::RefFileForm& form : testing::refFileForms()) {
+      if (!form.readByGit) continue;
+      const std::string branch = next < branches.size() ? branches[next++] : std::string("as-") + form.name;
+      writeFile(app + "/.git/refs/heads/" + branch, form.text(head));
     }
     writeFile(app + "/.git/refs/heads/alias", "ref: refs/heads/main\n");
     std::ofstream(app + "/.git/config", std::ios::app)
@@ -228,10 +235,23 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
         << "[remote \"" << kPlaceholder << "\"]\n\turl = " << path("remotes/app.git") << "\n"
         << "[branch \"unfetched\"]\n\tremote = " << kPlaceholder << "\n\tmerge = refs/heads/main\n"
         << "[branch \"" << kPlaceholder << "\"]\n\tremote = .\n";
-    // Another repository with a branch to clean up, whose list reads "app".
+    // Another repository with a branch to clean up, whose list reads "app",
+    // and "odd", which it settles by the identity read alone: odd's
+    // placeholder branch, written oddly, takes its upstream from odd itself,
+    // and so do branches in the forms git takes for broken refs, by marks
+    // it would stop at.
     lib = publishedRepository("lib");
     git(lib, {"branch", "done"});
     git(lib, {"push", "-q", "-u", "origin", "done"});
+    odd = publishedRepository("odd");
+    writeFile(odd + "/.git/refs/heads/" + kPlaceholder, testing::refFileForm("NulThenJunk").text(head));
+    std::ofstream oddConfig(odd + "/.git/config", std::ios::app);
+    oddConfig << "[branch \"" << kPlaceholder << "\"]\n\tremote = .\n";
+    for (const testing::RefFileForm& form : testing::refFileForms()) {
+      if (form.readByGit) continue;
+      writeFile(odd + "/.git/refs/heads/broken-" + form.name, form.text(head));
+      oddConfig << "[branch \"broken-" << form.name << "\"]\n\tremote = .\n\tmerge = nope@{u}\n";
+    }
     writeFile(path("config.json"), "{\"watched_folders\":[\"" + path("w") + "\"]}");
   }
 
@@ -286,6 +306,8 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
   void expectTheReaderAnswersAsGit() {
     const std::optional<std::vector<PlainRepository>> read = readerAnswers(environment());
     ASSERT_TRUE(read.has_value()) << "the reader gives up without any odd variable";
+    const PlainRepositoryReader reader(environment());
+    EXPECT_TRUE(reader.readIdentity(odd).ok()) << "the reader gives up the identity of " << odd;
     EXPECT_TRUE(repliesAgree(environment()));
     const std::vector<std::string> env = environment();
     for (const PlainRepository& plain : *read) {
@@ -438,7 +460,7 @@ class ConfigKeySweep : public testing::GoldenWorkspace {
     EXPECT_GT(reads, tried / 2) << "the reader reads hardly any case";
   }
 
-  std::string app, side, lib;
+  std::string app, side, lib, odd;
   std::vector<std::string> worktrees;  // app's, main first
 };
 

@@ -24,6 +24,7 @@
 #include "engine/plain_repository.h"
 #include "tests/engine/golden_workspace.h"
 #include "tests/engine/reader_verdict.h"
+#include "tests/engine/ref_file_forms.h"
 
 namespace orvane::engine {
 namespace {
@@ -861,9 +862,9 @@ class LocalUpstreamTest : public OtherRepositoryStates, public ::testing::WithPa
     users("[includeIf \"" + condition + "\"]\n\tpath = local.inc\n");
   }
   std::string gitFolder() const { return odd + "/.git"; }
-  // odd's branch "loc"; with `merge`, tracking it in odd itself.
-  void local(const std::optional<std::string>& merge = std::nullopt) {
-    put("refs/heads/loc", head + "\n");
+  // odd's branch "loc", its file written in `form`; with `merge`, tracking it in odd itself.
+  void local(const std::optional<std::string>& merge = std::nullopt, const testing::RefFileForm* form = nullptr) {
+    put("refs/heads/loc", form ? form->text(head) : head + "\n");
     if (merge) own("[branch \"loc\"]\n\tremote = .\n\tmerge = " + *merge + "\n");
   }
   // odd's branch "ff", a symbolic ref to `target`.
@@ -1090,6 +1091,26 @@ std::vector<LocalUpstreamState> localUpstreamStates() {
       {"BrokenBranch", [](T& t) { t.put("refs/heads/broken", "garbage\n"); }, false, false, OddHead::OnOther, true},
       {"SymbolicToHead", [](T& t) { t.put("refs/heads/broken", "ref: HEAD\n"); }, false},
   };
+  // The branch's file in a form git never writes: git lists the branch, and
+  // stops at its upstream, exactly where it takes the file for the commit.
+  for (const testing::RefFileForm& form : testing::refFileForms()) {
+    const testing::RefFileForm* in = &form;
+    states.push_back({std::string("UpstreamOfNoBranchFromA") + form.name + "File",
+                      [in](T& t) { t.local("nope@{u}", in); }, false, false, OddHead::OnOther, !form.readByGit});
+  }
+  const testing::RefFileForm* noNewline = &testing::refFileForm("NoNewline");
+  states.push_back({"PushPushingNothingFromANoNewlineFile",
+                    [noNewline](T& t) {
+                      t.local("@{push}", noNewline);
+                      t.users("[push]\n\tdefault = nothing\n");
+                    },
+                    false, false, OddHead::OnMain});
+  states.push_back({"PlainBranchMeetsAFifoTagFromANoNewlineFile",
+                    [noNewline](T& t) {
+                      t.local("refs/heads/main", noNewline);
+                      t.put("refs/tags/refs/heads/main", "fifo");
+                    },
+                    false, true});
   std::vector<LocalUpstreamState> both;
   for (const bool linked : {false, true}) {
     for (LocalUpstreamState state : states) {
@@ -1103,6 +1124,31 @@ std::vector<LocalUpstreamState> localUpstreamStates() {
 
 INSTANTIATE_TEST_SUITE_P(Generated, LocalUpstreamTest, ::testing::ValuesIn(localUpstreamStates()),
                          stateName<LocalUpstreamState>);
+
+// The action itself, where git's branch list in odd stops at a branch whose
+// file git reads though it never writes it so: the cleanup of app's merged
+// and pushed branch is refused with git's words, and the branch is kept.
+class OddlyWrittenBranchTest : public OtherRepositoryStates {};
+
+TEST_F(OddlyWrittenBranchTest, ACleanupOfAnotherRepositorysBranchIsRefusedWhereGitStops) {
+  makeWorkspace(false);
+  const std::string id = git(odd, {"rev-parse", "main"});
+  git(odd, {"config", "branch.loc.remote", "."});
+  append(globalFile(), "[push]\n\tdefault = nothing\n");
+  const std::vector<std::string> cleanup = {"cleanup", "--config", config(), app, "done"};
+  for (const testing::RefFileForm& form : testing::refFileForms()) {
+    if (!form.readByGit) continue;
+    writeFile(odd + "/.git/refs/heads/loc", form.text(id));
+    for (const char* merge : {"nope@{u}", "@{push}"}) {
+      SCOPED_TRACE(std::string(form.name) + " " + merge);
+      git(odd, {"config", "branch.loc.merge", merge});
+      const std::optional<std::string> stop = gitStops(odd);
+      ASSERT_TRUE(stop.has_value()) << "git's branch list in odd answers";
+      EXPECT_EQ(errorOf(agreed(cleanup)), "resolve watched repositories: " + odd + ": " + *stop);
+      ASSERT_TRUE(gitSays(app, {"rev-parse", "--verify", "-q", "refs/heads/done"})) << "done was deleted";
+    }
+  }
+}
 
 }  // namespace
 }  // namespace orvane::engine

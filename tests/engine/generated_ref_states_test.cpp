@@ -1,7 +1,8 @@
 // Generated states of the refs that a scan, a cleanup list and an action's
 // check of the watched repositories rest on: chains of symbolic refs behind a
 // remote's HEAD, entries of a refs folder that git's branch list reads on its
-// way (FIFOs among them), and names in packed-refs that git finds dangerous.
+// way (FIFOs among them) and ref files written in forms git never writes,
+// and names in packed-refs that git finds dangerous.
 // Each state is asked of the engine with its file reader on and off, and of
 // git itself through the commands the engine's checks stand for.
 
@@ -22,6 +23,7 @@
 #include "engine/plain_repository.h"
 #include "tests/engine/golden_workspace.h"
 #include "tests/engine/reader_verdict.h"
+#include "tests/engine/ref_file_forms.h"
 
 namespace orvane::engine {
 namespace {
@@ -53,6 +55,7 @@ struct Chain {
   ChainEnd end;
   LinkForm form = LinkForm::Plain;
   OddAt at = OddAt::Head;
+  const testing::RefFileForm* endForm = nullptr;  // how the file at the end is written, if not as git writes it
 };
 
 // One entry of the other repository's refs folder at `place`.
@@ -66,12 +69,14 @@ enum class EntryKind {
   EmptyFile,
   BigFile,
   FolderWithFifo,
+  OddlyWrittenCommit,
 };
 
 struct RefsEntry {
   EntryKind kind;
   std::string place;  // relative to the git folder
   bool linked;        // the other repository keeps a linked worktree
+  const testing::RefFileForm* form = nullptr;  // for an oddly written commit
 };
 
 // One more line in packed-refs.
@@ -114,8 +119,8 @@ const char* formName(LinkForm form) {
 }
 
 const char* kindName(EntryKind kind) {
-  constexpr const char* names[] = {"Fifo", "LinkToFifo", "LinkToRefFile", "LinkToFolder", "CommitFile",
-                                   "GarbageFile", "EmptyFile", "BigFile", "FolderWithFifo"};
+  constexpr const char* names[] = {"Fifo",        "LinkToFifo", "LinkToRefFile", "LinkToFolder",   "CommitFile",
+                                   "GarbageFile", "EmptyFile",  "BigFile",       "FolderWithFifo", "OddlyWrittenCommit"};
   return names[static_cast<int>(kind)];
 }
 
@@ -127,6 +132,7 @@ std::vector<RefState> chainStates() {
       const char* at = c.at == OddAt::Head ? "_AtHead" : c.at == OddAt::Tip ? "_AtTip" : "_InTheMiddle";
       name += std::string("_") + formName(c.form) + at;
     }
+    if (c.endForm != nullptr) name += std::string("_Written") + c.endForm->name;
     // The reader reads no remote's refs.
     states.push_back(RefState{name, c, true});
   };
@@ -151,17 +157,34 @@ std::vector<RefState> chainStates() {
       }
     }
   }
+  // The remote's branch at the end written in each form git never writes,
+  // behind one link or two.
+  for (const testing::RefFileForm& form : testing::refFileForms()) {
+    const int length = 1 + turn % 2;
+    add(Chain{turn++ % 2 == 0 ? "origin" : "mirror", length, ChainEnd::RemoteBranch, LinkForm::Plain, OddAt::Head,
+              &form});
+  }
   return states;
 }
 
+// Whether git's branch list reads the entry at `place` (relative to the git
+// folder): every file directly in refs/ on its way to refs/heads/, and all
+// of refs/heads/, except hidden names and lock files.
+bool branchListReads(const std::string& place) {
+  const std::string name = fs::path(place).filename().string();
+  if (name.starts_with(".") || name.ends_with(".lock")) return false;
+  return fs::path(place).parent_path() == "refs" || place.starts_with("refs/heads/");
+}
+
 // The reader reads the files directly in refs/ (each must be a small regular
-// file) and every branch (each a plain one-line commit id or symbolic ref),
-// nothing else of refs/.
+// file) and every branch (each a commit id as git reads one, or a plain
+// symbolic ref), nothing else of refs/.
 bool readerReads(const RefsEntry& e) {
   const bool topLevel = fs::path(e.place).parent_path() == "refs";
   if (!topLevel && !e.place.starts_with("refs/heads/")) return true;
   switch (e.kind) {
     case EntryKind::CommitFile: return true;
+    case EntryKind::OddlyWrittenCommit: return topLevel || e.form->readByGit;
     case EntryKind::GarbageFile:
     case EntryKind::EmptyFile:
     case EntryKind::FolderWithFifo: return topLevel;
@@ -177,6 +200,15 @@ std::vector<RefState> entryStates() {
       for (int kind = 0; kind <= static_cast<int>(EntryKind::FolderWithFifo); ++kind) {
         const RefsEntry entry{static_cast<EntryKind>(kind), place, linked};
         states.push_back(RefState{testName(std::string("Entry_") + kindName(entry.kind) + "_" + place +
+                                           (linked ? "" : "_Alone")),
+                                  entry, readerReads(entry)});
+      }
+      // A commit in each form git never writes, where git's branch list
+      // reads it: one file directly in refs/ stands for all.
+      if (!branchListReads(place) || std::string(place) == "refs/zz") continue;
+      for (const testing::RefFileForm& form : testing::refFileForms()) {
+        const RefsEntry entry{EntryKind::OddlyWrittenCommit, place, linked, &form};
+        states.push_back(RefState{testName(std::string("Entry_Commit") + form.name + "_" + place +
                                            (linked ? "" : "_Alone")),
                                   entry, readerReads(entry)});
       }
@@ -222,15 +254,6 @@ std::string errorReply(const std::string& message) {
   json reply;
   reply["error"] = message;
   return reply.dump() + "\n";
-}
-
-// Whether git's branch list reads the entry at `place` (relative to the git
-// folder): every file directly in refs/ on its way to refs/heads/, and all
-// of refs/heads/, except hidden names and lock files.
-bool branchListReads(const std::string& place) {
-  const std::string name = fs::path(place).filename().string();
-  if (name.starts_with(".") || name.ends_with(".lock")) return false;
-  return fs::path(place).parent_path() == "refs" || place.starts_with("refs/heads/");
 }
 
 // --- The fixture -------------------------------------------------------------
@@ -316,6 +339,7 @@ class GeneratedRefStateTest : public testing::GoldenWorkspace, public ::testing:
       end = tracking + "old";
       writeFile(gitDir + end, older + "\n");
     }
+    if (c.endForm != nullptr) writeFile(gitDir + end, c.endForm->text(testing::readFile(gitDir + end).substr(0, 40)));
     if (c.end == ChainEnd::MissingBranch) end = tracking + "gone";
     if (c.end == ChainEnd::LocalBranch) end = "refs/heads/main";
     if (c.end == ChainEnd::Tag) end = "refs/tags/v1";
@@ -364,6 +388,7 @@ class GeneratedRefStateTest : public testing::GoldenWorkspace, public ::testing:
       case EntryKind::LinkToRefFile: fs::create_symlink(gitDir + "refs/heads/main", file); break;
       case EntryKind::LinkToFolder: fs::create_directory_symlink(gitDir + "refs/tags", file); break;
       case EntryKind::CommitFile: writeFile(file, id + "\n"); break;
+      case EntryKind::OddlyWrittenCommit: writeFile(file, e.form->text(id)); break;
       case EntryKind::GarbageFile: writeFile(file, "garbage\n"); break;
       case EntryKind::EmptyFile: writeFile(file, ""); break;
       case EntryKind::BigFile: writeFile(file, id + "\n" + std::string(5000, ' ')); break;

@@ -12,9 +12,11 @@
 
 #include "engine/canonical_path.h"
 #include "engine/command.h"
+#include "engine/repository_inspector.h"
 #include "engine/worktree_list.h"
 #include "tests/engine/golden_workspace.h"
 #include "tests/engine/reader_verdict.h"
+#include "tests/engine/ref_file_forms.h"
 
 namespace orvane::engine {
 
@@ -103,6 +105,34 @@ TEST_F(PlainRepositoryTest, PackedRefsAreReadAsGitReadsThemOrNotAtAll) {
     if (read.ok()) {
       EXPECT_EQ(read->listed, askGit(main).listed) << c.what;
     }
+  }
+}
+
+TEST_F(PlainRepositoryTest, ABranchFileIsTakenForTheCommitExactlyWhereGitTakesIt) {
+  // "main" lists its worktrees, one on the branch "wt"; in "alone", the
+  // identity read settles the branch list, which stops at the upstream of
+  // "loc" (a mark of no branch) where git reads the branch, loose over packed.
+  const std::string main = publishedRepository("main");
+  git(main, {"worktree", "add", "-q", "-b", "wt", path("w/main-wt")});
+  const std::string alone = publishedRepository("alone");
+  git(alone, {"branch", "loc"});
+  git(alone, {"pack-refs", "--all"});
+  git(alone, {"config", "branch.loc.remote", "."});
+  git(alone, {"config", "branch.loc.merge", "nope@{u}"});
+  const std::string id = git(main, {"rev-parse", "main"});
+  for (const testing::RefFileForm& form : testing::refFileForms()) {
+    SCOPED_TRACE(form.name);
+    writeFile(main + "/.git/refs/heads/wt", form.text(id));
+    writeFile(alone + "/.git/refs/heads/loc", form.text(id));
+    const auto read = reader().read(main);
+    EXPECT_EQ(read.ok(), form.readByGit) << testing::readerSays(reader(), main);
+    if (read) {
+      EXPECT_EQ(read->listed, askGit(main).listed);
+    }
+    const Result<std::string> branches =
+        runner.run(Deadline::after(kRunDeadline), alone, {"for-each-ref", kBranchesCheckedOutFormat, "refs/heads/"});
+    EXPECT_EQ(branches.ok(), !form.readByGit) << "whether git's branch list passes over loc";
+    EXPECT_EQ(reader().readIdentity(alone).ok(), branches.ok()) << "whether the identity read answers for alone";
   }
 }
 
