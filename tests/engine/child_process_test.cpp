@@ -137,10 +137,11 @@ TEST_F(ChildProcessTest, AStarterKilledWithItsGroupAsItsChildExecsTakesTheChilds
   // as its child has exec'd, before it runs on. Then the starter's whole
   // group is killed, as the application stops an engine.
   const std::string pids = path("pids");
+  constexpr int kNoTracing = 3;
   const pid_t starter = ::fork();
   if (starter == 0) {
     ::setpgid(0, 0);
-    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kNoTracing);
     ::raise(SIGSTOP);
     ChildGuard guard;
     runChild(shellWithAChild(pids), Deadline::after(300s), -1, &guard);
@@ -148,20 +149,21 @@ TEST_F(ChildProcessTest, AStarterKilledWithItsGroupAsItsChildExecsTakesTheChilds
   }
   int status = 0;
   ASSERT_EQ(::waitpid(starter, &status, 0), starter);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoTracing) GTEST_SKIP() << "tracing is not permitted here";
   ASSERT_EQ(::ptrace(PTRACE_SETOPTIONS, starter, nullptr,
                      PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORKDONE | PTRACE_O_EXITKILL),
             0);
   ::ptrace(PTRACE_CONT, starter, nullptr, nullptr);
 
   pid_t helper = -1;
-  bool helperHeld = false, childExeced = false;
+  bool helperHeld = false, childExeced = false, endedEarly = false;
   for (const auto until = std::chrono::steady_clock::now() + 120s;
-       !childExeced && std::chrono::steady_clock::now() < until;) {
+       !childExeced && !endedEarly && std::chrono::steady_clock::now() < until;) {
     if (::waitpid(starter, &status, WNOHANG) == starter) {
-      if (!WIFSTOPPED(status)) break;  // it ended early
+      endedEarly = !WIFSTOPPED(status);
       const int event = status >> 16;
-      childExeced = event == PTRACE_EVENT_VFORK_DONE;
-      if (childExeced) break;  // left stopped
+      childExeced = event == PTRACE_EVENT_VFORK_DONE;  // then left stopped
+      if (endedEarly || childExeced) continue;
       if (event == PTRACE_EVENT_FORK) {
         unsigned long forked = 0;
         ::ptrace(PTRACE_GETEVENTMSG, starter, nullptr, &forked);
@@ -179,6 +181,7 @@ TEST_F(ChildProcessTest, AStarterKilledWithItsGroupAsItsChildExecsTakesTheChilds
       std::this_thread::sleep_for(10ms);
     }
   }
+  ASSERT_FALSE(endedEarly) << "the starter ended before its child exec'd, status " << status;
   const bool started = childExeced && testing::waitForFile(pids);
   ::kill(-starter, SIGKILL);
   if (helperHeld) ::waitpid(helper, &status, __WALL);  // killed with the group
