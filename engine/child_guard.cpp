@@ -25,6 +25,9 @@ constexpr int kMaxWatched = 64;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) ::dup2(null, fd);
   ::dup2(kept, 3);
   ::close_range(4, ~0U, 0);  // the engine's output among them
+  // Out of the engine's group now: the engine may start children.
+  const char ready = 0;
+  if (::write(3, &ready, 1) != 1) ::_exit(0);
 
   pid_t watched[kMaxWatched];
   int count = 0;
@@ -72,38 +75,44 @@ void ChildGuard::end() {
   helper_ = -1;
 }
 
-void ChildGuard::watch(pid_t group) {
-  start();
-  tell(group);
-}
+void ChildGuard::watchOwnGroup() const { tell(::getpid()); }
 
 void ChildGuard::start() {
-  if (socket_ < 0 && !failed_) {
-    int ends[2];
-    failed_ = ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0;
-    if (failed_) return;
-    sigset_t all, previous;
-    sigfillset(&all);
-    ::sigprocmask(SIG_SETMASK, &all, &previous);
-    helper_ = ::fork();
-    if (helper_ == 0) guard(ends[1]);
-    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
-    ::close(ends[1]);
-    failed_ = helper_ < 0;
-    if (failed_) {
-      ::close(ends[0]);
-      return;
-    }
-    socket_ = ends[0];
+  if (socket_ >= 0 || failed_) return;
+  int ends[2];
+  failed_ = ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0;
+  if (failed_) return;
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::sigprocmask(SIG_SETMASK, &all, &previous);
+  helper_ = ::fork();
+  if (helper_ == 0) guard(ends[1]);
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  ::close(ends[1]);
+  failed_ = helper_ < 0;
+  if (failed_) {
+    ::close(ends[0]);
+    return;
+  }
+  socket_ = ends[0];
+  // The helper's word that it has left the engine's group; end of file if it died.
+  char ready = 0;
+  ssize_t got = 0;
+  while ((got = ::read(socket_, &ready, 1)) < 0 && errno == EINTR) {
+  }
+  if (got != 1) {
+    end();
+    failed_ = true;
   }
 }
 
 void ChildGuard::release(pid_t group) { tell(-group); }
 
-void ChildGuard::tell(pid_t message) {
+void ChildGuard::tell(pid_t message) const {
   if (socket_ < 0) return;
   // Never blocks and never raises SIGPIPE: should the helper be gone, the
-  // child itself still dies with the engine.
+  // child itself still dies with the engine. A child enlisting itself writes
+  // before exec, so its message comes before the engine's release of it.
   (void)!::send(socket_, &message, sizeof message, MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 

@@ -70,14 +70,12 @@ std::string ChildOutcome::processError() const {
 
 ChildOutcome runChild(const ChildRequest& request, const Deadline& deadline, int stopFd, ChildGuard* guard) {
   ChildOutcome outcome;
-  if (guard != nullptr) guard->start();
-  SpawnedChild child = spawnChild(request);
+  SpawnedChild child = spawnChild(request, guard);
   if (!child.error.empty()) {
     outcome.startError = child.error;
     return outcome;
   }
   outcome.started = true;
-  if (guard != nullptr) guard->watch(child.pid);
 
   // A descriptor that turns readable when the child exits (the C header of
   // this glibc lacks C linkage, so the system call is made directly).

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "engine/child_guard.h"
 #include "engine/system_error.h"
 #include "shared/configuration_refusals.h"
 
@@ -36,6 +37,7 @@ struct Launch {
   int out;          // write ends of the output pipes
   int err;
   pid_t engine;
+  const ChildGuard* guard;  // null: none
   // Written by the child when it cannot exec; read once it is gone.
   StartStep failedStep = StartStep::None;
   int failedErrno = 0;
@@ -116,6 +118,9 @@ int startChild(void* argument) {
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail(StartStep::Start);
   // The engine may have been killed before the kernel was told to watch it.
   if (::getppid() != launch.engine) ::_exit(127);
+  // The guard learns the group here, before anything of the child's own can
+  // run: the engine runs again only after exec, which may be too late.
+  if (launch.guard != nullptr) launch.guard->watchOwnGroup();
   if (::dup2(launch.null, STDIN_FILENO) < 0 || ::dup2(launch.out, STDOUT_FILENO) < 0 ||
       ::dup2(launch.err, STDERR_FILENO) < 0) {
     fail(StartStep::Start);
@@ -131,7 +136,9 @@ int startChild(void* argument) {
 
 }  // namespace
 
-SpawnedChild spawnChild(const ChildRequest& request) {
+SpawnedChild spawnChild(const ChildRequest& request, ChildGuard* guard) {
+  // Its slow fork comes first, while there is no child to wait for it.
+  if (guard != nullptr) guard->start();
   SpawnedChild child;
   Pipe out, err;
   int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -162,7 +169,8 @@ SpawnedChild spawnChild(const ChildRequest& request) {
                 null,
                 out.write,
                 err.write,
-                ::getpid()};
+                ::getpid(),
+                guard};
   const std::unique_ptr<char[]> stack(new char[kChildStack]);
 
   // Signals stay blocked until the child has reset the engine's handlers.
@@ -182,6 +190,7 @@ SpawnedChild spawnChild(const ChildRequest& request) {
       child.error = startFailure(request, launch.failedStep, launch.failedErrno);
       while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
       }
+      if (guard != nullptr) guard->release(pid);
     }
     closeAll();
     return child;

@@ -23,7 +23,9 @@ struct SpawnedChild {
 /// user who never sees it. The signals the engine handles, SIGPIPE and SIGCHLD
 /// get their defaults back and none is blocked. The kernel kills the child
 /// when the thread that started it ends (the engine has only one); its own
-/// children are the business of a ChildGuard.
-SpawnedChild spawnChild(const ChildRequest& request);
+/// children are the business of `guard` (if given): it is started first, and
+/// the child enlists its group with it before exec. The caller releases the
+/// group once it has reaped the child.
+SpawnedChild spawnChild(const ChildRequest& request, ChildGuard* guard = nullptr);
 
 }  // namespace orvane::engine

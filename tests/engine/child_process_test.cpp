@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,12 @@ class ChildProcessTest : public testing::GitFixture {
   ChildOutcome sh(const std::string& script, std::chrono::milliseconds limit = 60s) {
     return runChild(ChildRequest{"/bin/sh", {"-c", script}, root, environment()},
                     Deadline::after(limit));
+  }
+  // A shell that starts a child of its own and then writes both their ids to
+  // `pids`, for a starter that is killed meanwhile.
+  ChildRequest shellWithAChild(const std::string& pids) const {
+    return ChildRequest{"/bin/sh", {"-c", "sleep 300 & echo $$ $! > p; mv p '" + pids + "'; wait"},
+                        root, environment()};
   }
 };
 
@@ -87,22 +94,7 @@ TEST_F(ChildProcessTest, DeadlineKillsTheWholeGroup) {
   FAIL() << "the shell never started its child before a deadline of up to 77 seconds";
 }
 
-TEST_F(ChildProcessTest, AKilledStarterTakesTheChildsWholeGroupWithIt) {
-  // A copy of this test process starts the shell, which starts a child of
-  // its own; then the copy is killed outright, as an engine could be.
-  const std::string pids = path("pids");
-  const pid_t starter = ::fork();
-  if (starter == 0) {
-    ChildGuard guard;
-    runChild(ChildRequest{"/bin/sh", {"-c", "sleep 300 & echo $$ $! > p; mv p '" + pids + "'; wait"}, root,
-                          environment()},
-             Deadline::after(300s), -1, &guard);
-    ::_exit(0);
-  }
-  const bool started = testing::waitForFile(pids);
-  ::kill(starter, SIGKILL);
-  ASSERT_TRUE(testing::waitForExit(starter));
-  ASSERT_TRUE(started) << "the shell never wrote " << pids;
+void expectBothGone(const std::string& pids) {
   pid_t shell = 0, shellChild = 0;
   std::ifstream(pids) >> shell >> shellChild;
   for (pid_t pid : {shell, shellChild}) {
@@ -110,6 +102,94 @@ TEST_F(ChildProcessTest, AKilledStarterTakesTheChildsWholeGroupWithIt) {
     EXPECT_TRUE(gone) << pid << " outlived the process that started it";
     if (!gone) ::kill(pid, SIGKILL);
   }
+}
+
+// The letter /proc gives a process's state ('S' waits, 't' is stopped by its
+// tracer), or 0 once it is gone.
+char processState(pid_t pid) {
+  std::string line;
+  std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), line);
+  const std::size_t nameEnd = line.rfind(") ");
+  return nameEnd == std::string::npos ? 0 : line[nameEnd + 2];
+}
+
+TEST_F(ChildProcessTest, AKilledStarterTakesTheChildsWholeGroupWithIt) {
+  // A copy of this test process starts the shell, which starts a child of
+  // its own; then the copy is killed outright, as an engine could be.
+  const std::string pids = path("pids");
+  const pid_t starter = ::fork();
+  if (starter == 0) {
+    ChildGuard guard;
+    runChild(shellWithAChild(pids), Deadline::after(300s), -1, &guard);
+    ::_exit(0);
+  }
+  const bool started = testing::waitForFile(pids);
+  ::kill(starter, SIGKILL);
+  ASSERT_TRUE(testing::waitForExit(starter));
+  ASSERT_TRUE(started) << "the shell never wrote " << pids;
+  expectBothGone(pids);
+}
+
+TEST_F(ChildProcessTest, AStarterKilledWithItsGroupAsItsChildExecsTakesTheChildsWholeGroupWithIt) {
+  // The moments a busy machine gives at random, held open by tracing the
+  // starter: its guard's helper is held before it can leave the starter's
+  // group until the starter waits for it, and the starter is stopped as soon
+  // as its child has exec'd, before it runs on. Then the starter's whole
+  // group is killed, as the application stops an engine.
+  const std::string pids = path("pids");
+  constexpr int kNoTracing = 3;
+  const pid_t starter = ::fork();
+  if (starter == 0) {
+    ::setpgid(0, 0);
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kNoTracing);
+    ::raise(SIGSTOP);
+    ChildGuard guard;
+    runChild(shellWithAChild(pids), Deadline::after(300s), -1, &guard);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(starter, &status, 0), starter);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoTracing) GTEST_SKIP() << "tracing is not permitted here";
+  ASSERT_EQ(::ptrace(PTRACE_SETOPTIONS, starter, nullptr,
+                     PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORKDONE | PTRACE_O_EXITKILL),
+            0);
+  ::ptrace(PTRACE_CONT, starter, nullptr, nullptr);
+
+  pid_t helper = -1;
+  bool helperHeld = false, childExeced = false, endedEarly = false;
+  for (const auto until = std::chrono::steady_clock::now() + 120s;
+       !childExeced && !endedEarly && std::chrono::steady_clock::now() < until;) {
+    if (::waitpid(starter, &status, WNOHANG) == starter) {
+      endedEarly = !WIFSTOPPED(status);
+      const int event = status >> 16;
+      childExeced = event == PTRACE_EVENT_VFORK_DONE;  // then left stopped
+      if (endedEarly || childExeced) continue;
+      if (event == PTRACE_EVENT_FORK) {
+        unsigned long forked = 0;
+        ::ptrace(PTRACE_GETEVENTMSG, starter, nullptr, &forked);
+        helper = static_cast<pid_t>(forked);
+        helperHeld = true;
+      }
+      const int passedOn = event == 0 ? WSTOPSIG(status) : 0;
+      ::ptrace(PTRACE_CONT, starter, nullptr, passedOn);
+    } else if (helperHeld && processState(starter) == 'S') {
+      // The starter waits, for its helper: let the helper go from its first stop.
+      ::waitpid(helper, &status, __WALL);
+      ::ptrace(PTRACE_DETACH, helper, nullptr, nullptr);
+      helperHeld = false;
+    } else {
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  ASSERT_FALSE(endedEarly) << "the starter ended before its child exec'd, status " << status;
+  const bool started = childExeced && testing::waitForFile(pids);
+  ::kill(-starter, SIGKILL);
+  if (helperHeld) ::waitpid(helper, &status, __WALL);  // killed with the group
+  ASSERT_TRUE(testing::waitForExit(starter));
+  ASSERT_TRUE(childExeced) << "the starter's child never exec'd";
+  ASSERT_TRUE(started) << "the shell never wrote " << pids;
+  EXPECT_FALSE(helperHeld) << "the child was started while the guard's helper was still in the starter's group";
+  expectBothGone(pids);
 }
 
 TEST_F(ChildProcessTest, StopDescriptorKillsTheWholeGroup) {
