@@ -27,6 +27,7 @@
 #include "app/ui/menu/row_hover.h"
 #include "app/ui/menu/sheet_host.h"
 #include "app/ui/view_style.h"
+#include "app/ui/wrapping_text.h"
 
 namespace orvane {
 
@@ -52,16 +53,22 @@ void clearLater(QLayout* layout) {
 /// list, so that the header never takes the list's room.
 constexpr qsizetype kHeaderScanErrors = 3;
 
-/// One scan issue: its path, and under it the engine's words in red.
-QWidget* issueBlock(const ScanIssue& issue, int padding) {
+/// How many lines of one scan error the header shows before the rest
+/// scrolls within it: a long message must not take the list's room.
+constexpr int kHeaderErrorLines = 5;
+
+/// One scan issue: its path, and under it the engine's words in red, on at
+/// most `errorLines` lines when that is not 0.
+QWidget* issueBlock(const ScanIssue& issue, int padding, int errorLines = 0) {
   auto* block = new QWidget;
   block->setObjectName(QStringLiteral("scanIssue"));
   auto* column = new QVBoxLayout(block);
   column->setContentsMargins(0, padding, 0, padding);
-  column->addWidget(
-      wrapping(styledLabel(shownLine(issue.path), TextSize::Caption, QStringLiteral("path"))));
-  column->addWidget(selectable(
-      errorColoured(styledLabel(shownText(issue.error), TextSize::Body, QStringLiteral("error")))));
+  // A path or message of one long word wraps anywhere rather than run past the edge.
+  column->addWidget(new WrappedText(shownLine(issue.path), QStringLiteral("path"), TextSize::Caption));
+  auto* error = new SelectableText(shownText(issue.error), QStringLiteral("error"), TextSize::Body);
+  error->setMaximumLines(errorLines);
+  column->addWidget(errorText(error));
   return block;
 }
 
@@ -364,7 +371,7 @@ void MenuContent::refreshIssues() {
   const qsizetype inHeader = std::min(model_.scanErrors().size(), kHeaderScanErrors);
   clearLater(scanErrors_->layout());
   for (qsizetype index = 0; index < inHeader; ++index) {
-    addShown(scanErrors_->layout(), issueBlock(issues.at(index), 0));
+    addShown(scanErrors_->layout(), issueBlock(issues.at(index), 0, kHeaderErrorLines));
   }
   const qsizetype below = model_.scanErrors().size() - inHeader;
   if (below > 0) {

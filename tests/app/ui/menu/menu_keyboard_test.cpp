@@ -472,6 +472,39 @@ TEST_F(MenuKeyboard, TheKeyboardKeepsTheRescanButtonsPlaceWhileARefreshRunsAndGo
   EXPECT_EQ(nameOf(focused()), "rescan");
 }
 
+TEST_F(MenuKeyboard, ItsReadOnlyTextsShowNoTextCursorAndTabPassesThemBy) {
+  world = std::make_unique<ViewWorld>(
+      QByteArrayList{row("/w/a", {{"ahead", 1}, {"error", "fatal: bad object HEAD"}})},
+      json::array(), Configuration({"/w"}, {}, 60),
+      R"([{"path":"/w/big","error":"git timed out: context deadline exceeded"}])");
+  window = std::make_unique<MenuWindow>();
+  menu = new MenuContent(world->model(), *world->model().updater(), MenuEnvironment{}, std::nullopt,
+                         std::nullopt);
+  window->layout()->addWidget(menu);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QCursor::setPos(screen.bottomLeft());
+  window->popUp(QRect(screen.right() - 30, screen.top(), 24, 24));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), int(testing::patience().count())));
+  testing::waitUntilIdle("the menu to lay out");
+  QStringList selectable;
+  for (QWidget* text : testing::textsIn(*menu)) {
+    if (text->isVisibleTo(menu) && text->focusPolicy() != Qt::NoFocus) selectable << text->objectName();
+    EXPECT_FALSE(text->focusPolicy() & Qt::TabFocus) << text->objectName().toStdString();
+  }
+  EXPECT_EQ(selectable, (QStringList{"error", "error"})) << "the scan's error and the row's";
+  EXPECT_EQ(testing::textsShowingACursor(*menu), QStringList());
+  for (int i = 0; i < 6; ++i) {
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(testing::isText(focused())) << "Tab went to the text " << nameOf(focused()).toStdString();
+  }
+  // The same in the sheet over the menu.
+  world->model().setActionPrompt(ActionPrompt{"push-tags", world->model().repositories().at(0), {}});
+  testing::waitUntilIdle("the confirmation's sheet");
+  auto* sheet = visibleChild<ActionConfirmation>(menu, "actionConfirmation");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(testing::textsShowingACursor(*sheet), QStringList());
+}
+
 TEST_F(MenuKeyboard, TheMenusButtonsShowTheKeyboardWithTheRowsRing) {
   open({row("/w/a", {{"ahead", 1}})});
   QStringList controls{"rescan", "/w/a:rowButton", "settings", "quit"};
