@@ -28,6 +28,7 @@
 #include "app/ui/menu/menu_content.h"
 #include "app/ui/menu/menu_window.h"
 #include "app/ui/menu/repository_row.h"
+#include "app/ui/settings/discovery_progress.h"
 #include "app/ui/view_style.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/view_fixture.h"
@@ -37,6 +38,7 @@ namespace {
 
 using nlohmann::json;
 using testing::candidate;
+using testing::ModelHarness;
 using testing::row;
 using testing::ViewWorld;
 using testing::visibleChild;
@@ -507,9 +509,12 @@ TEST_F(MenuKeyboard, ItsReadOnlyTextsShowNoTextCursorAndTabPassesThemBy) {
 
 TEST_F(MenuKeyboard, TheMenusButtonsShowTheKeyboardWithTheRowsRing) {
   open({row("/w/a", {{"ahead", 1}})});
-  QStringList controls{"rescan", "/w/a:rowButton", "settings", "quit"};
+  // A folder search that has ended: its block offers Cancel and the review.
+  testing::search(world->harness, {"/x"}, testing::discovered("/x/r", "r"));
+  testing::waitUntilIdle("the menu to show the search");
+  QStringList controls{"rescan", "cancel", "reviewRepositories", "/w/a:rowButton", "settings", "quit"};
   if (menu->footer()->findChild<QPushButton*>("checkForUpdates")->isEnabled()) {
-    controls.insert(2, "checkForUpdates");
+    controls.insert(4, "checkForUpdates");
   }
   for (bool dark : {false, true}) {
     const QPalette palette = appearancePalette(dark);
@@ -537,6 +542,55 @@ TEST_F(MenuKeyboard, TheMenusButtonsShowTheKeyboardWithTheRowsRing) {
       EXPECT_GE(inRing, area.width() + area.height()) << "no ring round the control with the keyboard";
     }
   }
+}
+
+TEST_F(MenuKeyboard, AFolderSearchsButtonsKeepTheKeyboardAsItGoesOnAndHandItOnWhenItGoes) {
+  open({row("/w/a", {{"ahead", 1}})});
+  // Two searches: the first finds one repository, then waits for the test.
+  ModelHarness& harness = world->harness;
+  harness.engine.reply("first", testing::discovered("/x/one", "one"));
+  harness.engine.reply("rest", testing::discovered("/x/two", "two") +
+                                   testing::discovered("/x/three", "three") + "{\"done\":true}\n");
+  harness.engine.steps("discover", 1, "out first\nawait go\nout rest\n");
+  harness.engine.reply("other", "{\"done\":true}\n");
+  harness.engine.steps("discover", 2, "out other\n");
+  for (const char* folder : {"/x", "/y"}) {
+    world->model().addFolders(false);
+    harness.presenter->folderChoices.last()(QStringList{QString(folder)});
+  }
+  AppModel& model = world->model();
+  waitUntil([&] { return model.repositorySelections().size() == 2 &&
+                         model.repositorySelections().at(0).repositories.size() == 1 &&
+                         !model.repositorySelections().at(1).isSearching; },
+            "the first search to find one repository and the second to end");
+  testing::waitUntilIdle("the menu to show both searches");
+  QList<DiscoveryProgress*> blocks = menu->findChildren<DiscoveryProgress*>();
+  blocks.removeIf([](const DiscoveryProgress* block) { return block->isHidden(); });
+  ASSERT_EQ(blocks.size(), 2);
+  QWidget* firstCancel = blocks.at(0)->findChild<QPushButton*>("cancel");
+  QWidget* secondCancel = blocks.at(1)->findChild<QPushButton*>("cancel");
+  tabTo("cancel");
+  ASSERT_EQ(focused(), firstCancel);
+
+  // What the search finds, and its end, change the block under the keyboard.
+  harness.engine.folder.write("go", "");
+  waitUntil([&] { return !model.repositorySelections().at(0).isSearching; }, "the first search to end");
+  testing::waitUntilIdle("the menu to follow the search");
+  EXPECT_EQ(model.repositorySelections().at(0).repositories.size(), 3);
+  EXPECT_EQ(focused(), firstCancel) << "the keyboard went to " << nameOf(focused()).toStdString();
+  press(Qt::Key_Tab);
+  EXPECT_EQ(nameOf(focused()), "reviewRepositories") << "the search's review was not next";
+  press(Qt::Key_Backtab);
+
+  // Cancelled, the block goes and the keyboard moves on to the next control.
+  press(Qt::Key_Return);
+  ASSERT_EQ(model.repositorySelections().size(), 1);
+  EXPECT_EQ(focused(), secondCancel) << "the keyboard went to " << nameOf(focused()).toStdString();
+  press(Qt::Key_Return);
+  ASSERT_TRUE(model.repositorySelections().isEmpty());
+  ASSERT_NE(focused(), nullptr);
+  EXPECT_EQ(nameOf(focused()), "/w/a:rowButton");
+  EXPECT_EQ(quits, 0);
 }
 
 }  // namespace
