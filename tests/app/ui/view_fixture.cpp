@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
@@ -210,6 +211,27 @@ QStringList textsShowingACursor(QWidget& root) {
     if (text->grab().toImage() != with) showing << text->objectName();
   }
   return showing;
+}
+
+void expectWithinItsScreen(const QWidget& window) {
+  const auto shown = [](const QRect& rect) {
+    return QStringLiteral("%1x%2 at %3,%4")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y())
+        .toStdString();
+  };
+  const QRect area = window.screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(window.frameGeometry()))
+      << window.objectName().toStdString() << " is " << shown(window.frameGeometry())
+      << " on a screen of " << shown(area);
+  for (const QWidget* inside : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (inside->isWindow() || inside->isHidden()) continue;
+    EXPECT_TRUE(window.rect().contains(inside->geometry()))
+        << inside->objectName().toStdString() << " is cut at the window's edge: "
+        << shown(inside->geometry()) << " in " << shown(window.rect());
+  }
 }
 
 QString picturesFolder(const TempFolder& scratch) {

@@ -131,6 +131,10 @@ QStringList cutTexts(const QWidget& root, const QWidget& area);
 /// drawn with the keyboard and without.
 QStringList textsShowingACursor(QWidget& root);
 
+/// Expects `window`, on show, to lie within the available area of its
+/// screen, frame included, and what it holds within the window.
+void expectWithinItsScreen(const QWidget& window);
+
 /// Where a test's pictures go: the folder ORVANE_PICTURES names, to keep
 /// them for a look, or else `scratch`.
 QString picturesFolder(const TempFolder& scratch);
