@@ -554,15 +554,21 @@ TEST_F(MenuKeyboard, AFolderSearchsButtonsKeepTheKeyboardAsItGoesOnAndHandItOnWh
   harness.engine.steps("discover", 1, "out first\nawait go\nout rest\n");
   harness.engine.reply("other", "{\"done\":true}\n");
   harness.engine.steps("discover", 2, "out other\n");
-  for (const char* folder : {"/x", "/y"}) {
-    world->model().addFolders(false);
-    harness.presenter->folderChoices.last()(QStringList{QString(folder)});
-  }
   AppModel& model = world->model();
+  const auto search = [&](const QString& folder) {
+    model.addFolders(false);
+    harness.presenter->folderChoices.last()(QStringList{folder});
+  };
+  // The second starts once the first has found its repository, so that the
+  // engine's runs come in the searches' order.
+  search(QStringLiteral("/x"));
+  waitUntil([&] { return model.repositorySelections().size() == 1 &&
+                         model.repositorySelections().at(0).repositories.size() == 1; },
+            "the first search to find one repository");
+  search(QStringLiteral("/y"));
   waitUntil([&] { return model.repositorySelections().size() == 2 &&
-                         model.repositorySelections().at(0).repositories.size() == 1 &&
                          !model.repositorySelections().at(1).isSearching; },
-            "the first search to find one repository and the second to end");
+            "the second search to end");
   testing::waitUntilIdle("the menu to show both searches");
   QList<DiscoveryProgress*> blocks = menu->findChildren<DiscoveryProgress*>();
   blocks.removeIf([](const DiscoveryProgress* block) { return block->isHidden(); });
