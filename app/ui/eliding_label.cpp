@@ -1,5 +1,6 @@
 #include "app/ui/eliding_label.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -25,12 +26,21 @@ QSize ElidingLabel::minimumSizeHint() const {
   return {std::min(whole.width(), least), whole.height()};
 }
 
+bool ElidingLabel::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTipChange && !settingTip_) ownTip_ = !toolTip().isEmpty();
+  return QLabel::event(event);
+}
+
 void ElidingLabel::paintEvent(QPaintEvent*) {
   const QString shown = displayedText();
   // A shortened text shows whole on hover, as plain as the label draws it.
   // Setting it always posts a change event, so only when it changes.
   const QString tip = shown == text() ? QString() : literalToolTip(text());
-  if (toolTip() != tip) setToolTip(tip);
+  if (!ownTip_ && toolTip() != tip) {
+    settingTip_ = true;
+    setToolTip(tip);
+    settingTip_ = false;
+  }
   QPainter painter(this);
   style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextSingleLine,
                         palette(), isEnabled(), shown, foregroundRole());

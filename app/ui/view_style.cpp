@@ -149,13 +149,20 @@ QWidget* secondaryText(QWidget* widget) {
   return widget;
 }
 
+QWidget* errorText(QWidget* widget) {
+  new ToneFollower(widget, Tone::Error);
+  return widget;
+}
+
 QLabel* errorColoured(QLabel* label) {
   new ToneFollower(label, Tone::Error);
   return wrapping(label);
 }
 
 QLabel* selectable(QLabel* label) {
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Selecting by keyboard would put a text cursor in a text nobody edits,
+  // and make it a stop of Tab among the controls.
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return label;
 }
 

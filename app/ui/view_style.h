@@ -26,7 +26,8 @@ QLabel* styled(QLabel* label, TextSize size, const QString& objectName);
 QLabel* secondary(QLabel* label);
 /// Red, as the views show every error text; word-wrapped.
 QLabel* errorColoured(QLabel* label);
-/// Selectable with the mouse and the keyboard, for copying.
+/// Selectable with the mouse, for copying. Like every read-only text it
+/// shows no text cursor and Tab passes it by; a click gives it the keyboard.
 QLabel* selectable(QLabel* label);
 /// Semibold weight.
 QLabel* semibold(QLabel* label);
@@ -36,6 +37,8 @@ QLabel* wrapping(QLabel* label);
 
 /// `widget`'s text dimmed like secondary(), for text widgets that are no label.
 QWidget* secondaryText(QWidget* widget);
+/// `widget`'s text red like errorColoured(), for text widgets that are no label.
+QWidget* errorText(QWidget* widget);
 
 /// A thin horizontal line between sections, in a faint tint of the text colour.
 QWidget* divider(QWidget* parent = nullptr);

@@ -9,7 +9,8 @@ class QWidget;
 namespace orvane {
 
 /// Shows `window`, restored from minimised (maximised or full screen as it
-/// was), on top of the others and with the keyboard.
+/// was), on top of the others and with the keyboard. A window that opens
+/// now lies within its screen (see fitOnScreen).
 void bringToFront(QWidget& window);
 
 }  // namespace orvane

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -55,8 +56,20 @@ void SelectableText::setText(const QString& text) {
   updateGeometry();
 }
 
+void SelectableText::setMaximumLines(int lines) {
+  maximumLines_ = lines;
+  setVerticalScrollBarPolicy(lines > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  measuredWidth_ = -1;
+  updateGeometry();
+}
+
 int SelectableText::heightForWidth(int width) const {
-  if (width == measuredWidth_) return measuredHeight_;
+  if (width != measuredWidth_) measure(width);
+  if (maximumLines_ <= 0) return measuredHeight_;
+  return std::min(measuredHeight_, maximumLines_ * fontMetrics().lineSpacing());
+}
+
+void SelectableText::measure(int width) const {
   QTextDocument measured;
   measured.setDefaultFont(font());
   measured.setDocumentMargin(0);
@@ -67,7 +80,6 @@ int SelectableText::heightForWidth(int width) const {
   measured.setTextWidth(std::max(1, width));
   measuredWidth_ = width;
   measuredHeight_ = std::max(fontMetrics().height(), int(std::ceil(measured.size().height())));
-  return measuredHeight_;
 }
 
 QSize SelectableText::sizeHint() const {
@@ -88,8 +100,12 @@ void SelectableText::resizeEvent(QResizeEvent* event) {
 }
 
 void SelectableText::wheelEvent(QWheelEvent* event) {
-  // Nothing to scroll in here: the screen around it scrolls.
-  event->ignore();
+  // Unless it holds more than it shows, the screen around it scrolls.
+  if (verticalScrollBar()->maximum() > 0) {
+    QTextEdit::wheelEvent(event);
+  } else {
+    event->ignore();
+  }
 }
 
 void SelectableText::changeEvent(QEvent* event) {

@@ -23,6 +23,9 @@ class SelectableText : public QTextEdit {
 
   QString text() const { return text_; }
   void setText(const QString& text);
+  /// Stops growing at `lines` lines (none when 0, as at first); the rest of
+  /// the text scrolls within, by the wheel and its own scroll bar.
+  void setMaximumLines(int lines);
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -35,7 +38,11 @@ class SelectableText : public QTextEdit {
   void changeEvent(QEvent* event) override;
 
  private:
+  /// Lays the whole text out at `width`, for its height there.
+  void measure(int width) const;
+
   QString text_;
+  int maximumLines_ = 0;
   int lastWidth_ = -1;
   // Layouts ask for the same width again and again; measuring means laying
   // the text out anew.

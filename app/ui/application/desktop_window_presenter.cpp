@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QScreen>
 
+#include "app/ui/screen_fit.h"
 #include "app/ui/window_front.h"
 
 namespace orvane {
@@ -43,12 +43,8 @@ void DesktopWindowPresenter::openAgreementWindow(AppModel& model) {
   window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   window->setObjectName(QStringLiteral("agreementWindow"));
   window->setWindowTitle(QObject::tr("orvane Agreement"));
+  // Centred on its screen as it opens.
   window->resize(640, 560);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), window->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-  }
   QObject::connect(window, &AgreementView::quitRequested, window, [this] { quit_(); });
   agreementWindow_ = window;
   bringToFront(*window);
@@ -82,6 +78,7 @@ void DesktopWindowPresenter::chooseFolders(
       done(std::nullopt);
     }
   });
+  fitOnScreen(*panel);
   panel->open();
 }
 

@@ -14,6 +14,7 @@
 #include "app/ui/menu/focus_ring.h"
 #include "app/ui/menu/sheet_host.h"
 #include "app/ui/view_style.h"
+#include "app/ui/wrapping_text.h"
 
 namespace orvane {
 
@@ -29,8 +30,7 @@ QWidget* scrollingList(const QStringList& entries, int spacing, const QString& o
   column->setContentsMargins(0, 0, 0, 0);
   if (spacing >= 0) column->setSpacing(spacing);
   for (const QString& entry : entries) {
-    column->addWidget(selectable(
-        wrapping(styledLabel(shownLine(entry), TextSize::Body, QStringLiteral("entry")))));
+    column->addWidget(new SelectableText(shownLine(entry), QStringLiteral("entry"), TextSize::Body));
   }
   column->addStretch();
   auto* scroll = new QScrollArea;
@@ -70,11 +70,13 @@ ActionConfirmation::ActionConfirmation(AppModel& model, ActionPrompt prompt, QWi
                                    QStringLiteral("waiting")));
   heading->addWidget(waiting_);
   column->addLayout(heading);
-  column->addWidget(wrapping(styledLabel(
+  // A branch, name or path of one long word wraps anywhere rather than run
+  // past the edge.
+  column->addWidget(new WrappedText(
       title + tr(": ") + shownLine(repository.branch) + tr(" in ") + shownLine(repository.name),
-      TextSize::Body, QStringLiteral("summary"))));
-  column->addWidget(selectable(wrapping(secondary(
-      styledLabel(shownLine(repository.path), TextSize::Caption, QStringLiteral("path"))))));
+      QStringLiteral("summary"), TextSize::Body));
+  column->addWidget(secondaryText(
+      new SelectableText(shownLine(repository.path), QStringLiteral("path"), TextSize::Caption)));
   addExplanation(column);
 
   if (prompt_.candidate && prompt_.candidate->dirty) {
@@ -150,7 +152,7 @@ void ActionConfirmation::addExplanation(QLayout* column) {
   } else {
     return;
   }
-  column->addWidget(wrapping(styledLabel(text, TextSize::Body, QStringLiteral("explanation"))));
+  column->addWidget(new WrappedText(text, QStringLiteral("explanation"), TextSize::Body));
   if (verb == QLatin1String("prune-worktrees")) {
     column->addWidget(scrollingList(repository.missingWorktrees.value_or(QStringList()), 4,
                                     QStringLiteral("missingWorktrees")));

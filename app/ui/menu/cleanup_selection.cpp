@@ -15,6 +15,7 @@
 #include "app/ui/menu/focus_ring.h"
 #include "app/ui/menu/sheet_host.h"
 #include "app/ui/view_style.h"
+#include "app/ui/wrapping_text.h"
 
 namespace orvane {
 
@@ -117,10 +118,11 @@ void CleanupSelection::rebuild() {
     });
     toggles_.append({id, toggle});
     auto* label = new QVBoxLayout;
-    label->addWidget(wrapping(
-        styledLabel(shownLine(candidate.branch), TextSize::Body, QStringLiteral("branch"))));
-    label->addWidget(selectable(wrapping(
-        styledLabel(shownLine(candidate.path), TextSize::Caption, QStringLiteral("path")))));
+    // A branch or path of one long word wraps anywhere rather than run past the edge.
+    label->addWidget(
+        new WrappedText(shownLine(candidate.branch), QStringLiteral("branch"), TextSize::Body));
+    label->addWidget(
+        new SelectableText(shownLine(candidate.path), QStringLiteral("path"), TextSize::Caption));
     if (candidate.dirty) {
       label->addWidget(errorColoured(styledLabel(tr("Contains uncommitted or ignored files"),
                                                  TextSize::Body, QStringLiteral("dirty"))));

@@ -18,12 +18,14 @@
 // cannot see. When a sheet goes, the keyboard goes back to the control that
 // opened it.
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -45,6 +47,7 @@ class QVBoxLayout;
 namespace orvane {
 
 class AppModel;
+class DiscoveryProgress;
 class RepositoryRow;
 class RowHover;
 class SheetHost;
@@ -116,7 +119,12 @@ class MenuContent : public QWidget {
   /// spinner shows; the button takes the keyboard back once it can.
   void showRescanControl(bool busy, bool enabled);
   void refreshFooter();
+  /// One block per folder search, each kept (with the keyboard on its
+  /// buttons) for as long as its search is listed.
   void refreshSearches();
+  /// The keyboard, when it is in one of `going`, moves on to the next
+  /// control of the menu, or to the one before when none follows.
+  void handKeyboardOn(const QList<QWidget*>& going);
   /// The rows of the model's menu order; `unhurried` makes every new row at
   /// once, otherwise as many as fit a short turn and the rest on later ones.
   void refreshList(bool unhurried = false);
@@ -177,6 +185,12 @@ class MenuContent : public QWidget {
   QLabel* error_ = nullptr;
   QWidget* scanErrors_ = nullptr;
   QWidget* searches_ = nullptr;
+  /// A folder search's block: its progress, and its review once it ended.
+  struct SearchBlock {
+    DiscoveryProgress* progress = nullptr;
+    QPushButton* review = nullptr;
+  };
+  QHash<QUuid, SearchBlock> searchBlocks_;
   QScrollArea* scroll_ = nullptr;
   QWidget* list_ = nullptr;
   QLabel* emptyText_ = nullptr;

@@ -27,6 +27,7 @@
 #include "app/ui/menu/row_hover.h"
 #include "app/ui/menu/sheet_host.h"
 #include "app/ui/view_style.h"
+#include "app/ui/wrapping_text.h"
 
 namespace orvane {
 
@@ -52,16 +53,22 @@ void clearLater(QLayout* layout) {
 /// list, so that the header never takes the list's room.
 constexpr qsizetype kHeaderScanErrors = 3;
 
-/// One scan issue: its path, and under it the engine's words in red.
-QWidget* issueBlock(const ScanIssue& issue, int padding) {
+/// How many lines of one scan error the header shows before the rest
+/// scrolls within it: a long message must not take the list's room.
+constexpr int kHeaderErrorLines = 5;
+
+/// One scan issue: its path, and under it the engine's words in red, on at
+/// most `errorLines` lines when that is not 0.
+QWidget* issueBlock(const ScanIssue& issue, int padding, int errorLines = 0) {
   auto* block = new QWidget;
   block->setObjectName(QStringLiteral("scanIssue"));
   auto* column = new QVBoxLayout(block);
   column->setContentsMargins(0, padding, 0, padding);
-  column->addWidget(
-      wrapping(styledLabel(shownLine(issue.path), TextSize::Caption, QStringLiteral("path"))));
-  column->addWidget(selectable(
-      errorColoured(styledLabel(shownText(issue.error), TextSize::Body, QStringLiteral("error")))));
+  // A path or message of one long word wraps anywhere rather than run past the edge.
+  column->addWidget(new WrappedText(shownLine(issue.path), QStringLiteral("path"), TextSize::Caption));
+  auto* error = new SelectableText(shownText(issue.error), QStringLiteral("error"), TextSize::Body);
+  error->setMaximumLines(errorLines);
+  column->addWidget(errorText(error));
   return block;
 }
 
@@ -176,22 +183,66 @@ void MenuContent::showRescanControl(bool busy, bool enabled) {
 }
 
 void MenuContent::refreshSearches() {
-  auto* blocks = searches_->layout();
-  clearLater(blocks);
-  for (const RepositorySelection& selection : model_.repositorySelections()) {
-    auto* progress = new DiscoveryProgress(model_, selection);
-    for (QAbstractButton* button : progress->findChildren<QAbstractButton*>()) {
-      installClickOnEnter(button);
+  QLayout* blocks = searches_->layout();
+  const QList<RepositorySelection>& selections = model_.repositorySelections();
+  QSet<QUuid> listed;
+  for (const RepositorySelection& selection : selections) listed.insert(selection.id);
+  for (auto block = searchBlocks_.begin(); block != searchBlocks_.end();) {
+    if (listed.contains(block.key())) {
+      ++block;
+      continue;
     }
-    addShown(blocks, progress);
-    if (!selection.isSearching) {
-      auto* review = clickOnEnter(tabOnly(new QPushButton(tr("Review repositories…"))));
-      review->setObjectName(QStringLiteral("reviewRepositories"));
-      connect(review, &QPushButton::clicked, this, &MenuContent::openSettings);
-      addShown(blocks, review);
+    const QList<QWidget*> going{block->progress, block->review};
+    handKeyboardOn(going);
+    for (QWidget* widget : going) {
+      blocks->removeWidget(widget);
+      // Its own Cancel may be what asked.
+      widget->hide();
+      widget->deleteLater();
     }
+    block = searchBlocks_.erase(block);
   }
-  searches_->setVisible(!model_.repositorySelections().isEmpty());
+  // Searches are only ever added at the end: a new block follows the others.
+  for (const RepositorySelection& selection : selections) {
+    SearchBlock& block = searchBlocks_[selection.id];
+    if (!block.progress) {
+      // The progress follows its search itself.
+      block.progress = new DiscoveryProgress(model_, selection);
+      for (QAbstractButton* button : block.progress->findChildren<QAbstractButton*>()) {
+        ringFocus(clickOnEnter(button));
+      }
+      addShown(blocks, block.progress);
+      block.review = clickOnEnter(new QPushButton(tr("Review repositories…")));
+      // The style's own mark of the focus is a thin border, hard to find.
+      ringFocus(block.review);
+      block.review->setObjectName(QStringLiteral("reviewRepositories"));
+      connect(block.review, &QPushButton::clicked, this, &MenuContent::openSettings);
+      addShown(blocks, block.review);
+    }
+    block.review->setVisible(!selection.isSearching);
+  }
+  searches_->setVisible(!selections.isEmpty());
+}
+
+void MenuContent::handKeyboardOn(const QList<QWidget*>& going) {
+  const auto isGoing = [&going](const QWidget* widget) {
+    return std::any_of(going.cbegin(), going.cend(), [widget](const QWidget* gone) {
+      return gone == widget || gone->isAncestorOf(widget);
+    });
+  };
+  QWidget* focused = window()->focusWidget();
+  if (!focused || !isGoing(focused)) return;
+  const QList<QWidget*> stops = focusStops();
+  const qsizetype at = stops.indexOf(focused);
+  const auto takes = [&](const QWidget* stop) {
+    return !isGoing(stop) && stop->isVisibleTo(this) && stop->isEnabled();
+  };
+  for (qsizetype next = at + 1; next < stops.size(); ++next) {
+    if (takes(stops.at(next))) return stops.at(next)->setFocus(Qt::OtherFocusReason);
+  }
+  for (qsizetype before = at - 1; before >= 0; --before) {
+    if (takes(stops.at(before))) return stops.at(before)->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void MenuContent::refreshList(bool unhurried) {
@@ -364,7 +415,7 @@ void MenuContent::refreshIssues() {
   const qsizetype inHeader = std::min(model_.scanErrors().size(), kHeaderScanErrors);
   clearLater(scanErrors_->layout());
   for (qsizetype index = 0; index < inHeader; ++index) {
-    addShown(scanErrors_->layout(), issueBlock(issues.at(index), 0));
+    addShown(scanErrors_->layout(), issueBlock(issues.at(index), 0, kHeaderErrorLines));
   }
   const qsizetype below = model_.scanErrors().size() - inHeader;
   if (below > 0) {

@@ -6,8 +6,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "app/ui/menu/menu_window_placement.h"
 #include "app/ui/menu/size_refresh.h"
+#include "app/ui/screen_fit.h"
 #include "app/ui/window_front.h"
 
 namespace orvane {
@@ -78,6 +81,11 @@ void MenuWindow::updateRoom() {
   const QRect area = available();
   double room = area.isValid() ? area.height() : 800;
   if (!standalone_ && anchor_ && area.isValid()) room = menuWindowRoom(*anchor_, area);
+  // An ordinary window's frame takes its share of the screen's height.
+  if (standalone_) {
+    const QMargins frame = expectedFrame(*this);
+    room = std::max(1.0, room - frame.top() - frame.bottom());
+  }
   if (room == room_) return;
   room_ = room;
   emit roomChanged(room_);

@@ -1,6 +1,7 @@
 #include "app/ui/menu/repository_row.h"
 
 #include <QAbstractButton>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/core/foundation/shown_text.h"
@@ -25,6 +27,8 @@ namespace orvane {
 /// The row's label as one button over its whole rectangle; a label that
 /// does not react to clicks while the branch has no one-click action. It
 /// takes the keyboard's focus only from Tab, and shows it with a ring.
+/// Its texts leave the pointer to it, so it shows the tip of the one under
+/// the pointer: the whole name, branch or path where the row shortens it.
 class RowButton : public QAbstractButton {
  public:
   explicit RowButton(QWidget* parent) : QAbstractButton(parent) {
@@ -32,6 +36,8 @@ class RowButton : public QAbstractButton {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     ringFocus(this, 7);
     installClickOnEnter(this);
+    // The tip goes once the pointer leaves the text it is of.
+    setMouseTracking(true);
   }
   void setClickable(bool clickable) {
     clickable_ = clickable;
@@ -44,6 +50,21 @@ class RowButton : public QAbstractButton {
  protected:
   bool hitButton(const QPoint& position) const override {
     return clickable_ && rect().contains(position);
+  }
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return QAbstractButton::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    for (const ElidingLabel* text : findChildren<ElidingLabel*>()) {
+      const QRect area(text->mapTo(this, QPoint(0, 0)), text->size());
+      // Set as it is drawn: only a shortened text has one.
+      if (text->isVisible() && area.contains(help->pos()) && !text->toolTip().isEmpty()) {
+        QToolTip::showText(help->globalPos(), text->toolTip(), this, area);
+        return true;
+      }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
   }
   // The row paints its background, the texts inside are widgets of their
   // own: the button draws nothing but its focus ring.

@@ -12,6 +12,7 @@
 #include "app/ui/model/app_model.h"
 #include "app/ui/settings/discovery_progress.h"
 #include "app/ui/view_style.h"
+#include "app/ui/wrapping_text.h"
 
 namespace orvane {
 
@@ -220,10 +221,10 @@ void RepositorySelectionView::renderIssues() {
       delete item;
     }
     for (const ScanIssue& issue : selection_.issues) {
-      QLabel* line = selectable(errorColoured(
-          styledLabel(shownLine(issue.path) + QStringLiteral(": ") + shownText(issue.error),
-                      TextSize::Caption, QStringLiteral("issue"), this)));
-      issues_->addWidget(line);
+      // A path or message of one long word wraps anywhere rather than run past the edge.
+      issues_->addWidget(errorText(
+          new SelectableText(shownLine(issue.path) + QStringLiteral(": ") + shownText(issue.error),
+                             QStringLiteral("issue"), TextSize::Caption, this)));
     }
     shownIssues_ = selection_.issues;
   }

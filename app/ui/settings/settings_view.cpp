@@ -22,10 +22,13 @@
 #include "app/ui/model/updater.h"
 #include "app/ui/view_style.h"
 #include "app/ui/wheel_focus.h"
+#include "app/ui/wrapping_text.h"
 
 namespace orvane {
 
 using settings::caption;
+using settings::errorMessage;
+using settings::message;
 
 SettingsView::SettingsView(AppModel& model, Updater& updater, QString updateHost,
                            FolderOpener openFolder, QWidget* parent)
@@ -103,9 +106,9 @@ void SettingsView::build() {
   buildRepositories();
   watchedFolders_ = addSection("watchedFoldersSection", tr("Watched folders"));
   QVBoxLayout* watched = buildPaths(watchedFolders_, false, watchedRows_);
-  additionMessage_ = selectable(caption({}, "additionMessage"));
+  additionMessage_ = message(TextSize::Caption, "additionMessage");
   watched->addWidget(additionMessage_);
-  watchedFoldersError_ = errorColoured(selectable(caption({}, "watchedFoldersError")));
+  watchedFoldersError_ = errorMessage(TextSize::Caption, "watchedFoldersError");
   watched->addWidget(watchedFoldersError_);
   watched->addWidget(secondary(caption(tr("Each folder is searched for repositories and all their "
                                           "worktrees. Counts use the last fetched upstream; actions "
@@ -123,7 +126,7 @@ void SettingsView::build() {
   buildSafety();
   buildStrayEntries();
   buildUpdates();
-  errorMessage_ = errorColoured(selectable(settings::text({}, "errorMessage")));
+  errorMessage_ = errorMessage(TextSize::Body, "errorMessage");
   form_->addWidget(errorMessage_);
   buildClosing();
   form_->addStretch(1);
@@ -212,7 +215,7 @@ void SettingsView::buildUpdates() {
           : tr("orvane checks %1 for updates once a day.").arg(updateHost_);
   updates_->layout()->addWidget(secondary(caption(
       schedule + ' ' + tr("You can check manually from the menu at any time."), "updatesCaption")));
-  updaterError_ = errorColoured(selectable(settings::text({}, "updaterError")));
+  updaterError_ = errorMessage(TextSize::Body, "updaterError");
   updates_->layout()->addWidget(updaterError_);
 }
 

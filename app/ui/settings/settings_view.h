@@ -33,6 +33,7 @@ class ActionConfirmation;
 class AppModel;
 class IntervalStepper;
 class SafetyEditor;
+class SelectableText;
 class Updater;
 
 namespace settings {
@@ -132,8 +133,8 @@ class SettingsView : public QScrollArea {
   QVBoxLayout* watchedRows_ = nullptr;
   QStringList shownWatched_;
   QPushButton* addFolder_ = nullptr;
-  QLabel* additionMessage_ = nullptr;
-  QLabel* watchedFoldersError_ = nullptr;
+  SelectableText* additionMessage_ = nullptr;
+  SelectableText* watchedFoldersError_ = nullptr;
   QList<QGroupBox*> selections_;
   QGroupBox* missingWorktrees_ = nullptr;
   QList<MissingWorktreeRow> shownMissing_;
@@ -146,7 +147,7 @@ class SettingsView : public QScrollArea {
   QGroupBox* scanning_ = nullptr;
   QGroupBox* safety_ = nullptr;
   QGroupBox* updates_ = nullptr;
-  QLabel* errorMessage_ = nullptr;
+  SelectableText* errorMessage_ = nullptr;
   QGroupBox* closing_ = nullptr;
   IntervalStepper* interval_ = nullptr;
   QLabel* intervalLabel_ = nullptr;
@@ -159,7 +160,7 @@ class SettingsView : public QScrollArea {
   QVBoxLayout* strayRows_ = nullptr;
   QList<StrayEntry> shownStray_;
   QCheckBox* automaticUpdates_ = nullptr;
-  QLabel* updaterError_ = nullptr;
+  SelectableText* updaterError_ = nullptr;
   ActionConfirmation* actionSheet_ = nullptr;
 };
 

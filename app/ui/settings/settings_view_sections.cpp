@@ -24,6 +24,7 @@
 #include "app/ui/settings/settings_widgets.h"
 #include "app/ui/model/updater.h"
 #include "app/ui/view_style.h"
+#include "app/ui/wrapping_text.h"
 
 namespace orvane {
 

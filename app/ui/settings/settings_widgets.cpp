@@ -7,6 +7,7 @@
 
 #include "app/core/foundation/shown_text.h"
 #include "app/ui/view_style.h"
+#include "app/ui/wrapping_text.h"
 
 namespace orvane::settings {
 
@@ -20,6 +21,16 @@ QLabel* caption(const QString& text, const QString& objectName) {
   QLabel* label = styledLabel(text, TextSize::Caption, objectName);
   label->setWordWrap(true);
   return label;
+}
+
+SelectableText* message(TextSize size, const QString& objectName) {
+  return new SelectableText({}, objectName, size);
+}
+
+SelectableText* errorMessage(TextSize size, const QString& objectName) {
+  SelectableText* text = message(size, objectName);
+  errorText(text);
+  return text;
 }
 
 QWidget* pathRow(const QString& path, const QString& objectName, std::function<void()> remove) {

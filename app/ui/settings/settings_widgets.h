@@ -10,8 +10,14 @@
 
 #include <functional>
 
+#include "app/ui/view_style.h"
+
 class QLayout;
 class QWidget;
+
+namespace orvane {
+class SelectableText;
+}
 
 namespace orvane::settings {
 
@@ -19,6 +25,11 @@ namespace orvane::settings {
 QLabel* text(const QString& text, const QString& objectName);
 /// The same in the small caption font.
 QLabel* caption(const QString& text, const QString& objectName);
+/// A message of the model's, empty at first, selectable and wrapped
+/// anywhere, so that a path or word longer than a line shows whole.
+SelectableText* message(TextSize size, const QString& objectName);
+/// The same in red, for an error.
+SelectableText* errorMessage(TextSize size, const QString& objectName);
 
 /// The list of repositories to reorder by dragging.
 class RepositoryOrderList : public QListWidget {

@@ -10,12 +10,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QSpontaneKeyEvent>
 #include <QWheelEvent>
 
 #include "app/core/configuration/configuration_store.h"
+#include "app/ui/eliding_label.h"
 #include "app/ui/wrapping_text.h"
 
 namespace orvane::testing {
@@ -82,9 +86,33 @@ void search(ModelHarness& harness, const QStringList& folders, const QByteArray&
             "the folder search to end");
 }
 
+bool isText(const QWidget* widget) {
+  return qobject_cast<const QLabel*>(widget) || qobject_cast<const SelectableText*>(widget);
+}
+
+QString textOf(const QWidget* widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (const auto* text = qobject_cast<const SelectableText*>(widget)) return text->text();
+  return {};
+}
+
+QList<QWidget*> textsIn(const QWidget& parent, const QString& name) {
+  QList<QWidget*> texts;
+  for (QWidget* child : parent.findChildren<QWidget*>()) {
+    if (isText(child) && (name.isEmpty() || child->objectName() == name)) texts.append(child);
+  }
+  return texts;
+}
+
 QString visibleText(const QWidget& parent, const QString& name) {
-  const auto* label = visibleChild<QLabel>(&parent, name);
-  return label ? label->text() : QStringLiteral("<none>");
+  for (const QWidget* text : textsIn(parent, name)) {
+    bool shown = true;
+    for (const QWidget* up = text; up && up != &parent; up = up->parentWidget()) {
+      shown = shown && !up->isHidden();
+    }
+    if (shown) return textOf(text);
+  }
+  return QStringLiteral("<none>");
 }
 
 void turnWheel(QWidget* widget, int notches) {
@@ -115,8 +143,7 @@ QStringList drawnTexts(const QWidget& view) {
   };
   for (const QWidget* widget : widgets) {
     if (!widget->toolTip().isEmpty()) texts << toolTipAsShown(widget->toolTip());
-    if (const auto* label = qobject_cast<const QLabel*>(widget)) texts << label->text();
-    if (const auto* text = qobject_cast<const SelectableText*>(widget)) texts << text->text();
+    if (isText(widget)) texts << textOf(widget);
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) texts << button->text();
     if (const auto* button = qobject_cast<const QPushButton*>(widget)) menuTexts(button->menu());
     if (const auto* button = qobject_cast<const QToolButton*>(widget)) menuTexts(button->menu());
@@ -139,8 +166,72 @@ QStringList reversing(const QStringList& texts) {
 }
 
 bool hasRoomForEveryGlyph(const QWidget& text, const QString& whole) {
-  const int lines = text.height() / text.fontMetrics().lineSpacing();
-  return qint64(lines) * text.width() >= text.fontMetrics().horizontalAdvance(whole);
+  int height = text.height();
+  int width = text.width();
+  // A text that scrolls within has the room it scrolls over.
+  if (const auto* selectable = qobject_cast<const SelectableText*>(&text)) {
+    height = selectable->viewport()->height() + selectable->verticalScrollBar()->maximum();
+    width = selectable->viewport()->width();
+  }
+  const int lines = height / text.fontMetrics().lineSpacing();
+  return qint64(lines) * width >= text.fontMetrics().horizontalAdvance(whole);
+}
+
+QStringList cutTexts(const QWidget& root, const QWidget& area) {
+  QStringList cut;
+  for (const QWidget* text : textsIn(root)) {
+    if (!text->isVisibleTo(&root) || qobject_cast<const ElidingLabel*>(text)) continue;
+    const QString whole = textOf(text);
+    if (whole.isEmpty()) continue;
+    const int right = text->mapToGlobal(QPoint(text->width(), 0)).x();
+    if (right > area.mapToGlobal(QPoint(area.width(), 0)).x() ||
+        !hasRoomForEveryGlyph(*text, whole)) {
+      cut << text->objectName() + ": " + whole.left(40);
+    }
+  }
+  return cut;
+}
+
+QStringList textsShowingACursor(QWidget& root) {
+  QStringList showing;
+  for (QWidget* text : textsIn(root)) {
+    const auto* label = qobject_cast<const QLabel*>(text);
+    const Qt::TextInteractionFlags flags =
+        label ? label->textInteractionFlags()
+              : static_cast<const SelectableText*>(text)->textInteractionFlags();
+    if (!text->isVisibleTo(&root) || !(flags & Qt::TextSelectableByMouse)) continue;
+    // Where a click would put the cursor: between two letters, not at an end.
+    QWidget* target = label ? text : static_cast<SelectableText*>(text)->viewport();
+    QTest::mouseClick(target, Qt::LeftButton, {},
+                      QPoint(std::min(target->width() / 2, 20), target->fontMetrics().height() / 2));
+    waitUntilIdle("the click on the text");
+    const QImage with = text->grab().toImage();
+    text->clearFocus();
+    waitUntilIdle("the text to lose the keyboard");
+    if (text->grab().toImage() != with) showing << text->objectName();
+  }
+  return showing;
+}
+
+void expectWithinItsScreen(const QWidget& window) {
+  const auto shown = [](const QRect& rect) {
+    return QStringLiteral("%1x%2 at %3,%4")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y())
+        .toStdString();
+  };
+  const QRect area = window.screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(window.frameGeometry()))
+      << window.objectName().toStdString() << " is " << shown(window.frameGeometry())
+      << " on a screen of " << shown(area);
+  for (const QWidget* inside : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (inside->isWindow() || inside->isHidden()) continue;
+    EXPECT_TRUE(window.rect().contains(inside->geometry()))
+        << inside->objectName().toStdString() << " is cut at the window's edge: "
+        << shown(inside->geometry()) << " in " << shown(window.rect());
+  }
 }
 
 QString picturesFolder(const TempFolder& scratch) {

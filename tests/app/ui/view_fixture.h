@@ -79,7 +79,16 @@ T* visibleChild(const QWidget* parent, const QString& name) {
   return nullptr;
 }
 
-/// The text of the visible label with this object name; "<none>" when none shows.
+/// Whether `widget` is a text: a label or a selectable text.
+bool isText(const QWidget* widget);
+/// The text `widget` shows when it is one, a null text otherwise.
+QString textOf(const QWidget* widget);
+/// The texts among the children of `parent` named `name` (any name when
+/// empty), in the order they were made.
+QList<QWidget*> textsIn(const QWidget& parent, const QString& name = {});
+
+/// The text of the visible label or selectable text with this object name;
+/// "<none>" when none shows.
 QString visibleText(const QWidget& parent, const QString& name);
 
 /// One turn of the mouse wheel by `notches` (positive: down the page) over
@@ -107,9 +116,24 @@ QStringList drawnTexts(const QWidget& view);
 QStringList reversing(const QStringList& texts);
 
 /// Whether `text`, a widget drawing `whole` wrapped, has room for every
-/// glyph of it: as many lines of its width as the text is wide. A long word
-/// that a label does not break is cut at its edge and fails this.
+/// glyph of it: as many lines of its width as the text is wide, counting
+/// what a text that scrolls within can scroll to. A long word that a label
+/// does not break is cut at its edge and fails this.
 bool hasRoomForEveryGlyph(const QWidget& text, const QString& whole);
+
+/// The texts inside `root` that do not show whole within `area`: past its
+/// right edge, or cut at their own edge (see hasRoomForEveryGlyph). Texts
+/// that shorten themselves with an ellipsis are left out.
+QStringList cutTexts(const QWidget& root, const QWidget& area);
+
+/// The selectable texts inside `root`, in its active window, that draw a
+/// text cursor once a click gives them the keyboard: each is clicked, and
+/// drawn with the keyboard and without.
+QStringList textsShowingACursor(QWidget& root);
+
+/// Expects `window`, on show, to lie within the available area of its
+/// screen, frame included, and what it holds within the window.
+void expectWithinItsScreen(const QWidget& window);
 
 /// Where a test's pictures go: the folder ORVANE_PICTURES names, to keep
 /// them for a look, or else `scratch`.

@@ -9,6 +9,7 @@
 
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
+#include "tests/app/ui/view_fixture.h"
 
 namespace orvane {
 namespace {
@@ -44,6 +45,17 @@ TEST(DesktopWindowPresenterTest, KeepsOneAgreementWindowUntilItIsClosed) {
   EXPECT_EQ(presenter.agreementWindow(), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull());
+}
+
+TEST(DesktopWindowPresenterTest, OnASmallScreenTheAgreementOpensWithinIt) {
+  ModelHarness harness;
+  harness.agreement->accepted.reset();
+  AppModel& model = harness.start();
+  DesktopWindowPresenter presenter([] {});
+  presenter.openAgreementWindow(model);
+  ASSERT_NE(presenter.agreementWindow(), nullptr);
+  testing::waitUntilIdle("the window to lay out");
+  testing::expectWithinItsScreen(*presenter.agreementWindow());
 }
 
 QFileDialog* openPanel() {

@@ -18,6 +18,7 @@
 #include "app/ui/view_style.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/app_model_fixture.h"
+#include "tests/app/ui/view_fixture.h"
 
 namespace orvane {
 namespace {
@@ -295,32 +296,35 @@ TEST(OrvaneAppTest, ALaunchAskingForSetupBeforeAcceptanceOpensItOnceAccepted) {
   EXPECT_EQ(setupWindows(), 1);
 }
 
+// Openers of the three windows, the first time as the second; each returns its window.
+QWidget* openSettingsFromTheMenu(AppHarness& harness) {
+  harness.tray->activate();
+  harness.app->menuWindow()->findChild<QPushButton*>("settings")->click();
+  return harness.app->settingsWindow();
+}
+
+QWidget* openSetupByALaunch(AppHarness& harness) {
+  harness.app->answerLaunch(kSetupRequest);
+  waitUntil([&] { return harness.app->setup()->window(); }, "the setup window");
+  return harness.app->setup()->window();
+}
+
+QWidget* openTheMenuByAPlainLaunch(AppHarness& harness) {
+  harness.app->answerLaunch(kOpenRequest);
+  return harness.app->menuWindow();
+}
+
 TEST(OrvaneAppTest, ShowingAnOpenWindowAgainRestoresItFromMinimisedAndFrontsIt) {
   struct Case {
     const char* name;
     bool tray;
     bool fromPopup;
-    /// Opens the window, the first time as the second; returns it.
-    std::function<QWidget*(AppHarness&)> open;
+    QWidget* (*open)(AppHarness&);
   };
   const Case cases[] = {
-      {"Settings… in the menu", true, true,
-       [](AppHarness& harness) {
-         harness.tray->activate();
-         harness.app->menuWindow()->findChild<QPushButton*>("settings")->click();
-         return harness.app->settingsWindow();
-       }},
-      {"a launch asking for setup", true, false,
-       [](AppHarness& harness) -> QWidget* {
-         harness.app->answerLaunch(kSetupRequest);
-         waitUntil([&] { return harness.app->setup()->window(); }, "the setup window");
-         return harness.app->setup()->window();
-       }},
-      {"a plain launch without a tray", false, false,
-       [](AppHarness& harness) {
-         harness.app->answerLaunch(kOpenRequest);
-         return harness.app->menuWindow();
-       }},
+      {"Settings… in the menu", true, true, openSettingsFromTheMenu},
+      {"a launch asking for setup", true, false, openSetupByALaunch},
+      {"a plain launch without a tray", false, false, openTheMenuByAPlainLaunch},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -341,6 +345,34 @@ TEST(OrvaneAppTest, ShowingAnOpenWindowAgainRestoresItFromMinimisedAndFrontsIt) 
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; },
                           "the window to take the keyboard"));
+  }
+}
+
+TEST(OrvaneAppTest, OnASmallScreenEveryWindowOpensWithinIt) {
+  struct Case {
+    const char* name;
+    bool tray;
+    QWidget* (*open)(AppHarness&);
+  };
+  const Case cases[] = {
+      {"Settings… in the menu", true, openSettingsFromTheMenu},
+      {"a launch asking for setup", true, openSetupByALaunch},
+      {"the menu without a tray", false, openTheMenuByAPlainLaunch},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppHarness harness(true, c.tray);
+    ASSERT_TRUE(waitUntil([&] { return harness.app->model().hasRefreshed(); }, "the first scan"));
+    // Twice: opened anew after the user closed it, it lies within the screen again.
+    for (int opening = 1; opening <= 2; ++opening) {
+      SCOPED_TRACE(opening);
+      QWidget* window = c.open(harness);
+      ASSERT_TRUE(window->isVisible());
+      testing::waitUntilIdle("the window to lay out");
+      testing::expectWithinItsScreen(*window);
+      window->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
 }
 

@@ -27,7 +27,7 @@ QStringList listed(const QWidget& sheet, const QString& list) {
   QStringList texts;
   const auto* scroll = visibleChild<QScrollArea>(&sheet, list);
   if (!scroll) return texts;
-  for (const QLabel* entry : scroll->findChildren<QLabel*>("entry")) texts.append(entry->text());
+  for (const QWidget* entry : testing::textsIn(*scroll, "entry")) texts.append(testing::textOf(entry));
   return texts;
 }
 

@@ -24,8 +24,8 @@ QList<QStringList> listed(const CleanupSelection& sheet) {
   QList<QStringList> entries;
   for (const QCheckBox* toggle : sheet.findChildren<QCheckBox*>("candidate")) {
     QStringList lines;
-    for (const QLabel* label : toggle->parentWidget()->findChildren<QLabel*>()) {
-      lines.append(label->text());
+    for (const QWidget* text : testing::textsIn(*toggle->parentWidget())) {
+      lines.append(testing::textOf(text));
     }
     entries.append(lines);
   }

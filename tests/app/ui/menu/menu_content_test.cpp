@@ -20,6 +20,7 @@
 #include "app/ui/activity_indicator.h"
 #include "app/ui/menu/cleanup_selection.h"
 #include "app/ui/menu/menu_window.h"
+#include "app/ui/screen_fit.h"
 #include "app/ui/settings/discovery_progress.h"
 #include "app/ui/menu/repository_row.h"
 #include "app/ui/view_style.h"
@@ -119,19 +120,22 @@ TEST_F(MenuTest, OnTwoScreensTheMenuHasTheRoomOfTheScreenItsWindowIsOn) {
   window.bringUp();
   const QScreen* from = window.screen();
   QScreen* to = screens.at(screens.at(0) == from ? 1 : 0);
-  const double before = from->availableGeometry().height();
-  const double after = to->availableGeometry().height();
-  ASSERT_NE(before, after);
-  testing::waitUntil([&] { return shown->screenHeight() == before; },
+  // An ordinary window's frame takes its share of the screen's height.
+  const auto roomOn = [&window](const QScreen* screen) {
+    const QMargins frame = expectedFrame(window);
+    return double(screen->availableGeometry().height() - frame.top() - frame.bottom());
+  };
+  ASSERT_NE(roomOn(from), roomOn(to));
+  testing::waitUntil([&] { return shown->screenHeight() == roomOn(from); },
                      "the menu to take the height of the screen it shows on");
-  EXPECT_EQ(window.room(), before);
+  EXPECT_EQ(window.room(), roomOn(from));
 
   // Dragged there by its title bar.
   window.move(to->availableGeometry().topLeft() + QPoint(40, 40));
   testing::waitUntil([&] { return window.screen() == to; }, "the window to be on the other screen");
-  testing::waitUntil([&] { return shown->screenHeight() == after; },
+  testing::waitUntil([&] { return shown->screenHeight() == roomOn(to); },
                      "the menu to take the other screen's height");
-  EXPECT_EQ(window.room(), after);
+  EXPECT_EQ(window.room(), roomOn(to));
 }
 
 TEST_F(MenuTest, HeaderShowsTheSummaryTheRescanControlAndTheError) {

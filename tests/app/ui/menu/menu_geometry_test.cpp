@@ -184,6 +184,60 @@ TEST_F(MenuGeometry, CleanupSheetTakesTheHeightOfItsContent) {
   world->model().setCleanupSelection(std::nullopt);
 }
 
+TEST_F(MenuGeometry, WordsLongerThanALineWrapInTheSheetsAndTheScanIssues) {
+  // A name, branch, path, upstream and message each of one unbroken word.
+  const QByteArray branch(200, 'b');
+  const QByteArray path = "/w/" + QByteArray(150, 'p');
+  const QByteArray message(2000, 'm');
+  const QByteArray overlong =
+      row(path,
+          {{"name", std::string(150, 'n')},
+           {"upstream", "refs/remotes/origin/" + branch.toStdString()},
+           {"missing_worktrees", {(path + "-gone").toStdString()}},
+           {"prune_token", "t"}},
+          branch);
+  open({overlong}, json::array({candidate(path, branch, true)}));
+  const Repository repository = world->model().repositories().at(0);
+  const CleanupCandidate dirty{path, branch, "r", {path + "/" + QByteArray(150, 'f')}, "tok", true};
+  for (const ActionPrompt& prompt :
+       {ActionPrompt{"delete-remote", repository, {}}, ActionPrompt{"prune-worktrees", repository, {}},
+        ActionPrompt{"cleanup", repository, dirty}}) {
+    SCOPED_TRACE(prompt.verb.toStdString());
+    world->model().setActionPrompt(prompt);
+    settle("the confirmation's sheet");
+    auto* sheet = visibleChild<ActionConfirmation>(menu, "actionConfirmation");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(testing::cutTexts(*sheet, *sheet), QStringList());
+    world->model().dismissActionPrompt();
+  }
+  world->model().setCleanupSelection(QString(path));
+  settle("the cleanup sheet");
+  auto* sheet = visibleChild<CleanupSelection>(menu, "cleanupSelection");
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_EQ(sheet->candidates().size(), 1);
+  EXPECT_EQ(testing::cutTexts(*sheet, *sheet), QStringList());
+  world->model().setCleanupSelection(std::nullopt);
+
+  // Scan errors in the header, and below the list once there are more.
+  QByteArrayList errors;
+  for (int i = 0; i < 4; ++i) {
+    errors.append(R"({"path":")" + path + QByteArray::number(i) + R"(","error":")" + message +
+                  R"("})");
+  }
+  world->scans({overlong}, "[" + errors.join(',') + "]");
+  world->model().rescan();
+  ASSERT_TRUE(world->settle());
+  settle("the menu to show the scan's errors");
+  ASSERT_EQ(menu->findChildren<QWidget*>("scanIssue").size(), 4);
+  EXPECT_EQ(testing::cutTexts(*menu->header(), *menu), QStringList());
+  EXPECT_EQ(testing::cutTexts(*menu->repositoryList(), *menu), QStringList());
+  // However long the errors, the header leaves the list room for its row.
+  const auto* scroll = menu->findChild<QScrollArea*>("listScroll");
+  EXPECT_GE(scroll->height(), rowAt(0)->height()) << "the header took the list's room";
+  testing::TempFolder scratch;
+  EXPECT_TRUE(window->grab().save(testing::picturesFolder(scratch) + "/menu-overlong-errors.png"));
+}
+
 TEST_F(MenuGeometry, CommitPreviewOpensInsideTheScreenBesideTheMenu) {
   open({row("/w/a", kCommits)});
   RepositoryRow* shown = rowAt(0);

@@ -28,6 +28,7 @@
 #include "app/ui/menu/menu_content.h"
 #include "app/ui/menu/menu_window.h"
 #include "app/ui/menu/repository_row.h"
+#include "app/ui/settings/discovery_progress.h"
 #include "app/ui/view_style.h"
 #include "tests/app/core/qt_printers.h"
 #include "tests/app/ui/view_fixture.h"
@@ -37,6 +38,7 @@ namespace {
 
 using nlohmann::json;
 using testing::candidate;
+using testing::ModelHarness;
 using testing::row;
 using testing::ViewWorld;
 using testing::visibleChild;
@@ -472,11 +474,47 @@ TEST_F(MenuKeyboard, TheKeyboardKeepsTheRescanButtonsPlaceWhileARefreshRunsAndGo
   EXPECT_EQ(nameOf(focused()), "rescan");
 }
 
+TEST_F(MenuKeyboard, ItsReadOnlyTextsShowNoTextCursorAndTabPassesThemBy) {
+  world = std::make_unique<ViewWorld>(
+      QByteArrayList{row("/w/a", {{"ahead", 1}, {"error", "fatal: bad object HEAD"}})},
+      json::array(), Configuration({"/w"}, {}, 60),
+      R"([{"path":"/w/big","error":"git timed out: context deadline exceeded"}])");
+  window = std::make_unique<MenuWindow>();
+  menu = new MenuContent(world->model(), *world->model().updater(), MenuEnvironment{}, std::nullopt,
+                         std::nullopt);
+  window->layout()->addWidget(menu);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QCursor::setPos(screen.bottomLeft());
+  window->popUp(QRect(screen.right() - 30, screen.top(), 24, 24));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), int(testing::patience().count())));
+  testing::waitUntilIdle("the menu to lay out");
+  QStringList selectable;
+  for (QWidget* text : testing::textsIn(*menu)) {
+    if (text->isVisibleTo(menu) && text->focusPolicy() != Qt::NoFocus) selectable << text->objectName();
+    EXPECT_FALSE(text->focusPolicy() & Qt::TabFocus) << text->objectName().toStdString();
+  }
+  EXPECT_EQ(selectable, (QStringList{"error", "error"})) << "the scan's error and the row's";
+  EXPECT_EQ(testing::textsShowingACursor(*menu), QStringList());
+  for (int i = 0; i < 6; ++i) {
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(testing::isText(focused())) << "Tab went to the text " << nameOf(focused()).toStdString();
+  }
+  // The same in the sheet over the menu.
+  world->model().setActionPrompt(ActionPrompt{"push-tags", world->model().repositories().at(0), {}});
+  testing::waitUntilIdle("the confirmation's sheet");
+  auto* sheet = visibleChild<ActionConfirmation>(menu, "actionConfirmation");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(testing::textsShowingACursor(*sheet), QStringList());
+}
+
 TEST_F(MenuKeyboard, TheMenusButtonsShowTheKeyboardWithTheRowsRing) {
   open({row("/w/a", {{"ahead", 1}})});
-  QStringList controls{"rescan", "/w/a:rowButton", "settings", "quit"};
+  // A folder search that has ended: its block offers Cancel and the review.
+  testing::search(world->harness, {"/x"}, testing::discovered("/x/r", "r"));
+  testing::waitUntilIdle("the menu to show the search");
+  QStringList controls{"rescan", "cancel", "reviewRepositories", "/w/a:rowButton", "settings", "quit"};
   if (menu->footer()->findChild<QPushButton*>("checkForUpdates")->isEnabled()) {
-    controls.insert(2, "checkForUpdates");
+    controls.insert(4, "checkForUpdates");
   }
   for (bool dark : {false, true}) {
     const QPalette palette = appearancePalette(dark);
@@ -504,6 +542,61 @@ TEST_F(MenuKeyboard, TheMenusButtonsShowTheKeyboardWithTheRowsRing) {
       EXPECT_GE(inRing, area.width() + area.height()) << "no ring round the control with the keyboard";
     }
   }
+}
+
+TEST_F(MenuKeyboard, AFolderSearchsButtonsKeepTheKeyboardAsItGoesOnAndHandItOnWhenItGoes) {
+  open({row("/w/a", {{"ahead", 1}})});
+  // Two searches: the first finds one repository, then waits for the test.
+  ModelHarness& harness = world->harness;
+  harness.engine.reply("first", testing::discovered("/x/one", "one"));
+  harness.engine.reply("rest", testing::discovered("/x/two", "two") +
+                                   testing::discovered("/x/three", "three") + "{\"done\":true}\n");
+  harness.engine.steps("discover", 1, "out first\nawait go\nout rest\n");
+  harness.engine.reply("other", "{\"done\":true}\n");
+  harness.engine.steps("discover", 2, "out other\n");
+  AppModel& model = world->model();
+  const auto search = [&](const QString& folder) {
+    model.addFolders(false);
+    harness.presenter->folderChoices.last()(QStringList{folder});
+  };
+  // The second starts once the first has found its repository, so that the
+  // engine's runs come in the searches' order.
+  search(QStringLiteral("/x"));
+  waitUntil([&] { return model.repositorySelections().size() == 1 &&
+                         model.repositorySelections().at(0).repositories.size() == 1; },
+            "the first search to find one repository");
+  search(QStringLiteral("/y"));
+  waitUntil([&] { return model.repositorySelections().size() == 2 &&
+                         !model.repositorySelections().at(1).isSearching; },
+            "the second search to end");
+  testing::waitUntilIdle("the menu to show both searches");
+  QList<DiscoveryProgress*> blocks = menu->findChildren<DiscoveryProgress*>();
+  blocks.removeIf([](const DiscoveryProgress* block) { return block->isHidden(); });
+  ASSERT_EQ(blocks.size(), 2);
+  QWidget* firstCancel = blocks.at(0)->findChild<QPushButton*>("cancel");
+  QWidget* secondCancel = blocks.at(1)->findChild<QPushButton*>("cancel");
+  tabTo("cancel");
+  ASSERT_EQ(focused(), firstCancel);
+
+  // What the search finds, and its end, change the block under the keyboard.
+  harness.engine.folder.write("go", "");
+  waitUntil([&] { return !model.repositorySelections().at(0).isSearching; }, "the first search to end");
+  testing::waitUntilIdle("the menu to follow the search");
+  EXPECT_EQ(model.repositorySelections().at(0).repositories.size(), 3);
+  EXPECT_EQ(focused(), firstCancel) << "the keyboard went to " << nameOf(focused()).toStdString();
+  press(Qt::Key_Tab);
+  EXPECT_EQ(nameOf(focused()), "reviewRepositories") << "the search's review was not next";
+  press(Qt::Key_Backtab);
+
+  // Cancelled, the block goes and the keyboard moves on to the next control.
+  press(Qt::Key_Return);
+  ASSERT_EQ(model.repositorySelections().size(), 1);
+  EXPECT_EQ(focused(), secondCancel) << "the keyboard went to " << nameOf(focused()).toStdString();
+  press(Qt::Key_Return);
+  ASSERT_TRUE(model.repositorySelections().isEmpty());
+  ASSERT_NE(focused(), nullptr);
+  EXPECT_EQ(nameOf(focused()), "/w/a:rowButton");
+  EXPECT_EQ(quits, 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <functional>
@@ -324,6 +325,40 @@ QStringList actions(const ViewWorld& world) {
     }
   }
   return acted;
+}
+
+TEST_F(RowHoverTest, AShortenedNameOrPathShowsWholeInATipWhileTheRowKeepsItsPreview) {
+  const std::string name = "<b>deployment-orchestration-service-for-the-northwind-platform-team";
+  const QByteArray path = "/w/clients/northwind-traders/platform-services/internal-tools/"
+                          "release-engineering/deployment-orchestration-service";
+  QByteArrayList rows = scanned();
+  json changes = waiting(0);
+  changes["name"] = name;
+  rows[0] = row(path, changes);
+  start(rows);
+  RepositoryRow* shown = nullptr;
+  for (RepositoryRow* each : this->rows()) {
+    if (each->repository().path == path) shown = each;
+  }
+  ASSERT_NE(shown, nullptr);
+  scroll()->ensureWidgetVisible(shown);
+  settle();
+  for (const auto& [label, whole] : {std::pair{"name", QString::fromStdString(name)},
+                                     std::pair{"path", QString(path)}}) {
+    SCOPED_TRACE(label);
+    QWidget* text = testing::visibleChild(shown, label);
+    ASSERT_NE(text, nullptr);
+    QTest::mouseMove(text, QPoint(20, text->height() / 2));
+    testing::waitUntil(
+        [&] { return QToolTip::isVisible() && testing::toolTipAsShown(QToolTip::text()) == whole; },
+        "the tip of the whole text");
+    EXPECT_EQ(rowUnderPointer(), QString(path));
+    EXPECT_EQ(previewsShown(), QStringList{QString(path)}) << "the tip took the row's preview";
+  }
+  // Off the shortened texts, the tip goes.
+  QTest::mouseMove(shown, QPoint(shown->width() - 30, 12));
+  testing::waitUntil([] { return !QToolTip::isVisible(); }, "the tip to go");
+  EXPECT_EQ(previewsShown(), QStringList{QString(path)});
 }
 
 TEST_F(RowHoverTest, RowsKeepTheirOrderWhileThePointerIsOverTheList) {

@@ -25,12 +25,12 @@ using testing::waitUntil;
 // The texts of the labels with this name that the view shows.
 QStringList texts(const QWidget& view, const char* name) {
   QStringList found;
-  for (QLabel* label : view.findChildren<QLabel*>(name)) {
+  for (const QWidget* label : testing::textsIn(view, name)) {
     bool shown = true;
     for (const QWidget* up = label; up != &view; up = up->parentWidget()) {
       shown = shown && !up->isHidden();
     }
-    if (shown) found.append(label->text());
+    if (shown) found.append(testing::textOf(label));
   }
   return found;
 }

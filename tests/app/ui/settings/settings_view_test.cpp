@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -88,7 +89,7 @@ class SettingsWorld {
   }
   QStringList texts(const QString& name) {
     QStringList result;
-    for (QLabel* label : all<QLabel>(name)) result.append(label->text());
+    for (const QWidget* text : testing::textsIn(*view, name)) result.append(testing::textOf(text));
     return result;
   }
   Configuration stored() const { return ConfigurationStore(harness.configPath).load(); }
@@ -415,9 +416,9 @@ TEST(SettingsViewTest, LongPathsAndIssueLinesWrapInFullWithinTheWindow) {
       SCOPED_TRACE(widget->objectName().toStdString());
       const QRect drawn(widget->mapTo(view.viewport(), QPoint()), widget->size());
       EXPECT_LE(drawn.right(), view.viewport()->width()) << "cut at the window's edge";
-      if (auto* label = qobject_cast<QLabel*>(widget)) {
-        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
-            << "cut at its foot: " << label->text().toStdString();
+      if (testing::isText(widget)) {
+        EXPECT_GE(widget->height(), widget->heightForWidth(widget->width()))
+            << "cut at its foot: " << testing::textOf(widget).toStdString();
       }
     }
     // The stepper's box shows its whole number, also one beyond the range.
@@ -434,12 +435,12 @@ TEST(SettingsViewTest, LongPathsAndIssueLinesWrapInFullWithinTheWindow) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "two found repositories need scrolling";
     int wrapped = 0;
-    for (QLabel* label : section->findChildren<QLabel*>()) {
+    for (QWidget* label : testing::textsIn(*section)) {
       if (!label->isVisibleTo(&view)) continue;
       if (list->isAncestorOf(label)) {
         EXPECT_LE(label->mapTo(list->viewport(), QPoint(0, label->height())).y(),
                   list->viewport()->height())
-            << "cut at the list's foot: " << label->text().toStdString();
+            << "cut at the list's foot: " << testing::textOf(label).toStdString();
       }
       if (label->height() >= 2 * label->fontMetrics().lineSpacing()) ++wrapped;
     }
@@ -447,6 +448,37 @@ TEST(SettingsViewTest, LongPathsAndIssueLinesWrapInFullWithinTheWindow) {
       EXPECT_GE(wrapped, 2) << "the long path and the issue line wrap";
     }
   }
+}
+
+TEST(SettingsViewTest, ErrorsAndIssuesOfOneLongWordWrapWithinTheWindow) {
+  const QByteArray path = "/w/" + QByteArray(150, 'p');
+  const QByteArray message(2000, 'm');
+  SettingsWorld world(QByteArrayList{row("/w/a", "/w/a", "a")});
+  // A folder search that met an unreadable folder, then a refresh that failed.
+  testing::search(world.harness, {QString(path)},
+                  testing::searchIssue(path + "/locked", "open " + path + ": " + message));
+  world.harness.engine.reply("scan", R"({"error":")" + message + "\"}\n");
+  world.harness.engine.steps("scan", "out scan\nexit 1\n");
+  world.model().rescan();
+  world.redraw();
+  ASSERT_TRUE(world.model().errorMessage().has_value());
+  SettingsView& view = *world.view;
+  view.resize(520, 900);
+  view.show();
+  testing::waitUntilIdle("the settings to lay out at their width");
+  for (const char* name : {"issue", "watchedFoldersError", "errorMessage"}) {
+    EXPECT_NE(testing::visibleText(*view.widget(), name), "<none>") << name;
+  }
+  EXPECT_EQ(testing::cutTexts(*view.widget(), *view.viewport()), QStringList());
+  // Read-only, they show no text cursor when clicked, and Tab passes them by.
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view, int(testing::patience().count())));
+  EXPECT_EQ(testing::textsShowingACursor(*view.widget()), QStringList());
+  for (const QWidget* text : testing::textsIn(*view.widget())) {
+    EXPECT_FALSE(text->focusPolicy() & Qt::TabFocus) << text->objectName().toStdString();
+  }
+  testing::TempFolder scratch;
+  EXPECT_TRUE(view.widget()->grab().save(testing::picturesFolder(scratch) + "/settings-overlong.png"));
 }
 
 TEST(SettingsViewTest, AnUnloadedConfigurationLeavesOnlyTheSafeSectionsActiveAndShowsTheErrorTwice) {
@@ -812,7 +844,7 @@ TEST(SettingsViewTest, AChangeTheEngineRefusesIsShownInTheWindowAndNotWritten) {
       "duplicate overrides for the same repository";
   EXPECT_EQ(world.stored(), before);
   EXPECT_EQ(world.texts("errorMessage"), QStringList({refusal}));
-  auto* shown = world.find<QLabel>("errorMessage");
+  auto* shown = world.find<QWidget>("errorMessage");
   EXPECT_TRUE(shown->isVisibleTo(world.view.get()));
   EXPECT_EQ(tags->currentText(), "Use global default");  // back to what is in force
   EXPECT_TRUE(world.find<QGroupBox>("safetySection")->isEnabled());

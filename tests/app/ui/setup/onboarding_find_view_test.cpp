@@ -138,6 +138,19 @@ TEST(OnboardingFindViewTest, AFolderNamedWithPlaceholdersMarkupOrADirectionOverr
   }
 }
 
+TEST(OnboardingFindViewTest, TheSearchLineKeepsItsTipOfTheSearchedPathAsItIsDrawn) {
+  FindStep step(OnboardingSampleDrafts::searching());
+  auto* line = visibleChild<QLabel>(step.view.get(), "searchProgress");
+  ASSERT_NE(line, nullptr);
+  // Drawn shortened and drawn whole, it names the folder being searched.
+  for (int width : {420, 1600}) {
+    SCOPED_TRACE(width);
+    layOut(*step.view, {width, 500});
+    step.view->grab();
+    EXPECT_EQ(testing::toolTipAsShown(line->toolTip()), "/home/ada/src/archive/2019/experiments");
+  }
+}
+
 TEST(OnboardingFindViewTest, AFolderNameOfOneLongWordWrapsWithinTheWindow) {
   OnboardingDraft draft = fresh();
   const std::optional<OnboardingJob> search = draft.addRoot("/home/ada/src");
