@@ -102,6 +102,29 @@ QList<LinkedWorktree> registeredWorktrees(const QString& common) {
   return worktrees;
 }
 
+/// Every folder with a ".git" entry of `repository`: the folder it was found
+/// from, the main worktree around a git folder named ".git", and each linked
+/// worktree whose folder is there, each once.
+QStringList worktreeFolders(const Found& repository) {
+  QStringList folders;
+  if (repository.dotGit) folders.append(repository.folder);
+  // The main worktree, around a common folder named ".git".
+  if (repository.common.endsWith(QLatin1String("/.git"))) {
+    const QString main = parentOf(repository.common);
+    const QString dotGit = joined(main, QStringLiteral(".git"));
+    if (QFileInfo(dotGit).isDir() && FileSystemPath::canonical(dotGit) == repository.common) {
+      folders.append(main);
+    }
+  }
+  for (const LinkedWorktree& worktree : registeredWorktrees(repository.common)) {
+    if (QFileInfo::exists(joined(worktree.folder, QStringLiteral(".git")))) {
+      folders.append(worktree.folder);
+    }
+  }
+  folders.removeDuplicates();
+  return folders;
+}
+
 }  // namespace
 
 std::optional<QString> repositoryIdentity(const QString& path) {
@@ -124,28 +147,16 @@ std::optional<QString> repositoryPathOf(const QString& path) {
 
 QStringList repositoryWorktreesOf(const QString& path) {
   const std::optional<Found> repository = found(path);
-  if (!repository) return {};
-  QStringList folders;
-  if (repository->dotGit) folders.append(repository->folder);
-  // The main worktree, around a common folder named ".git".
-  if (repository->common.endsWith(QLatin1String("/.git"))) {
-    const QString main = parentOf(repository->common);
-    const QString dotGit = joined(main, QStringLiteral(".git"));
-    if (QFileInfo(dotGit).isDir() && FileSystemPath::canonical(dotGit) == repository->common) {
-      folders.append(main);
-    }
-  }
-  for (const LinkedWorktree& worktree : registeredWorktrees(repository->common)) {
-    if (QFileInfo::exists(joined(worktree.folder, QStringLiteral(".git")))) {
-      folders.append(worktree.folder);
-    }
-  }
-  folders.removeDuplicates();
-  return folders;
+  return repository ? worktreeFolders(*repository) : QStringList();
 }
 
 std::optional<QString> repositoryWorktreeOf(const QString& path) {
-  const QStringList folders = repositoryWorktreesOf(path);
+  const std::optional<Found> repository = found(path);
+  if (!repository) return std::nullopt;
+  // The folder asked about comes first when it is a worktree itself, and
+  // then the repository's worktree records need no reading.
+  if (repository->dotGit) return repository->folder;
+  const QStringList folders = worktreeFolders(*repository);
   return folders.isEmpty() ? std::nullopt : std::optional(folders.first());
 }
 

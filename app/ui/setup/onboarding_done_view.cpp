@@ -220,10 +220,8 @@ OnboardingReviewLine::OnboardingReviewLine(QWidget* parent)
     : QWidget(parent),
       line_(setup::text({}, QStringLiteral("reviewLine"))),
       outcome_(setup::secondaryText({}, QStringLiteral("reviewOutcome"), TextSize::Caption)),
-      failure_(errorColoured(styledLabel({}, TextSize::Caption, QStringLiteral("reviewFailure")))) {
-  // Selectable for copying, as the step's other read-only texts are, with
-  // no text cursor: by the mouse only.
-  failure_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      failure_(selectable(
+          errorColoured(styledLabel({}, TextSize::Caption, QStringLiteral("reviewFailure"))))) {
   setObjectName(QStringLiteral("reviewEntry"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
